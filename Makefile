@@ -1,0 +1,31 @@
+# The two commands of the README. Both set up what is missing, then build.
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+JOBS       ?= $(shell nproc)
+USER_DIR   ?= $(CURDIR)/$(BUILD)/demo-user
+
+.PHONY: all setup build build-sanitize demo test clean
+
+all: build
+
+setup:
+	./scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-sanitize: setup
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVTD_SANITIZE=ON -DVTD_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+demo: build
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" info examples
+
+test: build build-sanitize
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

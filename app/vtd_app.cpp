@@ -1,0 +1,159 @@
+#include "app/vtd_app.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
+
+#include "host/session/idle_tasks.h"
+#include "host/session/plugin_loader.h"
+#include "host/session/session.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "host/testing/scripted_user.h"
+#include "host/ui/user_agent.h"
+
+namespace vtd {
+namespace {
+
+constexpr const char* kPlugInModuleName = "Voltrane Tag Display.pln";
+
+std::string DefaultUserFolder() {
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.vtd";
+}
+
+// The native folder of the running executable: the plug-in module lies beside it.
+std::string ExecutableFolder() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<std::size_t>(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
+std::string Hex(std::uint32_t value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", value);
+  return buffer;
+}
+
+int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
+  for (const auto& plugIn : session.PlugIns().PlugIns()) {
+    out << "plug-in        " << plugIn.name << "\n";
+    out << "plug-in ID     " << Hex(plugIn.id.Get()) << "\n";
+    out << "implementations registered  " << session.Registry().CountRegistered(plugIn.id)
+        << "\n";
+    out << "module         " << plugIn.modulePath << "\n";
+    out << "resources      " << plugIn.resourceFolder << "\n";
+  }
+  out << "drive C:       " << platform::UserFolder() << "\n";
+  out << "application    " << platform::kApplicationFolder << "\n";
+  out << "plug-ins       " << platform::kApplicationFolder << "\\Plug-Ins\n";
+  out << "roaming data   " << platform::kRoamingAppDataFolder << "\n";
+  for (const auto& argument : options.arguments) {
+    std::string folder = platform::FromNativePath(argument);
+    out << "examples       " << folder << (platform::IsFolder(folder) ? "" : " (missing)")
+        << "\n";
+  }
+  return 0;
+}
+
+using JobProc = int (*)(host::Session&, const Options&, std::ostream&);
+struct JobEntry {
+  Job job;
+  JobProc run;
+};
+
+const std::vector<JobEntry>& JobTable() {
+  static const std::vector<JobEntry> table = {
+      {{"info", "info [FOLDER...]",
+        "load the plug-in, start it and print what it loaded and the folders it uses"},
+       &InfoJob},
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<Job>& Jobs() {
+  static const std::vector<Job> jobs = [] {
+    std::vector<Job> result;
+    for (const auto& entry : JobTable()) result.push_back(entry.job);
+    return result;
+  }();
+  return jobs;
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: vtd [--user-folder DIR] JOB [ARGUMENTS]\n\n"
+         "  --user-folder DIR  the folder that stands for drive C: (default ~/.vtd)\n"
+         "  --help             this text\n\njobs:\n";
+  for (const auto& job : Jobs()) {
+    out << "  " << job.usage << "\n      " << job.description << "\n";
+  }
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--user-folder") {
+      if (i + 1 >= argc) {
+        error = "--user-folder needs a folder";
+        return false;
+      }
+      options.userFolder = argv[++i];
+    } else if (argument.rfind("--", 0) == 0 && options.job.empty()) {
+      error = "unknown option " + argument;
+      return false;
+    } else if (options.job.empty()) {
+      options.job = argument;
+    } else {
+      options.arguments.push_back(argument);
+    }
+  }
+  if (options.help) return true;
+  if (options.job.empty()) {
+    error = "no job given (vtd --help lists them)";
+    return false;
+  }
+  for (const auto& entry : JobTable()) {
+    if (options.job == entry.job.name) return true;
+  }
+  error = "unknown job " + options.job + " (vtd --help lists them)";
+  return false;
+}
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+  platform::UseRealClock();
+  platform::UseMachineTimeZone();
+
+  host::SessionOptions sessionOptions;
+  sessionOptions.userFolder = options.userFolder.empty() ? DefaultUserFolder() : options.userFolder;
+  host::Session session(sessionOptions);
+  // Without a screen, every alert and question takes its default button.
+  host::testing::DefaultButtonUser user(&err);
+  host::ScopedUserAgent agent(&user);
+
+  std::string error;
+  std::string module = platform::FromNativePath(ExecutableFolder() + "/" + kPlugInModuleName);
+  if (!session.PlugIns().Load(module, error)) {
+    err << "vtd: " << error << "\n";
+    return 1;
+  }
+  session.PlugIns().Startup();
+  // What start-up deferred (the idle task's first tick, due at once) runs before the job.
+  session.IdleTasks().RunDue();
+
+  int code = 1;
+  for (const auto& entry : JobTable()) {
+    if (options.job == entry.job.name) code = entry.run(session, options, out);
+  }
+  session.PlugIns().Shutdown();
+  return code;
+}
+
+}  // namespace vtd

@@ -1,0 +1,6 @@
+#include "core/engine_globals.h"
+
+EngineGlobals& Globals() {
+  static EngineGlobals globals;
+  return globals;
+}

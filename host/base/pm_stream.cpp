@@ -1,0 +1,142 @@
+#include "host/base/pm_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+// The position a seek asks for, from the current position and the end; -1 when it
+// lies before the start.
+std::int64_t Target(std::int64_t offset, IPMStream::SeekFromWhere fromHere,
+                    std::int64_t current, std::int64_t end) {
+  std::int64_t base = 0;
+  switch (fromHere) {
+    case IPMStream::kSeekFromStart:
+      base = 0;
+      break;
+    case IPMStream::kSeekFromCurrent:
+      base = current;
+      break;
+    case IPMStream::kSeekFromEnd:
+      base = end;
+      break;
+    default:
+      return -1;
+  }
+  const std::int64_t target = base + offset;
+  return target < 0 ? -1 : target;
+}
+
+// A read over an open descriptor, which it closes.
+class FileReadStream : public IPMStream {
+ public:
+  explicit FileReadStream(int fd) : fd_(fd) {}
+  ~FileReadStream() override { platform::Close(fd_); }
+  FileReadStream(const FileReadStream&) = delete;
+  FileReadStream& operator=(const FileReadStream&) = delete;
+
+  bool IsReading() const override { return true; }
+  bool IsWriting() const override { return false; }
+
+  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override {
+    if (state_ != kStreamStateGood || count <= 0) return 0;
+    std::int32_t done = 0;
+    while (done < count) {
+      const int n = platform::Read(fd_, buffer + done, static_cast<unsigned int>(count - done));
+      if (n < 0) {
+        state_ = kStreamStateFailure;
+        break;
+      }
+      if (n == 0) {
+        state_ = kStreamStateEOF;
+        break;
+      }
+      done += n;
+    }
+    position_ += done;
+    return done;
+  }
+  using IPMStream::XferByte;
+
+  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override {
+    if (state_ == kStreamStateFailure) return -1;
+    const std::int64_t end = platform::LSeek(fd_, 0, platform::kSeekEnd);
+    const std::int64_t target = end < 0 ? -1 : Target(offset, fromHere, position_, end);
+    // The descriptor is put back where the stream stands whatever happens.
+    const std::int64_t now = platform::LSeek(fd_, target < 0 ? position_ : target,
+                                             platform::kSeekSet);
+    if (target < 0 || now != target) return -1;
+    position_ = target;
+    state_ = kStreamStateGood;
+    return position_;
+  }
+  std::int64_t GetPosition() const override { return position_; }
+  StreamState GetStreamState() const override { return state_; }
+
+ private:
+  int fd_;
+  std::int64_t position_ = 0;
+  StreamState state_ = kStreamStateGood;
+};
+
+}  // namespace
+
+MemoryReadStream::MemoryReadStream(const void* data, std::size_t size)
+    : bytes_(static_cast<const std::uint8_t*>(data),
+             static_cast<const std::uint8_t*>(data) + (data ? size : 0)) {}
+
+std::int32_t MemoryReadStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
+  if (state_ != kStreamStateGood || count <= 0) return 0;
+  const std::size_t available = bytes_.size() - position_;
+  const std::size_t n = std::min(available, static_cast<std::size_t>(count));
+  if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
+  position_ += n;
+  if (n < static_cast<std::size_t>(count)) state_ = kStreamStateEOF;
+  return static_cast<std::int32_t>(n);
+}
+
+std::int64_t MemoryReadStream::Seek(std::int64_t offset, SeekFromWhere fromHere) {
+  if (state_ == kStreamStateFailure) return -1;
+  const std::int64_t size = static_cast<std::int64_t>(bytes_.size());
+  const std::int64_t target = Target(offset, fromHere, GetPosition(), size);
+  if (target < 0 || target > size) return -1;
+  position_ = static_cast<std::size_t>(target);
+  state_ = kStreamStateGood;
+  return target;
+}
+
+std::int32_t MemoryWriteStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
+  if (state_ != kStreamStateGood || count <= 0) return 0;
+  const std::size_t n = static_cast<std::size_t>(count);
+  if (bytes_.size() < position_ + n) bytes_.resize(position_ + n);
+  std::memcpy(bytes_.data() + position_, buffer, n);
+  position_ += n;
+  return count;
+}
+
+std::int64_t MemoryWriteStream::Seek(std::int64_t offset, SeekFromWhere fromHere) {
+  if (state_ == kStreamStateFailure) return -1;
+  const std::int64_t target =
+      Target(offset, fromHere, GetPosition(), static_cast<std::int64_t>(bytes_.size()));
+  if (target < 0) return -1;
+  position_ = static_cast<std::size_t>(target);
+  state_ = kStreamStateGood;
+  return target;
+}
+
+namespace StreamUtil {
+
+std::unique_ptr<IPMStream> CreateFileStreamRead(const IDFile& file) {
+  const std::u16string& path = file.GetPath().Text();
+  // A NUL would cut the path short and name another file. An unpaired surrogate names no
+  // file either; the descriptor call refuses it.
+  if (path.find(u'\0') != std::u16string::npos) return nullptr;
+  const int fd = platform::WOpen(path.c_str(), platform::kOpenReadOnly | platform::kOpenBinary);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FileReadStream>(fd);
+}
+
+}  // namespace StreamUtil

@@ -1,0 +1,89 @@
+// IPMStream: the host's byte stream. One interface serves both directions, so that one
+// ReadWrite(IPMStream*) can read and write an object's state: on a reading stream XferByte
+// fills the buffer, on a writing stream it takes the bytes from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/base/idfile.h"
+
+class IPMStream {
+ public:
+  enum StreamState { kStreamStateGood, kStreamStateEOF, kStreamStateFailure };
+  enum SeekFromWhere { kSeekFromStart, kSeekFromCurrent, kSeekFromEnd };
+
+  virtual ~IPMStream() = default;
+
+  virtual bool IsReading() const = 0;
+  virtual bool IsWriting() const = 0;
+
+  // Moves count bytes between the stream and the buffer; answers the number moved. A read
+  // that meets the end answers what it found and sets the state to EOF; a failure sets it
+  // to failure. Once the state is not good, nothing more moves.
+  virtual std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) = 0;
+  // One byte; answers it (unchanged when nothing was read).
+  std::uint8_t XferByte(std::uint8_t& byte) {
+    XferByte(&byte, 1);
+    return byte;
+  }
+
+  // Answers the new position, or -1 (the position stays) when it cannot be reached. A
+  // successful seek clears the EOF state, so a stream can be read again from its start.
+  virtual std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) = 0;
+  virtual std::int64_t GetPosition() const = 0;
+
+  virtual StreamState GetStreamState() const = 0;
+  virtual void Flush() {}
+};
+
+// A read over bytes held by the stream.
+class MemoryReadStream : public IPMStream {
+ public:
+  MemoryReadStream(const void* data, std::size_t size);
+
+  bool IsReading() const override { return true; }
+  bool IsWriting() const override { return false; }
+  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override;
+  using IPMStream::XferByte;
+  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
+  std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
+  StreamState GetStreamState() const override { return state_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  StreamState state_ = kStreamStateGood;
+};
+
+// A write into a growing block; a write past the end grows it, a seek past the end and a
+// write there zero-fills the gap.
+class MemoryWriteStream : public IPMStream {
+ public:
+  MemoryWriteStream() = default;
+
+  bool IsReading() const override { return false; }
+  bool IsWriting() const override { return true; }
+  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override;
+  using IPMStream::XferByte;
+  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
+  std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
+  StreamState GetStreamState() const override { return state_; }
+
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  StreamState state_ = kStreamStateGood;
+};
+
+namespace StreamUtil {
+
+// A read over the file from its start; null when the file cannot be opened for reading
+// (missing, a folder, no such drive). The file is closed with the stream.
+std::unique_ptr<IPMStream> CreateFileStreamRead(const IDFile& file);
+
+}  // namespace StreamUtil

@@ -1,0 +1,15 @@
+// The host's own classes and implementations. None of these numbers is named by the
+// plug-in; they come from the band 0x00FF0000.
+#pragma once
+
+#include "host/base/ids.h"
+
+// The host plug-in: owner of the host's own implementations.
+inline constexpr PluginID kHostPluginID{0x00FF0000};
+
+// The session: registry, memory service and the other session-wide services.
+inline constexpr ClassID kSessionBoss{0x00FF0001};
+
+inline constexpr ImplementationID kSessionImpl{0x00FF0001};
+inline constexpr ImplementationID kImplementationRegistryImpl{0x00FF0002};
+inline constexpr ImplementationID kMemoryServiceImpl{0x00FF0003};

@@ -1,0 +1,18 @@
+// The host's interface IDs. Numbers the plug-in's code names are the host's own; the rest
+// are this host's choice, taken from the band 0x00FF0000 so they meet none of them.
+#pragma once
+
+#include "host/base/ids.h"
+
+// The session's implementation registry: plug-ins register their implementations with it.
+inline constexpr InterfaceID IID_IIMPLEMENTATIONREGISTRY{260};
+// The session's memory service: allocate, allocate zeroed, size of, resize in place, free.
+inline constexpr InterfaceID IID_IMEMORYSERVICE{0xFA500};
+// The session object's own interface.
+inline constexpr InterfaceID IID_ISESSION{0x00FF0001};
+// The idle-task interface of an idle task object.
+inline constexpr InterfaceID IID_IIDLETASK{0x00FF0002};
+// The start-up and shut-down service of a service provider.
+inline constexpr InterfaceID IID_ISTARTUPSHUTDOWN{0x00FF0003};
+// A service provider: names the services an object offers.
+inline constexpr InterfaceID IID_IK2SERVICEPROVIDER{0x00FF0004};

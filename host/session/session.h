@@ -1,0 +1,81 @@
+// The host session: the one application-wide object of the host process. It owns the class
+// table and the implementation registry, the session object that plug-ins query for their
+// services (GetExecutionContextSession), the memory service, the idle tasks, the string
+// tables, the alerts and the loaded plug-ins.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/ids/host_interface_ids.h"
+#include "host/object/class_table.h"
+#include "host/object/implementation_registry.h"
+#include "host/object/ipm_unknown.h"
+
+class ISession : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ISESSION;
+};
+
+// The session object; null outside a session.
+ISession* GetExecutionContextSession();
+
+namespace host {
+
+class MemoryService;
+class IdleTaskScheduler;
+class StringTables;
+class AlertService;
+class PlugInLoader;
+
+struct SessionOptions {
+  // The native folder that stands for drive C: (the host's application folder and the
+  // roaming application-data folder lie in it). Created when missing.
+  std::string userFolder;
+  // The host's interface language, as the host names it.
+  std::string interfaceLanguage = "English";
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The session that is running; null when none is.
+  static Session* Current();
+
+  const SessionOptions& Options() const { return options_; }
+  ClassTable& Classes() { return classes_; }
+  const ClassTable& Classes() const { return classes_; }
+  ImplementationRegistry& Registry() { return registry_; }
+  const ImplementationRegistry& Registry() const { return registry_; }
+
+  // The session object, as plug-ins see it.
+  ISession* SessionObject() const { return sessionObject_; }
+
+  // Creates an object of a class and answers one interface of it with one reference.
+  IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID);
+
+  MemoryService& Memory() { return *memory_; }
+  IdleTaskScheduler& IdleTasks() { return *idleTasks_; }
+  StringTables& Strings() { return *strings_; }
+  AlertService& Alerts() { return *alerts_; }
+  PlugInLoader& PlugIns() { return *plugIns_; }
+
+ private:
+  SessionOptions options_;
+  ClassTable classes_;
+  ImplementationRegistry registry_;
+  std::unique_ptr<MemoryService> memory_;
+  std::unique_ptr<IdleTaskScheduler> idleTasks_;
+  std::unique_ptr<StringTables> strings_;
+  std::unique_ptr<AlertService> alerts_;
+  std::unique_ptr<PlugInLoader> plugIns_;
+  ISession* sessionObject_ = nullptr;
+  Session* previous_ = nullptr;
+};
+
+}  // namespace host

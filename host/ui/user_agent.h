@@ -1,0 +1,80 @@
+// The user, as the host sees it without a screen. Whenever a modal wait runs (an alert, a
+// question, a chooser, a modal dialog), the host puts one request to the current user
+// agent and goes on with its answer: the scripted user in tests, the command-line policy
+// in vtd. Requests and answers are one queue, in the order the host asks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/base/pm_string.h"
+
+namespace host {
+
+enum class AlertKind { kError, kWarning, kInformation, kQuestion };
+
+enum class UserRequestKind {
+  kAlert,         // an alert or a question: press one of its buttons
+  kChooseFolder,  // the folder chooser: choose a folder or cancel
+  kDialog,        // a modal dialog, by its 'VIEW' resource
+};
+
+struct UserRequest {
+  UserRequestKind kind = UserRequestKind::kAlert;
+  AlertKind alertKind = AlertKind::kError;
+  // An alert's message or a chooser's title, as shown.
+  PMString text;
+  // An alert's buttons as shown: button n is buttons[n - 1]; an empty text is no button.
+  std::vector<PMString> buttons;
+  std::int16_t defaultButton = 1;  // from 1
+  std::int16_t iconType = 0;
+  std::int32_t viewID = 0;  // a dialog's 'VIEW' resource
+};
+
+struct UserAnswer {
+  enum class Action { kPressButton, kChoosePath, kCancel };
+
+  static UserAnswer Press(std::int16_t button) { return {Action::kPressButton, button, {}}; }
+  static UserAnswer Choose(std::string windowsPath) {
+    return {Action::kChoosePath, 0, std::move(windowsPath)};
+  }
+  static UserAnswer Cancel() { return {Action::kCancel, 0, {}}; }
+
+  Action action = Action::kCancel;
+  std::int16_t button = 0;  // from 1, for kPressButton
+  std::string windowsPath;  // UTF-8, for kChoosePath
+};
+
+class UserAgent {
+ public:
+  virtual ~UserAgent() = default;
+  virtual UserAnswer Answer(const UserRequest& request) = 0;
+};
+
+// The agent the host asks; null when none is installed (the host then answers the
+// default itself and notes that no user answered).
+void SetUserAgent(UserAgent* agent);
+UserAgent* CurrentUserAgent();
+
+// Installs an agent for a scope and puts the earlier one back.
+class ScopedUserAgent {
+ public:
+  explicit ScopedUserAgent(UserAgent* agent) : previous_(CurrentUserAgent()) {
+    SetUserAgent(agent);
+  }
+  ~ScopedUserAgent() { SetUserAgent(previous_); }
+  ScopedUserAgent(const ScopedUserAgent&) = delete;
+  ScopedUserAgent& operator=(const ScopedUserAgent&) = delete;
+
+ private:
+  UserAgent* previous_;
+};
+
+// One line naming a request, for logs and failure messages: its kind, its text in quotes
+// and, for an alert, its buttons.
+std::string Describe(const UserRequest& request);
+const char* AlertKindName(AlertKind kind);
+
+}  // namespace host

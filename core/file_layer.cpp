@@ -75,8 +75,8 @@ char* NewPathBlock(const char* text, std::size_t length) {
 
 // --- Files by reference ----------------------------------------------------------------
 
-std::int16_t FileOpen(const char* path, std::int16_t permission, FileRefNum* ref,
-                      std::int16_t* sys, std::int16_t err) {
+std::int16_t FileOpen(const char* path, std::int16_t permission, FileRefNum* ref, std::int16_t* sys,
+                      std::int16_t err) {
   if (err != 0) return err;
   if (!path || !ref) return 0;
   std::u16string wide;
@@ -150,8 +150,8 @@ std::int16_t FileRead(FileRefNum ref, void* buffer, std::int32_t* count, std::in
   return result;
 }
 
-std::int16_t FileWrite(FileRefNum ref, const void* buffer, std::int32_t* count,
-                       std::int16_t* sys, std::int16_t err) {
+std::int16_t FileWrite(FileRefNum ref, const void* buffer, std::int32_t* count, std::int16_t* sys,
+                       std::int16_t err) {
   if (err != 0) return err;
   SetSys(sys, 0);
   std::int32_t done = 0;
@@ -197,8 +197,7 @@ std::int16_t FileGetEOF(FileRefNum ref, std::uint32_t* length, std::int16_t* sys
   return 0;
 }
 
-std::int16_t FileSetEOF(FileRefNum ref, std::uint32_t length, std::int16_t* sys,
-                        std::int16_t err) {
+std::int16_t FileSetEOF(FileRefNum ref, std::uint32_t length, std::int16_t* sys, std::int16_t err) {
   if (err != 0) return err;
   if (ref == 0) return 0;
   if (platform::ChangeSize(ref, length) != 0) {
@@ -222,8 +221,8 @@ std::int16_t FileGetPos(FileRefNum ref, std::uint32_t* position, std::int16_t* s
   return 0;
 }
 
-std::int16_t FileSetPos(FileRefNum ref, std::int16_t mode, std::int32_t offset,
-                        std::int16_t* sys, std::int16_t err) {
+std::int16_t FileSetPos(FileRefNum ref, std::int16_t mode, std::int32_t offset, std::int16_t* sys,
+                        std::int16_t err) {
   if (err != 0) return err;
   int origin;
   switch (mode) {

@@ -75,8 +75,8 @@ inline constexpr const char* kFileExchangeTempName = "ZQ531904.TMP";
 // Opens an existing file in byte mode (no line-end conversion) with the permission's
 // access; an existing file is not cut. A null path or ref answers 0 and does nothing. On
 // failure *ref is kNoFileRef and the answer kFileOpenErr.
-std::int16_t FileOpen(const char* path, std::int16_t permission, FileRefNum* ref,
-                      std::int16_t* sys, std::int16_t err);
+std::int16_t FileOpen(const char* path, std::int16_t permission, FileRefNum* ref, std::int16_t* sys,
+                      std::int16_t err);
 // Creates a new empty file (failing when it exists) and closes it again. A null path
 // answers 0. Failure answers kFileCreateErr.
 std::int16_t FileCreate(const char* path, std::uint32_t creator, std::uint32_t type,
@@ -88,23 +88,20 @@ void FileClose(FileRefNum ref);
 // write answers kFileWriteErr.
 std::int16_t FileRead(FileRefNum ref, void* buffer, std::int32_t* count, std::int16_t* sys,
                       std::int16_t err);
-std::int16_t FileWrite(FileRefNum ref, const void* buffer, std::int32_t* count,
-                       std::int16_t* sys, std::int16_t err);
+std::int16_t FileWrite(FileRefNum ref, const void* buffer, std::int32_t* count, std::int16_t* sys,
+                       std::int16_t err);
 // The file's length; the position stays where it was. A null length answers err.
-std::int16_t FileGetEOF(FileRefNum ref, std::uint32_t* length, std::int16_t* sys,
-                        std::int16_t err);
+std::int16_t FileGetEOF(FileRefNum ref, std::uint32_t* length, std::int16_t* sys, std::int16_t err);
 // Cuts or zero-extends the file. A ref of 0 answers 0 and does nothing.
-std::int16_t FileSetEOF(FileRefNum ref, std::uint32_t length, std::int16_t* sys,
-                        std::int16_t err);
+std::int16_t FileSetEOF(FileRefNum ref, std::uint32_t length, std::int16_t* sys, std::int16_t err);
 // On failure *position is left as it was.
 std::int16_t FileGetPos(FileRefNum ref, std::uint32_t* position, std::int16_t* sys,
                         std::int16_t err);
 // A bad mode answers kFileSetPosErr without moving.
-std::int16_t FileSetPos(FileRefNum ref, std::int16_t mode, std::int32_t offset,
-                        std::int16_t* sys, std::int16_t err);
+std::int16_t FileSetPos(FileRefNum ref, std::int16_t mode, std::int32_t offset, std::int16_t* sys,
+                        std::int16_t err);
 // Writes are unbuffered, so there is nothing to flush: clears sys and answers err.
-std::int16_t FileFlush(FileRefNum ref, std::int16_t unused, std::int16_t* sys,
-                       std::int16_t err);
+std::int16_t FileFlush(FileRefNum ref, std::int16_t unused, std::int16_t* sys, std::int16_t err);
 
 // --- Files by path ---------------------------------------------------------------------
 

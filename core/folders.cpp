@@ -9,7 +9,9 @@
 
 namespace {
 
-void Append(IDFile& folder, const char* name) { FileUtils::AppendPath(&folder, PMString(name)); }
+void Append(IDFile& folder, const char* name) {
+  FileUtils::AppendPath(&folder, PMString(name));
+}
 
 void AppendAndCreate(IDFile& folder, const char* name) {
   Append(folder, name);
@@ -85,8 +87,7 @@ std::int16_t CopyFolderRecursive(const IDFile& source, const IDFile& destination
   if (!FileUtils::DoesFileExist(source)) return 1;
   FileUtils::CreateFolderIfNeeded(destination);
   std::error_code ec;
-  const std::vector<platform::FolderEntry> entries =
-      platform::ListFolder(source.GetUtf8Path(), ec);
+  const std::vector<platform::FolderEntry> entries = platform::ListFolder(source.GetUtf8Path(), ec);
   if (ec) {
     SetErrorText(errorText, ec);
     return 1;

@@ -9,7 +9,9 @@
 namespace FileUtils {
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+  return c == u'\\' || c == u'/';
+}
 
 // A path with an unpaired surrogate names no file: the lenient conversion would name a
 // different one.
@@ -69,7 +71,9 @@ bool ReadWholeFile(std::string_view windowsPath, std::string& bytes) {
   return ok;
 }
 
-void GetAppFolder(IDFile* folder) { *folder = IDFile::FromUtf8(platform::kApplicationFolder); }
+void GetAppFolder(IDFile* folder) {
+  *folder = IDFile::FromUtf8(platform::kApplicationFolder);
+}
 
 void GetRoamingAppDataFolder(IDFile* folder) {
   *folder = IDFile::FromUtf8(platform::kRoamingAppDataFolder);
@@ -138,8 +142,12 @@ PMString GetFileName(const IDFile& file) {
   return Untranslated(PMString(path.substr(start, end - start)));
 }
 
-PMString IDFileToPMString(const IDFile& file) { return Untranslated(PMString(file.GetPath())); }
+PMString IDFileToPMString(const IDFile& file) {
+  return Untranslated(PMString(file.GetPath()));
+}
 
-IDFile PMStringToIDFile(const PMString& path) { return IDFile(path.GetWideString()); }
+IDFile PMStringToIDFile(const PMString& path) {
+  return IDFile(path.GetWideString());
+}
 
 }  // namespace FileUtils

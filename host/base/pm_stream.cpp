@@ -10,8 +10,8 @@ namespace {
 
 // The position a seek asks for, from the current position and the end; -1 when it
 // lies before the start.
-std::int64_t Target(std::int64_t offset, IPMStream::SeekFromWhere fromHere,
-                    std::int64_t current, std::int64_t end) {
+std::int64_t Target(std::int64_t offset, IPMStream::SeekFromWhere fromHere, std::int64_t current,
+                    std::int64_t end) {
   std::int64_t base = 0;
   switch (fromHere) {
     case IPMStream::kSeekFromStart:
@@ -66,8 +66,8 @@ class FileReadStream : public IPMStream {
     const std::int64_t end = platform::LSeek(fd_, 0, platform::kSeekEnd);
     const std::int64_t target = end < 0 ? -1 : Target(offset, fromHere, position_, end);
     // The descriptor is put back where the stream stands whatever happens.
-    const std::int64_t now = platform::LSeek(fd_, target < 0 ? position_ : target,
-                                             platform::kSeekSet);
+    const std::int64_t now =
+        platform::LSeek(fd_, target < 0 ? position_ : target, platform::kSeekSet);
     if (target < 0 || now != target) return -1;
     position_ = target;
     state_ = kStreamStateGood;

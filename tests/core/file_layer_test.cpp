@@ -30,9 +30,7 @@ class FileLayerTest : public ::testing::Test {
     for (FileRefNum ref : open_) FileClose(ref);
   }
 
-  std::string Native(const std::string& name) const {
-    return session_.userFolder() + "/t/" + name;
-  }
+  std::string Native(const std::string& name) const { return session_.userFolder() + "/t/" + name; }
   static std::string Path(const std::string& name) { return "C:\\t\\" + name; }
 
   void WriteNative(const std::string& name, const std::string& bytes) {
@@ -147,8 +145,8 @@ TEST_F(FileLayerTest, OpenGivesThePermissionsAccessAndKeepsTheContent) {
     bool canRead;
     bool canWrite;
   };
-  const Case cases[] = {{0, true, true},  {1, true, false}, {2, false, true},
-                        {3, true, true},  {4, true, false}, {-1, true, false}};
+  const Case cases[] = {{0, true, true}, {1, true, false}, {2, false, true},
+                        {3, true, true}, {4, true, false}, {-1, true, false}};
   for (const Case& c : cases) {
     WriteNative("a.txt", "abc");
     const FileRefNum ref = Open("a.txt", c.permission);
@@ -208,8 +206,7 @@ TEST_F(FileLayerTest, CreateMakesANewEmptyFileAndNeverTouchesAnExistingOne) {
 
   EXPECT_EQ(FileCreate("D:\\x", kFileCreator, kFileTypeText, &sys, 0), kFileCreateErr);
   EXPECT_EQ(sys, ENOENT);
-  EXPECT_EQ(FileCreate(Path("no\\such\\folder.txt").c_str(), kFileCreator, kFileTypeText, &sys,
-                       0),
+  EXPECT_EQ(FileCreate(Path("no\\such\\folder.txt").c_str(), kFileCreator, kFileTypeText, &sys, 0),
             kFileCreateErr);
 }
 
@@ -409,14 +406,12 @@ TEST_F(FileLayerTest, ExchangeSwapsTheContentsBothWays) {
 
 TEST_F(FileLayerTest, ExchangeWithAMissingFileFailsAndKeepsTheOther) {
   WriteNative("a.idx", "a content");
-  EXPECT_EQ(FileExchange(Path("a.idx").c_str(), Path("missing.idx").c_str(), 0),
-            kFileExchangeErr);
+  EXPECT_EQ(FileExchange(Path("a.idx").c_str(), Path("missing.idx").c_str(), 0), kFileExchangeErr);
   EXPECT_EQ(ReadNative("a.idx"), "a content");
   EXPECT_FALSE(fs::exists(Native(kFileExchangeTempName)));
   EXPECT_FALSE(fs::exists(Native("missing.idx")));
 
-  EXPECT_EQ(FileExchange(Path("missing.idx").c_str(), Path("a.idx").c_str(), 0),
-            kFileExchangeErr);
+  EXPECT_EQ(FileExchange(Path("missing.idx").c_str(), Path("a.idx").c_str(), 0), kFileExchangeErr);
   EXPECT_EQ(ReadNative("a.idx"), "a content");
 }
 
@@ -500,9 +495,12 @@ TEST_F(PathStringTest, AppendJoinsWithOneBackslash) {
     const char* expected;
   };
   const Case cases[] = {
-      {"C:\\dir", "x.txt", "C:\\dir\\x.txt"}, {"C:\\dir\\", "x.txt", "C:\\dir\\x.txt"},
-      {"", "x.txt", "x.txt"},                 {nullptr, "x.txt", "x.txt"},
-      {"C:\\dir", nullptr, "C:\\dir\\"},      {"C:\\dir/", "x", "C:\\dir/\\x"},
+      {"C:\\dir", "x.txt", "C:\\dir\\x.txt"},
+      {"C:\\dir\\", "x.txt", "C:\\dir\\x.txt"},
+      {"", "x.txt", "x.txt"},
+      {nullptr, "x.txt", "x.txt"},
+      {"C:\\dir", nullptr, "C:\\dir\\"},
+      {"C:\\dir/", "x", "C:\\dir/\\x"},
   };
   for (const Case& c : cases) {
     CPath path = nullptr;

@@ -80,7 +80,9 @@ TEST_F(FoldersTest, IndexFilesLieUnderTheMakerFolderOfEitherPlace) {
     IDFile maker;
     GetMakerFolder(maker);
     EXPECT_EQ(maker.GetUtf8Path(), c.maker);
-    if (!c.sharedConfig) EXPECT_FALSE(IsFolder(c.maker)) << "the maker folder was created";
+    if (!c.sharedConfig) {
+      EXPECT_FALSE(IsFolder(c.maker)) << "the maker folder was created";
+    }
 
     IDFile index;
     GetIndexFilesFolder(index);
@@ -95,8 +97,8 @@ TEST_F(FoldersTest, OptionsAreAlwaysUnderTheApplicationsPlugInsAndNeverCreated) 
     std::int16_t mode;
     const char* expected;
   };
-  const Case cases[] = {{0, "\\Options\\VDP"}, {1, "\\Options\\Catalog"}, {2, "\\Options"},
-                        {-1, "\\Options"}};
+  const Case cases[] = {
+      {0, "\\Options\\VDP"}, {1, "\\Options\\Catalog"}, {2, "\\Options"}, {-1, "\\Options"}};
   for (bool dataFolderIsApp : {false, true}) {
     Globals().dataFolderIsApp = dataFolderIsApp;
     for (const Case& c : cases) {
@@ -138,8 +140,7 @@ TEST_F(FoldersTest, AFolderThatCannotBeCreatedIsNotReported) {
   WriteNative("Users/User/AppData/Roaming", "");
   IDFile folder;
   EXPECT_EQ(VORAGetWorkFolder(folder, "TempFiles"), 0);
-  EXPECT_EQ(folder.GetUtf8Path(),
-            std::string(kRoamingMaker) + "\\Voltrane Tag Display\\TempFiles");
+  EXPECT_EQ(folder.GetUtf8Path(), std::string(kRoamingMaker) + "\\Voltrane Tag Display\\TempFiles");
   EXPECT_FALSE(IsFolder(folder.GetUtf8Path()));
 }
 
@@ -181,11 +182,19 @@ TEST_F(CopyFolderTest, AMissingSourceFailsWithoutAText) {
   EXPECT_FALSE(fs::exists(Native("dst/a.txt")));
 }
 
-TEST_F(CopyFolderTest, AFailureInsideASubfolderEndsTheWalk) {
-  // Without its own destination folder the nested copy cannot make one either.
+TEST_F(CopyFolderTest, AFailureInsideASubfolderEndsTheWalkAndKeepsWhatIsThere) {
+  WriteNative("dst/sub/b.txt", "older b");
+  PMString error;
+  EXPECT_EQ(CopyFolderRecursive(Src(), Dst(), 1, error), 1);
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(ReadNative("dst/sub/b.txt"), "older b");
+}
+
+TEST_F(CopyFolderTest, ADestinationThatCannotBeMadeFailsAtTheFirstCopy) {
   PMString error;
   EXPECT_EQ(CopyFolderRecursive(Src(), IDFile::FromUtf8("C:\\nowhere\\dst"), 1, error), 1);
   EXPECT_FALSE(error.IsEmpty());
+  EXPECT_FALSE(fs::exists(Native("nowhere")));
 }
 
 TEST_F(CopyFolderTest, ALinkToAFolderIsNotFollowed) {

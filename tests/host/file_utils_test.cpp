@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-IDFile File(const char* path) { return IDFile::FromUtf8(path); }
+IDFile File(const char* path) {
+  return IDFile::FromUtf8(path);
+}
 
 class FileUtilsTest : public ::testing::Test {
  protected:
@@ -51,10 +53,8 @@ TEST(FileUtilsPathTest, AppendPathPutsOneSeparatorBetween) {
     const char* expected;
   };
   const Case cases[] = {
-      {"C:\\dir", "x.txt", "C:\\dir\\x.txt"},
-      {"C:\\dir\\", "x.txt", "C:\\dir\\x.txt"},
-      {"C:\\dir/", "x.txt", "C:\\dir/x.txt"},
-      {"", "x.txt", "x.txt"},
+      {"C:\\dir", "x.txt", "C:\\dir\\x.txt"}, {"C:\\dir\\", "x.txt", "C:\\dir\\x.txt"},
+      {"C:\\dir/", "x.txt", "C:\\dir/x.txt"}, {"", "x.txt", "x.txt"},
       {"C:\\dir", "", "C:\\dir\\"},
   };
   for (const Case& c : cases) {
@@ -116,8 +116,8 @@ TEST_F(FileUtilsTest, ExistenceAndFolderTestsFollowTheFileSystem) {
     bool folder;
   };
   const Case cases[] = {
-      {"C:\\t\\a.txt", true, false},   {"C:\\t\\sub", true, true},
-      {"C:\\t/sub\\", true, true},     {"C:\\t\\link", true, true},
+      {"C:\\t\\a.txt", true, false},     {"C:\\t\\sub", true, true},
+      {"C:\\t/sub\\", true, true},       {"C:\\t\\link", true, true},
       {"C:\\t\\dangling", false, false}, {"C:\\t\\missing", false, false},
       {"D:\\t\\a.txt", false, false},
   };

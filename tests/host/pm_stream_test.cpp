@@ -26,7 +26,8 @@ class FileStreamTest : public ::testing::Test {
 
 TEST_F(FileStreamTest, ReadsTheFileToItsEndAndAgainAfterASeek) {
   WriteNative("a.bin", std::string("ab\0cd\r\n", 7));
-  std::unique_ptr<IPMStream> stream = StreamUtil::CreateFileStreamRead(IDFile::FromUtf8("C:\\a.bin"));
+  std::unique_ptr<IPMStream> stream =
+      StreamUtil::CreateFileStreamRead(IDFile::FromUtf8("C:\\a.bin"));
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->IsReading());
   EXPECT_FALSE(stream->IsWriting());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "tests/core/pstr.h"
 #include "core/prefs_block.h"
 #include "host/testing/test_session.h"
 
@@ -16,21 +17,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// A Str255 built from text (clipped at 255 bytes), for tables of cases.
-struct PStr {
-  Str255 bytes = {};
-  PStr() = default;
-  explicit PStr(std::string_view text) {
-    std::size_t n = std::min<std::size_t>(text.size(), 255);
-    bytes[0] = static_cast<unsigned char>(n);
-    std::memcpy(bytes + 1, text.data(), n);
-  }
-  std::string Text() const {
-    return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
-  }
-  operator unsigned char*() { return bytes; }
-  operator const unsigned char*() const { return bytes; }
-};
 
 // The memory layer allocates through the session's memory service, so the tests that
 // allocate run inside a session.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -56,6 +57,13 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
     std::string folder = platform::FromNativePath(argument);
     out << "examples       " << folder << (platform::IsFolder(folder) ? "" : " (missing)")
         << "\n";
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : platform::ListFolder(folder, ec)) {
+      if (!entry.isFolder) files.push_back(entry.name);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& name : files) out << "  " << name << "\n";
   }
   return 0;
 }

@@ -1,13 +1,98 @@
-// The engine's global state: one record for the whole process, set up at start-up and
-// released at shut-down. Every later field joins this one struct; there is no second
-// global record.
+// The engine's global state: one record for the whole process, set up by the start-up
+// service and released by the shut-down service. Every later field joins this one struct;
+// there is no second global record. Everything runs on the host's user-interface thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#include "core/memory.h"
+#include "core/pstring.h"
+#include "core/slug_store.h"
+#include "host/db/uid_ref.h"
+
+struct RecordDefinition;
+
+// The error word threaded through the engine: 0 is no error. A step that receives a
+// non-zero word does nothing and hands it on unchanged.
+using EngineErrorWord = std::int16_t;
+
+// The name slot holds a length-prefixed name of at most 31 characters.
+inline constexpr std::int32_t kCurrentDefNameSize = 32;
+// Slots of NUL-terminated paths, terminator included.
+inline constexpr std::int32_t kEnginePathSize = 1024;
+inline constexpr std::int32_t kListHandleCount = 3;
+inline constexpr std::int32_t kOverhangLimitCount = 6;
+
+// The panel's layout values that start-up sets.
+struct PanelLayoutValues {
+  std::uint32_t ownerPluginID = 0;
+  std::int32_t height = 0;
+};
+
 struct EngineGlobals {
+  EngineErrorWord errorWord = 0;
+  // A run started by a sibling module is running: error alerts follow the unattended rule.
+  std::uint8_t unattendedRun = 0;
+  // Written only through SetCurrentDbDefName, so that no writer runs past the slot.
+  unsigned char currentDefName[kCurrentDefNameSize] = {};
+  // During an unattended run, error alerts are still shown.
+  std::uint8_t alertsAllowed = 0;
+  // From a run's setup to its report, and while a document pass processes a document.
+  std::uint8_t runActive = 0;
+  std::uint8_t dataFileChosen = 0;
+  // The front document's settings; docSettings.docDefName names its data definition.
+  DocSlugSettings docSettings = {};
+  // A 256-byte length-prefixed block: the first argument of a pending error word. Null when
+  // it could not be allocated.
+  StringPtr errorArgText = nullptr;
+  // The variable-link panel's list and two spare lists.
+  Handle listHandles[kListHandleCount] = {};
+  unsigned char passTexts[2][256] = {};
+  char currentDataFilePath[kEnginePathSize] = {};
+
+  // Run-request fields. The run adds the ones it names beside these.
+  std::uint8_t batchRequested = 0;
+  std::uint16_t recordPlacedPictures = 0;
+  std::uint16_t matchPlacedGeometry = 0;
+
+  char unattendedDataFilePath[kEnginePathSize] = {};
+  // A NUL-terminated path in a pointer block, or null: where an unattended run logs.
+  char* runLogPath = nullptr;
+  UIDRef buildTargetRef;
   // The maker folder lies under the application's "Plug-Ins" folder instead of the user's
   // roaming application-data folder. Set once at start-up by InitDataFolderMode.
-  bool dataFolderIsApp = false;
+  std::uint8_t dataFolderIsApp = 0;
+  // 16.16 values: two horizontal margins, two vertical margins, width and height of a box.
+  std::int32_t overhangLimits[kOverhangLimitCount] = {};
+  std::int32_t rtfFilterIndex = 0;
+  std::int32_t taggedTextFilterIndex = 0;
+  std::int32_t textFilterIndex = 0;
+  std::uint16_t rehiliteRequested = 0;
+  std::uint16_t panelLaidOut = 0;
+  // 0 variable-data mode, 1 pricing mode; changed only by VORASetActiveMode.
+  std::uint16_t productMode = 0;
+
+  PanelLayoutValues panelLayout;
+  // The host's interface language is English; start-up sets it after InitGlobals.
+  std::uint8_t interfaceIsEnglish = 0;
+  // The definition that currentDefName names, or null.
+  RecordDefinition* currentDbDef = nullptr;
 };
+static_assert(sizeof(UIDRef) == 16);
 
 // The process's one EngineGlobals.
 EngineGlobals& Globals();
+
+// Sets every field to its start value: empty names and paths, a new empty errorArgText
+// block, three new empty handles, the import filters' indexes looked up by name, the
+// panel's owner and height. Run once per start-up, before anything reads the globals.
+void InitGlobals();
+// Releases what InitGlobals allocated (and a run-log path set since), clears docSettings,
+// empties currentDefName and clears the error word.
+void ResetGlobals();
+
+// The address of currentDefName.
+StringPtr GetCurrentDbDefName();
+// Stores the name, clipped to the slot's 31 characters.
+void SetCurrentDbDefName(ConstStr255Param name);

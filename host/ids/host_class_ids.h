@@ -13,3 +13,5 @@ inline constexpr ClassID kSessionBoss{0x00FF0001};
 inline constexpr ImplementationID kSessionImpl{0x00FF0001};
 inline constexpr ImplementationID kImplementationRegistryImpl{0x00FF0002};
 inline constexpr ImplementationID kMemoryServiceImpl{0x00FF0003};
+// The host's subject: any host class that observers attach to aggregates it as ISubject.
+inline constexpr ImplementationID kSubjectImpl{0x00FF0040};

@@ -16,3 +16,8 @@ inline constexpr InterfaceID IID_IIDLETASK{0x00FF0002};
 inline constexpr InterfaceID IID_ISTARTUPSHUTDOWN{0x00FF0003};
 // A service provider: names the services an object offers.
 inline constexpr InterfaceID IID_IK2SERVICEPROVIDER{0x00FF0004};
+// A subject: the object observers attach to for a protocol and that tells them of changes
+// (a widget, the document list).
+inline constexpr InterfaceID IID_ISUBJECT{281};
+// An observer: told by the subjects it is attached to of each change.
+inline constexpr InterfaceID IID_IOBSERVER{0x00FF0005};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/command/error_utils.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "platform/clock.h"
@@ -64,6 +65,8 @@ std::size_t IdleTaskScheduler::RunEntries(const std::vector<std::uint64_t>& seri
     entry->task->AddRef();
     InterfacePtr<IIdleTask> held(entry->task);
     const std::uint32_t delay = held->RunTask(0);
+    // Each task is a top-level operation: a failure it leaves is reported and cleared.
+    EndTopLevelOperation();
     ++calls;
     if (Entry* after = FindSerial(serial)) after->due = platform::NowMilliseconds() + delay;
   }

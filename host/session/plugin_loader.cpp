@@ -84,6 +84,7 @@ bool PlugInLoader::Register(LoadedPlugIn& loaded, std::string& error) {
         definition.entries.begin(), definition.entries.end(),
         [](const ClassEntry& entry) { return entry.interfaceID == IID_ISTARTUPSHUTDOWN; });
     if (offersStartup) loaded.startupServices.push_back(definition.id);
+    loaded.classes.push_back(definition.id);
     classes.Define(std::move(definition));
   }
   for (const auto& [target, entry] : resources.addIns) classes.AddIn(target, entry);

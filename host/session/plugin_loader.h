@@ -22,6 +22,7 @@ struct LoadedPlugIn {
   PluginID id;
   IPlugIn* plugIn = nullptr;
   void* handle = nullptr;
+  std::vector<ClassID> classes;          // the classes its resources define
   std::vector<ClassID> startupServices;  // the classes that offer start-up and shut-down
 };
 

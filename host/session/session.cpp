@@ -1,5 +1,10 @@
 #include "host/session/session.h"
 
+#include "host/command/command_processor.h"
+#include "host/db/change_tracker.h"
+#include "host/db/database.h"
+#include "host/db/workspace.h"
+#include "host/doc/document_list.h"
 #include "host/ids/host_class_ids.h"
 #include "host/ids/host_interface_ids.h"
 #include "host/object/cpm_unknown.h"
@@ -21,6 +26,11 @@ Session* gCurrent = nullptr;
 class SessionImpl : public CPMUnknown<ISession> {
  public:
   explicit SessionImpl(IPMUnknown* boss) : CPMUnknown<ISession>(boss) {}
+
+  IWorkspace* QueryWorkspace() const override {
+    Database& workspace = Session::Current()->WorkspaceDatabase();
+    return static_cast<IWorkspace*>(workspace.Instantiate(workspace.GetRootUID(), IID_IWORKSPACE));
+  }
 };
 HOST_REGISTER_IMPLEMENTATION(SessionImpl, kSessionImpl);
 
@@ -85,6 +95,10 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
 
   RegisterHostImplementations(registry_);
   DefineHostClasses(classes_);
+  changes_ = std::make_unique<ChangeTracker>();
+  commands_ = std::make_unique<CommandProcessor>(*changes_, *alerts_);
+  workspace_ = CreateWorkspaceDatabase(*changes_);
+  documents_ = std::make_unique<DocumentList>(*this);
   sessionObject_ = static_cast<ISession*>(CreateObject(kSessionBoss, IID_ISESSION));
   SetStringTranslator(&TranslateFromSession);
 }
@@ -94,10 +108,17 @@ Session::~Session() {
   // modules close only after the last host object that may hold their implementations.
   plugIns_->Shutdown();
   idleTasks_->UninstallAll();
+  // Open documents hold objects with plug-in implementations; they go without signals.
+  documents_.reset();
+  // The command log and the workspace hold objects with plug-in implementations.
+  commands_->ClearCommandLog();
+  workspace_.reset();
   if (sessionObject_) sessionObject_->Release();
   sessionObject_ = nullptr;
   plugIns_->UnloadAll();
   plugIns_.reset();
+  commands_.reset();
+  changes_.reset();
   alerts_.reset();
   idleTasks_.reset();
   strings_.reset();

@@ -13,9 +13,13 @@
 #include "host/object/implementation_registry.h"
 #include "host/object/ipm_unknown.h"
 
+class IWorkspace;
+
 class ISession : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ISESSION;
+  // The session workspace (the root of the workspace database), with a reference added.
+  virtual IWorkspace* QueryWorkspace() const = 0;
 };
 
 // The session object; null outside a session.
@@ -28,6 +32,10 @@ class IdleTaskScheduler;
 class StringTables;
 class AlertService;
 class PlugInLoader;
+class ChangeTracker;
+class Database;
+class CommandProcessor;
+class DocumentList;
 
 struct SessionOptions {
   // The native folder that stands for drive C: (the host's application folder and the
@@ -64,6 +72,14 @@ class Session {
   StringTables& Strings() { return *strings_; }
   AlertService& Alerts() { return *alerts_; }
   PlugInLoader& PlugIns() { return *plugIns_; }
+  // The open undo step that every database of the session shares.
+  ChangeTracker& Changes() { return *changes_; }
+  // The session workspace's database: in memory for the session, never saved.
+  Database& WorkspaceDatabase() { return *workspace_; }
+  // Commands, command sequences and the global error code.
+  CommandProcessor& Commands() { return *commands_; }
+  // The application's document list and the document operations.
+  DocumentList& Documents() { return *documents_; }
 
  private:
   SessionOptions options_;
@@ -74,6 +90,10 @@ class Session {
   std::unique_ptr<StringTables> strings_;
   std::unique_ptr<AlertService> alerts_;
   std::unique_ptr<PlugInLoader> plugIns_;
+  std::unique_ptr<ChangeTracker> changes_;
+  std::unique_ptr<CommandProcessor> commands_;
+  std::unique_ptr<Database> workspace_;
+  std::unique_ptr<DocumentList> documents_;
   ISession* sessionObject_ = nullptr;
   Session* previous_ = nullptr;
 };

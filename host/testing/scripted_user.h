@@ -1,6 +1,14 @@
 // The scripted user: one queue of answers, taken in the order the host asks. Each entry
 // names the request it answers (an alert or question by kind and, optionally, a piece of
-// its text; a folder choice; a dialog by its 'VIEW' number) and what the user does.
+// its text; a folder or file choice; a dialog by its 'VIEW' number) and what the user does.
+//
+// A dialog's entry is a list of actions (type into an edit box, set a check box, press a
+// button, confirm, cancel, ask for an idle tick), done in order while the dialog waits.
+// The entry is taken off the queue before its first action, so that an alert or a chooser
+// that an action raises takes the next entry, and the dialog's entry then goes on. An
+// action on a hidden, disabled or missing widget is refused (a failure; it does nothing)
+// and the next action follows. An entry whose actions run out with its dialog still open
+// fails, and the host cancels the dialog; actions left when the dialog closes fail too.
 //
 // A request that finds nothing queued, or an entry for another request at the front of the
 // queue, is a script failure. Failures do not throw through the code under test: they are
@@ -19,9 +27,53 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/ids.h"
 #include "host/ui/user_agent.h"
 
 namespace host::testing {
+
+struct DialogAction {
+  enum class Kind {
+    kType,
+    kSetCheckBox,
+    kPress,
+    kPressDefault,
+    kConfirm,
+    kCancel,
+    kTick,
+    kInspect,
+  };
+  Kind kind = Kind::kConfirm;
+  WidgetID widget;
+  std::string text;        // kType, UTF-8
+  std::int32_t state = 0;  // kSetCheckBox: 0 off, 1 mixed, 2 on
+  std::function<void(IDialog*)> inspect;
+};
+
+// The actions of one dialog entry, in order.
+class DialogScript {
+ public:
+  // Types into an edit box, replacing its text; the box's limit cuts what is typed.
+  DialogScript& Type(WidgetID widget, std::string utf8);
+  DialogScript& SetCheckBox(WidgetID widget, std::int32_t state);
+  DialogScript& Press(WidgetID widget);
+  DialogScript& PressDefaultButton();
+  // The host's default action: OK without a button of the dialog's own.
+  DialogScript& Confirm();
+  DialogScript& Cancel();
+  // One idle tick while the dialog waits.
+  DialogScript& Tick();
+  // Lets the test look at the waiting dialog (its widgets, its window); no user act.
+  DialogScript& Inspect(std::function<void(IDialog* dialog)> look);
+
+  const std::vector<DialogAction>& Actions() const { return actions_; }
+
+ private:
+  DialogScript& Add(DialogAction::Kind kind, WidgetID widget = WidgetID{0}, std::string text = {},
+                    std::int32_t state = 0);
+
+  std::vector<DialogAction> actions_;
+};
 
 struct ScriptEntry {
   UserRequestKind kind = UserRequestKind::kAlert;
@@ -41,6 +93,14 @@ class ScriptedUser : public UserAgent {
   // Chooses a folder (a Windows path) in the next folder chooser, or cancels it.
   ScriptedUser& ChooseFolder(std::string windowsPath, std::string titleContains = {});
   ScriptedUser& CancelFolderChooser(std::string titleContains = {});
+  // Chooses a file (a Windows path) in the next file chooser, or cancels it.
+  ScriptedUser& ChooseFile(std::string windowsPath, std::string titleContains = {});
+  ScriptedUser& CancelFileChooser(std::string titleContains = {});
+  // Acts in the next modal dialog, which must be of the 'VIEW' number (and hold the text
+  // in its title).
+  ScriptedUser& Dialog(std::int32_t viewID, DialogScript script, std::string titleContains = {});
+  // A dialog entry queued this way confirms the dialog when it presses a button and
+  // cancels it otherwise.
   ScriptedUser& Queue(ScriptEntry entry);
 
   UserAnswer Answer(const UserRequest& request) override;
@@ -56,24 +116,38 @@ class ScriptedUser : public UserAgent {
   const std::vector<std::string>& Answered() const { return answered_; }
 
  private:
-  void Fail(std::string message);
+  struct Pending {
+    ScriptEntry entry;
+    std::vector<DialogAction> actions;  // dialogs
+  };
 
-  std::deque<ScriptEntry> queue_;
+  void Fail(std::string message);
+  UserAnswer ActInDialog(const Pending& pending, const UserRequest& request);
+
+  std::deque<Pending> queue_;
   std::vector<std::string> failures_;
   std::vector<std::string> answered_;
   FailureHandler onFailure_;
 };
 
 // vtd's policy: every alert and question is answered with its default button and every
-// chooser or dialog is declined; each answer is written as one line to the log, if any.
+// chooser is declined. A modal dialog gets its default button pressed once (the host's
+// default action when it has none); a dialog still open after that is cancelled and the
+// job fails: Failure() holds the one-line reason. Each answer is written as one line to
+// the log, if any.
 class DefaultButtonUser : public UserAgent {
  public:
   explicit DefaultButtonUser(std::ostream* log = nullptr) : log_(log) {}
 
   UserAnswer Answer(const UserRequest& request) override;
 
+  bool Failed() const { return !failure_.empty(); }
+  // The first failure; empty when none.
+  const std::string& Failure() const { return failure_; }
+
  private:
   std::ostream* log_;
+  std::string failure_;
 };
 
 // The answer a request gets when the script cannot give one: its default button, or cancel.

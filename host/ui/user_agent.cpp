@@ -40,6 +40,9 @@ std::string Describe(const UserRequest& request) {
     case UserRequestKind::kDialog:
       line = "dialog 'VIEW' " + std::to_string(request.viewID);
       break;
+    case UserRequestKind::kChooseFile:
+      line = "file chooser";
+      break;
   }
   if (request.kind != UserRequestKind::kDialog) line += " \"" + request.text.GetUtf8String() + "\"";
   if (request.kind == UserRequestKind::kAlert) {

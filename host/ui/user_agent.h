@@ -11,6 +11,8 @@
 
 #include "host/base/pm_string.h"
 
+class IDialog;
+
 namespace host {
 
 enum class AlertKind { kError, kWarning, kInformation, kQuestion };
@@ -19,6 +21,7 @@ enum class UserRequestKind {
   kAlert,         // an alert or a question: press one of its buttons
   kChooseFolder,  // the folder chooser: choose a folder or cancel
   kDialog,        // a modal dialog, by its 'VIEW' resource
+  kChooseFile,    // the file-open chooser: choose a file or cancel
 };
 
 struct UserRequest {
@@ -31,6 +34,9 @@ struct UserRequest {
   std::int16_t defaultButton = 1;  // from 1
   std::int16_t iconType = 0;
   std::int32_t viewID = 0;  // a dialog's 'VIEW' resource
+  // The open dialog of a modal wait, for the agent to act on (host/ui/dialog_user.h);
+  // the host cancels it when the agent leaves it open.
+  IDialog* dialog = nullptr;
 };
 
 struct UserAnswer {

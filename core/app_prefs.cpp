@@ -1,0 +1,115 @@
+#include "core/app_prefs.h"
+
+#include <cstring>
+
+#include "core/implementation_ids.h"
+#include "core/memory.h"
+#include "core/plugin_entry.h"
+#include "host/base/pm_stream.h"
+#include "host/db/database.h"
+#include "host/db/persist.h"
+#include "host/db/workspace.h"
+#include "host/object/interface_ptr.h"
+#include "host/session/session.h"
+
+namespace {
+
+// -1: no block.
+constexpr std::int32_t kNoBlob = -1;
+
+template <class T>
+void Xfer(IPMStream* stream, T& value) {
+  std::uint8_t bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  stream->XferByte(bytes, static_cast<std::int32_t>(sizeof(T)));
+  if (stream->IsReading()) std::memcpy(&value, bytes, sizeof(T));
+}
+
+class VORAAppPrefs : public CPMPersist<IVORAAppPrefs> {
+ public:
+  explicit VORAAppPrefs(IPMUnknown* boss) : CPMPersist<IVORAAppPrefs>(boss) {}
+  ~VORAAppPrefs() override { DisposePtr(blob_); }
+
+  std::int16_t GetFlagA() const override { return flagA_; }
+  void SetFlagA(std::int16_t flag) override { Change(flagA_, flag); }
+  std::int16_t GetFlagB() const override { return flagB_; }
+  void SetFlagB(std::int16_t flag) override { Change(flagB_, flag); }
+
+  void SetBlob(const void* block) override {
+    const std::int32_t length =
+        block ? static_cast<std::int32_t>(GetPtrSize(const_cast<void*>(block))) : kNoBlob;
+    if (length == blobLength_ &&
+        (length <= 0 || std::memcmp(block, blob_, static_cast<std::size_t>(length)) == 0)) {
+      return;
+    }
+    void* copy = nullptr;
+    if (block) {
+      copy = NewPtr(length);
+      if (!copy) return;
+      std::memcpy(copy, block, static_cast<std::size_t>(length));
+    }
+    host::DatabaseTransaction transaction(GetDataBase());
+    PreDirty();
+    DisposePtr(blob_);
+    blob_ = copy;
+    blobLength_ = length;
+  }
+
+  void* GetBlobCopy() const override {
+    if (!blob_ || blobLength_ == kNoBlob) return nullptr;
+    void* copy = NewPtr(blobLength_);
+    if (copy) std::memcpy(copy, blob_, static_cast<std::size_t>(blobLength_));
+    return copy;
+  }
+
+  void ReadWrite(IPMStream* stream) override {
+    Xfer(stream, flagA_);
+    Xfer(stream, flagB_);
+    Xfer(stream, blobLength_);
+    if (stream->IsReading()) {
+      if (blobLength_ < 0) blobLength_ = kNoBlob;
+      const std::int32_t wanted = blobLength_ == kNoBlob ? 0 : blobLength_;
+      // A block of another size would take the wrong number of bytes from the stream and
+      // leave the object's length and block disagreeing: an undo across a change of size
+      // must bring back the old block whole.
+      if (blob_ && static_cast<std::int32_t>(GetPtrSize(blob_)) != wanted) {
+        DisposePtr(blob_);
+        blob_ = nullptr;
+      }
+      if (!blob_) blob_ = NewPtr(wanted);
+      if (!blob_) {
+        blobLength_ = kNoBlob;
+        return;
+      }
+    }
+    if (blob_) {
+      stream->XferByte(static_cast<std::uint8_t*>(blob_),
+                       static_cast<std::int32_t>(GetPtrSize(blob_)));
+    }
+  }
+
+ private:
+  void Change(std::int16_t& field, std::int16_t value) {
+    if (field == value) return;
+    host::DatabaseTransaction transaction(GetDataBase());
+    PreDirty();
+    field = value;
+  }
+
+  std::int16_t flagA_ = 0;
+  std::int16_t flagB_ = 0;
+  std::int32_t blobLength_ = kNoBlob;
+  void* blob_ = nullptr;
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(VORAAppPrefs, kVORAAppPrefsImpl)
+
+IVORAAppPrefs* QueryAppPrefs() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return nullptr;
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  if (!workspace) return nullptr;
+  return static_cast<IVORAAppPrefs*>(workspace->QueryInterface(IID_IVORAAPPPREFS));
+}

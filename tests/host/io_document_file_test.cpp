@@ -1,0 +1,329 @@
+#include "host/io/document_file.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/base/file_utils.h"
+#include "host/db/database.h"
+#include "host/db/persist.h"
+#include "host/doc/data_stores.h"
+#include "host/doc/document_list.h"
+#include "host/doc/page_items.h"
+#include "host/session/session.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/test_session.h"
+#include "platform/files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using host::testing::SlugTag;
+
+constexpr PluginID kTestPlugin{0x7E5F00};
+constexpr InterfaceID kIIDNote{0x7E5F01};
+constexpr ImplementationID kNoteImpl{0x7E5F01};
+
+// A plug-in's persistent add-in to frames: its state goes through ReadWrite.
+class INote : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = kIIDNote;
+  virtual std::string Get() const = 0;
+  virtual void Set(const std::string& text) = 0;
+};
+
+class Note : public CPMPersist<INote> {
+ public:
+  explicit Note(IPMUnknown* boss) : CPMPersist<INote>(boss) {}
+  std::string Get() const override { return text_; }
+  void Set(const std::string& text) override {
+    host::DatabaseTransaction transaction(GetDataBase());
+    PreDirty();
+    text_ = text;
+  }
+  void ReadWrite(IPMStream* stream) override {
+    std::uint8_t length = static_cast<std::uint8_t>(text_.size());
+    stream->XferByte(length);
+    text_.resize(length);
+    stream->XferByte(reinterpret_cast<std::uint8_t*>(text_.data()), length);
+  }
+
+ private:
+  std::string text_;
+};
+
+class IoDocumentFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_.session().Registry().Register(kTestPlugin, kNoteImpl, &CreateImplementationOf<Note>,
+                                        &DestroyImplementationOf<Note>,
+                                        &SizeOfImplementation<Note>);
+    test_.session().Classes().AddIn(kSplineItemBoss, {kIIDNote, kNoteImpl});
+  }
+
+  host::DocumentList& docs() { return test_.session().Documents(); }
+  static IDFile File(const char* name) { return IDFile::FromUtf8(std::string("C:\\") + name); }
+  std::string Read(const char* name) {
+    std::string bytes;
+    FileUtils::ReadWholeFile(File(name).GetUtf8Path(), bytes);
+    return bytes;
+  }
+
+  // A document with something in every store, a group, a damaged blob and plug-in data.
+  void Fill(host::testing::DocumentBuilder& doc) {
+    const UIDRef frame = doc.AddFrame(PMRect(36, 36, 236, 136));
+    const UIDRef group = doc.AddGroup(PMRect(36, 200, 336, 400), 1);
+    const UIDRef inner = doc.AddFrameTo(group, PMRect(0.1, 0.2, 100.3, 50.7));
+    InstantiateUID<ITransform>(inner)->SetInnerToParentMatrix(
+        PMMatrix::Rotation(33).Concat(PMMatrix::Translation(1.0 / 3, 2.0 / 7)));
+    doc.SetDocSlug({{SlugTag("ZRKs"), Bytes(620, 7)}, {SlugTag("ZRKg"), {'d', 'd', 'f'}}});
+    doc.SetDocSlug({{SlugTag("ZRKs"), Bytes(620, 1)}}, IID_IEARLIERDOCSLUGDATA);
+    doc.SetDocSlugBytes({0, 0, 0, 9, 0}, IID_IEARLIERPRICINGDOCSLUGDATA);  // damaged
+    doc.SetItemSlug(frame, {{SlugTag("ZRKp"), {1, 2, 3, 4}}});
+    doc.SetItemSlug(inner, {{SlugTag("zrkK"), Bytes(8, 0)}}, IID_IPAGEITEMDATASTORE, "Tallivo");
+    InstantiateUID<IDocumentDisplayData>(doc.Workspace())->SetDataTagsHilited(1);
+    InstantiateUID<INote>(frame)->Set("a plug-in's own bytes");
+  }
+
+  host::testing::TestSession test_;
+};
+
+TEST_F(IoDocumentFileTest, ADocumentSavedClosedAndOpenedAgainHasEveryChunkIntact) {
+  host::testing::DocumentBuilder doc(2);
+  Fill(doc);
+  const UIDList items = PageItemUtils::GetAllPageItems(doc.document());
+  std::vector<std::pair<Bytes, Bytes>> itemBlobs;
+  std::vector<PMMatrix> matrices;
+  for (const UID uid : items) {
+    itemBlobs.emplace_back(
+        InstantiateUID<ISlugStore>(doc.Ref(uid), IID_IFRAMETAGDATA)->Blob(),
+        InstantiateUID<ISlugStore>(doc.Ref(uid), IID_IPAGEITEMDATASTORE)->Blob());
+    matrices.push_back(PageItemUtils::GetInnerToPasteboardMatrix(doc.Ref(uid)));
+  }
+  std::vector<Bytes> docBlobs;
+  for (InterfaceID store :
+       {IID_IDOCUMENTDISPLAYDATA, IID_IEARLIERDOCSLUGDATA, IID_IEARLIERPRICINGDOCSLUGDATA})
+    docBlobs.push_back(InstantiateUID<ISlugStore>(doc.Workspace(), store)->Blob());
+
+  ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("doc.indd")), kSuccess)
+      << docs().LastError();
+  EXPECT_FALSE(doc.database()->IsModified());
+  docs().CloseDocument(doc.document());
+
+  IDocument* opened = docs().OpenDocument(File("doc.indd"));
+  ASSERT_NE(opened, nullptr) << docs().LastError();
+  EXPECT_EQ(opened->GetName().GetUtf8String(), "doc.indd");
+  EXPECT_EQ(opened->GetSettings(), DocumentSettings());
+  IDataBase* db = opened->GetDocumentDataBase();
+  EXPECT_FALSE(db->CanUndo());
+  EXPECT_FALSE(db->IsModified());
+  const UIDList reopened = PageItemUtils::GetAllPageItems(opened);
+  ASSERT_EQ(reopened.UIDs(), items.UIDs());
+  for (std::int32_t i = 0; i < reopened.Length(); ++i) {
+    const UIDRef item(db, reopened[i]);
+    EXPECT_EQ(InstantiateUID<ISlugStore>(item, IID_IFRAMETAGDATA)->Blob(), itemBlobs[i].first);
+    EXPECT_EQ(InstantiateUID<ISlugStore>(item, IID_IPAGEITEMDATASTORE)->Blob(),
+              itemBlobs[i].second);
+    // Exactly, not only within the tolerance: coordinates read back as written.
+    const PMMatrix m = PageItemUtils::GetInnerToPasteboardMatrix(item);
+    EXPECT_EQ(m.Tx().Value(), matrices[i].Tx().Value());
+    EXPECT_EQ(m.B().Value(), matrices[i].B().Value());
+  }
+  EXPECT_EQ(InstantiateUID<IItemSlugData>(UIDRef(db, reopened[2]), IID_IPAGEITEMDATASTORE)
+                ->GetName()
+                .GetUtf8String(),
+            "Tallivo");
+  EXPECT_EQ(InstantiateUID<INote>(UIDRef(db, reopened[0]))->Get(), "a plug-in's own bytes");
+  const UIDRef workspace = opened->GetDocWorkSpace();
+  std::size_t i = 0;
+  for (InterfaceID store :
+       {IID_IDOCUMENTDISPLAYDATA, IID_IEARLIERDOCSLUGDATA, IID_IEARLIERPRICINGDOCSLUGDATA})
+    EXPECT_EQ(InstantiateUID<ISlugStore>(workspace, store)->Blob(), docBlobs[i++]);
+  EXPECT_EQ(InstantiateUID<IDocumentDisplayData>(workspace)->GetDataTagsHilited(), 1);
+
+  // Saving again, and a copy of the opened file, give the same bytes as the file.
+  ASSERT_EQ(docs().SaveACopy(opened, File("copy.indd")), kSuccess);
+  EXPECT_EQ(Read("copy.indd"), Read("doc.indd"));
+  const std::string first = Read("doc.indd");
+  ASSERT_EQ(docs().SaveDocument(opened), kSuccess);
+  EXPECT_EQ(Read("doc.indd"), first);
+  EXPECT_NE(first.find("\"0x7E5F01\": \""), std::string::npos) << "plug-in data as hex";
+}
+
+TEST_F(IoDocumentFileTest, NewObjectsAfterOpeningTakeUIDsThatAreFree) {
+  host::testing::DocumentBuilder doc(1);
+  doc.AddFrame(PMRect(0, 0, 10, 10));
+  docs().SaveDocumentAs(doc.document(), File("doc.indd"));
+  docs().CloseDocument(doc.document());
+  IDocument* opened = docs().OpenDocument(File("doc.indd"));
+  ASSERT_NE(opened, nullptr);
+  const UIDRef layer(
+      opened->GetDocumentDataBase(),
+      InstantiateUID<IHierarchy>(UIDRef(opened->GetDocumentDataBase(), opened->GetSpreads()[0]))
+          ->GetChildUID(0));
+  const UIDList before = PageItemUtils::GetAllPageItems(opened);
+  const UID added = PageItemUtils::NewPageItem(layer, kSplineItemBoss, PMRect(0, 0, 5, 5));
+  EXPECT_GT(added.Get(), before[0].Get());
+  EXPECT_EQ(PageItemUtils::GetAllPageItems(opened).Length(), 2);
+}
+
+// Edits of a valid file's JSON, each of which makes it unreadable.
+struct Damage {
+  const char* what;
+  std::function<void(rapidjson::Document&)> edit;
+};
+
+rapidjson::Value& Object(rapidjson::Document& file, std::uint32_t uid) {
+  for (auto& object : file["objects"].GetArray()) {
+    if (object["uid"].GetUint() == uid) return object;
+  }
+  return file["objects"][0];
+}
+
+// The first object of the class, by the file's class text.
+rapidjson::Value& OfClass(rapidjson::Document& file, const char* classText) {
+  for (auto& object : file["objects"].GetArray()) {
+    if (std::strcmp(object["class"].GetString(), classText) == 0) return object;
+  }
+  return file["objects"][0];
+}
+
+TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReason) {
+  host::testing::DocumentBuilder doc(2);
+  Fill(doc);
+  std::string valid, error;
+  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), valid, error)) << error;
+
+  const std::vector<Damage> damages = {
+      {"version 2", [](rapidjson::Document& f) { f["version"].SetInt(2); }},
+      {"another format", [](rapidjson::Document& f) { f["format"].SetString("text"); }},
+      {"no objects", [](rapidjson::Document& f) { f.RemoveMember("objects"); }},
+      {"root is no document", [](rapidjson::Document& f) { f["root"].SetUint(2); }},
+      {"root missing", [](rapidjson::Document& f) { f["root"].SetUint(999); }},
+      {"UID 0", [](rapidjson::Document& f) { Object(f, 3)["uid"].SetUint(0); }},
+      {"UID twice", [](rapidjson::Document& f) { Object(f, 3)["uid"].SetUint(2); }},
+      {"unknown class",
+       [](rapidjson::Document& f) { Object(f, 3)["class"].SetString("0x7E5FFF"); }},
+      {"class no ID", [](rapidjson::Document& f) { Object(f, 3)["class"].SetString("layer"); }},
+      {"interface the class lacks",
+       [](rapidjson::Document& f) {
+         auto& object = Object(f, 3);
+         object["model"].AddMember("0x2C04", rapidjson::Value(rapidjson::kObjectType),
+                                   f.GetAllocator());
+       }},
+      {"blob not hex",
+       [](rapidjson::Document& f) { Object(f, 2)["model"]["0xC3900"]["blob"].SetString("0G"); }},
+      {"blob odd length",
+       [](rapidjson::Document& f) { Object(f, 2)["model"]["0xC3900"]["blob"].SetString("123"); }},
+      {"switch out of range",
+       [](rapidjson::Document& f) {
+         Object(f, 2)["model"]["0xC3902"]["dataTagsHilited"].SetInt(70000);
+       }},
+      {"bounds too short",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0x6201")["model"]["0xFF0E04"]["bounds"].PopBack();
+       }},
+      {"plug-in data not hex",
+       [](rapidjson::Document& f) { OfClass(f, "0x6201")["data"]["0x7E5F01"].SetString("zz"); }},
+      {"data bytes for a model interface",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0x6201")["data"].AddMember("0x2C04", "00", f.GetAllocator());
+       }},
+      {"a child that does not exist",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0xFF0E05")["model"]["0x2C04"]["children"].PushBack(999, f.GetAllocator());
+       }},
+      {"a child whose parent is another",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0x6201")["model"]["0x2C04"]["parent"].SetUint(1);
+       }},
+      {"an item in the tree twice",
+       [](rapidjson::Document& f) {
+         auto& children = OfClass(f, "0x401")["model"]["0x2C04"]["children"];
+         children.PushBack(children[0].GetUint(), f.GetAllocator());
+       }},
+      {"a group inside itself",
+       [](rapidjson::Document& f) {
+         const std::uint32_t group = OfClass(f, "0x401")["uid"].GetUint();
+         OfClass(f, "0x401")["model"]["0x2C04"]["children"].PushBack(group, f.GetAllocator());
+       }},
+      {"an item outside the tree",
+       [](rapidjson::Document& f) { OfClass(f, "0x401")["model"]["0x2C04"]["children"].Clear(); }},
+      {"a spread listed twice",
+       [](rapidjson::Document& f) {
+         const std::uint32_t spread = f["document"]["spreads"][0].GetUint();
+         f["document"]["spreads"].PushBack(spread, f.GetAllocator());
+       }},
+      {"a page on no spread",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0xFF0E03")["model"]["0xFF0E06"]["pages"].Clear();
+       }},
+      {"a master that is no master",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0xFF0E07")["model"]["0xFF0E07"]["master"].SetUint(2);
+       }},
+      {"the workspace missing",
+       [](rapidjson::Document& f) { f["document"]["workspace"].SetUint(3); }},
+  };
+  for (const Damage& damage : damages) {
+    rapidjson::Document file;
+    file.Parse(valid.c_str());
+    ASSERT_FALSE(file.HasParseError());
+    damage.edit(file);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    file.Accept(writer);
+    std::string reason;
+    EXPECT_EQ(host::ReadDocumentJson(buffer.GetString(), "damaged", reason), nullptr)
+        << damage.what;
+    EXPECT_FALSE(reason.empty()) << damage.what;
+  }
+  for (const char* text : {"", "[]", "{", "{\"format\": \"vtd-document\"}", "\xFF\xFE"}) {
+    std::string reason;
+    EXPECT_EQ(host::ReadDocumentJson(text, "damaged", reason), nullptr) << text;
+    EXPECT_FALSE(reason.empty()) << text;
+  }
+  std::string reason;
+  EXPECT_NE(host::ReadDocumentJson(valid, "valid", reason), nullptr) << reason;
+}
+
+TEST_F(IoDocumentFileTest, OpeningADamagedFileChangesNothing) {
+  host::testing::DocumentBuilder doc(1);
+  std::string text, error;
+  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), text, error));
+  text.replace(text.find("\"version\": 1"), 12, "\"version\": 7");
+  std::ofstream(test_.userFolder() + "/v7.indd", std::ios::binary) << text;
+
+  IDocument* front = docs().Front();
+  EXPECT_EQ(docs().OpenDocument(File("v7.indd")), nullptr);
+  EXPECT_NE(docs().LastError().find("unknown version"), std::string::npos) << docs().LastError();
+  EXPECT_EQ(docs().Count(), 1);
+  EXPECT_EQ(docs().Front(), front);
+  EXPECT_EQ(Read("v7.indd"), text);
+}
+
+TEST_F(IoDocumentFileTest, ASaveWhoseWriteStopsLeavesThePreviousFileAsItWas) {
+  host::testing::DocumentBuilder doc(1);
+  ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("doc.indd")), kSuccess);
+  const std::string saved = Read("doc.indd");
+  doc.AddFrame(PMRect(0, 0, 10, 10));
+
+  platform::SetWriteLimit(100);
+  EXPECT_NE(docs().SaveDocument(doc.document()), kSuccess);
+  platform::SetWriteLimit(std::nullopt);
+  EXPECT_EQ(Read("doc.indd"), saved);
+  EXPECT_FALSE(platform::Exists("C:\\doc.indd.tmp"));
+  EXPECT_TRUE(doc.database()->IsModified());
+
+  ASSERT_EQ(docs().SaveDocument(doc.document()), kSuccess);
+  EXPECT_NE(Read("doc.indd"), saved);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// examples/Sample.indd is the writer's own output for the document built here, so that
+// opening it and saving a copy gives the same bytes. After a deliberate change of the file
+// format, write it anew with VTD_WRITE_SAMPLE=1 and review the difference.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/base/file_utils.h"
+#include "host/doc/document_list.h"
+#include "host/io/document_file.h"
+#include "host/session/session.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/test_session.h"
+#include "platform/paths.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using host::testing::SlugTag;
+
+std::string SamplePath() {
+  std::string path = __FILE__;  // <checkout>/tests/host/io_sample_test.cpp
+  for (int i = 0; i < 3; ++i) path = path.substr(0, path.find_last_of('/'));
+  return path + "/examples/Sample.indd";
+}
+
+// A kind-0 variable link with a key and no names, notes, flags or aux keys.
+Bytes LinkBlob(const std::string& key) {
+  std::string items;
+  auto item = [&items](const std::string& tag, const std::string& value) {
+    const std::size_t length = 2 + 1 + tag.size() + 1 + value.size();
+    items += {static_cast<char>(length >> 8), static_cast<char>(length)};
+    items += static_cast<char>(tag.size()) + tag;
+    items += static_cast<char>(value.size()) + value;
+  };
+  item("ky.r1", key);
+  for (const char* tag : {"sc.r1", "er.r1", "rl.r1", "sr.r1"}) item(tag, "");
+  const std::size_t total = 8 + items.size();
+  std::string blob = {0, 0, static_cast<char>(total >> 8), static_cast<char>(total), 0, 1, 0, 0};
+  blob += items;
+  return Bytes(blob.begin(), blob.end());
+}
+
+Bytes LittleEndian(std::initializer_list<std::uint32_t> values) {
+  Bytes bytes;
+  for (std::uint32_t value : values) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  return bytes;
+}
+
+// The document's settings chunk: numbers zero, the definition named "Sample Data".
+Bytes DocSettings() {
+  Bytes chunk(620, 0);
+  const std::string name = "Sample Data";
+  chunk[60] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), chunk.begin() + 61);
+  return chunk;
+}
+
+std::string SampleText() {
+  host::testing::DocumentBuilder doc(2);
+  doc.SetDocSlug({{SlugTag("ZRKs"), DocSettings()}});
+  const UIDRef title = doc.AddFrame(PMRect(54, 54, 558, 126));
+  doc.SetItemSlug(title, {{SlugTag("ZRKp"), LinkBlob("SKU-1001")}});
+  const UIDRef picture = doc.AddFrame(PMRect(54, 144, 306, 396));
+  doc.SetItemSlug(picture,
+                  {{SlugTag("ZRKp"), LinkBlob("SKU-1001")}, {SlugTag("zrkM"), LittleEndian({1})}});
+  const UIDRef group = doc.AddGroup(PMRect(324, 144, 558, 396));
+  const UIDRef left = doc.AddFrameTo(group, PMRect(0, 0, 117, 252));
+  const UIDRef right = doc.AddFrameTo(group, PMRect(117, 0, 234, 252));
+  doc.SetItemSlug(left, {{SlugTag("zrkK"), LittleEndian({0, 0})}});
+  doc.SetItemSlug(right, {{SlugTag("zrkK"), LittleEndian({0, 1})}});
+  const UIDRef price = doc.AddFrame(PMRect(54, 54, 306, 126), 1);
+  doc.SetItemSlug(price, {{SlugTag("ZRKp"), LinkBlob("SKU-1002")}}, IID_IPAGEITEMDATASTORE,
+                  "Tallivo");
+  std::string text, error;
+  EXPECT_TRUE(host::WriteDocumentJson(*doc.database(), text, error)) << error;
+  return text;
+}
+
+std::string ReadNative(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(IoSampleTest, TheSampleIsWhatTheWriterWritesForItsDocument) {
+  host::testing::TestSession test;
+  const std::string text = SampleText();
+  if (const char* write = std::getenv("VTD_WRITE_SAMPLE"); write && *write == '1') {
+    std::ofstream(SamplePath(), std::ios::binary) << text;
+  }
+  EXPECT_EQ(ReadNative(SamplePath()), text) << SamplePath();
+}
+
+TEST(IoSampleTest, ACopyOfTheOpenedSampleIsByteIdentical) {
+  host::testing::TestSession test;
+  host::DocumentList& docs = test.session().Documents();
+  IDocument* sample = docs.OpenDocument(IDFile::FromUtf8(platform::FromNativePath(SamplePath())));
+  ASSERT_NE(sample, nullptr) << docs.LastError();
+  EXPECT_EQ(sample->GetName().GetUtf8String(), "Sample.indd");
+  ASSERT_EQ(docs.SaveACopy(sample, IDFile::FromUtf8("C:\\Sample copy.indd")), kSuccess)
+      << docs.LastError();
+  EXPECT_EQ(ReadNative(test.userFolder() + "/Sample copy.indd"), ReadNative(SamplePath()));
+}
+
+}  // namespace

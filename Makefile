@@ -21,6 +21,7 @@ build-sanitize: setup
 
 demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" info examples
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc examples/Sample.indd
 
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

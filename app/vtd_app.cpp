@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/slug_listing.h"
+#include "host/base/file_utils.h"
+#include "host/doc/document.h"
+#include "host/doc/document_list.h"
 #include "host/session/idle_tasks.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/session.h"
@@ -68,6 +72,43 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
   return 0;
 }
 
+// Opens a document, lists its stored chunks, saves a copy in the user folder and checks
+// that the copy holds exactly the bytes of the file it was opened from.
+int DocumentJob(host::Session& session, const Options& options, std::ostream& out) {
+  if (options.arguments.size() != 1) {
+    out << "vtd: doc needs one document file\n";
+    return 2;
+  }
+  IDFile file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
+  host::DocumentList& documents = session.Documents();
+  IDocument* document = documents.OpenDocument(file);
+  if (!document) {
+    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
+    return 1;
+  }
+  out << "document       " << document->GetName().GetUtf8String() << "\n";
+  PrintDocumentChunks(document, out);
+
+  std::error_code ec;
+  const std::string copyFolder = "C:\\Documents";
+  platform::CreateFolders(copyFolder, ec);
+  IDFile copy = IDFile::FromUtf8(copyFolder + "\\" + FileUtils::GetFileName(file).GetUtf8String());
+  int code = 0;
+  if (documents.SaveACopy(document, copy) != 0) {
+    out << "vtd: cannot save a copy: " << documents.LastError() << "\n";
+    code = 1;
+  } else {
+    std::string original, copied;
+    bool same = FileUtils::ReadWholeFile(file.GetUtf8Path(), original) &&
+                FileUtils::ReadWholeFile(copy.GetUtf8Path(), copied) && original == copied;
+    out << "copy           " << copy.GetUtf8Path() << (same ? " (identical)" : " (DIFFERS)")
+        << "\n";
+    if (!same) code = 1;
+  }
+  documents.CloseDocument(document);
+  return code;
+}
+
 using JobProc = int (*)(host::Session&, const Options&, std::ostream&);
 struct JobEntry {
   Job job;
@@ -79,6 +120,10 @@ const std::vector<JobEntry>& JobTable() {
       {{"info", "info [FOLDER...]",
         "load the plug-in, start it and print what it loaded and the folders it uses"},
        &InfoJob},
+      {{"doc", "doc FILE",
+        "open a document, list its stored chunks, and save a copy in the user folder that "
+        "must be byte-identical to the file"},
+       &DocumentJob},
   };
   return table;
 }
@@ -159,6 +204,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   int code = 1;
   for (const auto& entry : JobTable()) {
     if (options.job == entry.job.name) code = entry.run(session, options, out);
+  }
+  if (user.Failed()) {
+    err << "vtd: " << user.Failure() << "\n";
+    if (code == 0) code = 1;
   }
   session.PlugIns().Shutdown();
   return code;

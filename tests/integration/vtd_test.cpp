@@ -52,6 +52,28 @@ TEST_F(VtdTest, InfoLoadsAndStartsThePlugIn) {
   EXPECT_NE(r.output.find("drive C:       " + userFolder_), std::string::npos) << r.output;
 }
 
+// The examples lie two folders above the build's bin folder, in the checkout.
+std::string ExamplesFolder() {
+  std::string vtd = VtdPath();
+  std::string bin = vtd.substr(0, vtd.find_last_of('/'));
+  std::string build = bin.substr(0, bin.find_last_of('/'));
+  return build.substr(0, build.find_last_of('/')) + "/examples";
+}
+
+TEST_F(VtdTest, DocListsTheChunksAndSavesAnIdenticalCopy) {
+  Result r = RunVtd("--user-folder '" + userFolder_ + "' doc '" + ExamplesFolder() +
+                    "/Sample.indd'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("'ZRKs' 620 bytes"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("(identical)"), std::string::npos) << r.output;
+}
+
+TEST_F(VtdTest, DocOfAMissingFileFails) {
+  Result r = RunVtd("--user-folder '" + userFolder_ + "' doc '" + userFolder_ + "/none.indd'");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot open"), std::string::npos) << r.output;
+}
+
 TEST_F(VtdTest, UsageErrorsEndWithAOneLineMessage) {
   for (const char* arguments : {"", "frobnicate", "--bogus info", "--user-folder"}) {
     Result r = RunVtd(arguments);

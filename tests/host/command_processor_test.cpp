@@ -9,49 +9,23 @@
 #include "host/command/command.h"
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
-#include "host/db/persist.h"
 #include "host/object/host_object.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/idle_tasks.h"
 #include "host/session/session.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
+#include "persistent_value.h"
 
+namespace value_test {
 namespace {
 
-constexpr PluginID kTestPlugin{0x7E5C00};
-constexpr InterfaceID kIIDValue{0x7E5C01};
 constexpr InterfaceID kIIDSetValueData{0x7E5C02};
-constexpr ImplementationID kValueImpl{0x7E5C01};
 constexpr ImplementationID kSetValueDataImpl{0x7E5C02};
 constexpr ImplementationID kSetValueCmdImpl{0x7E5C03};
 constexpr ImplementationID kFailingTaskImpl{0x7E5C04};
-constexpr ClassID kItemBoss{0x7E5C00};
 constexpr ClassID kSetValueCmdBoss{0x7E5C01};
 constexpr ClassID kTaskBoss{0x7E5C02};
-
-class IValue : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = kIIDValue;
-  virtual std::int32_t Get() const = 0;
-  virtual void Set(std::int32_t value) = 0;
-};
-
-class Value : public CPMPersist<IValue> {
- public:
-  explicit Value(IPMUnknown* boss) : CPMPersist<IValue>(boss) {}
-  std::int32_t Get() const override { return value_; }
-  void Set(std::int32_t value) override {
-    PreDirty();
-    value_ = value;
-  }
-  void ReadWrite(IPMStream* stream) override {
-    stream->XferByte(reinterpret_cast<std::uint8_t*>(&value_), sizeof value_);
-  }
-
- private:
-  std::int32_t value_ = 0;
-};
 
 // The command's data: the value to set, and whether Do fails after setting it.
 class ISetValueData : public IPMUnknown {
@@ -96,22 +70,15 @@ class FailingTask : public CIdleTask {
   const char* TaskName() override { return "failing"; }
 };
 
-template <class Impl>
-void Register(host::Session& session, ImplementationID id) {
-  session.Registry().Register(kTestPlugin, id, &CreateImplementationOf<Impl>,
-                              &DestroyImplementationOf<Impl>, &SizeOfImplementation<Impl>);
-}
-
 class CommandProcessorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gDone = gNotified = 0;
     host::Session& session = test_.session();
-    Register<Value>(session, kValueImpl);
+    DefineItemClass(test_);
     Register<SetValueData>(session, kSetValueDataImpl);
     Register<SetValueCmd>(session, kSetValueCmdImpl);
     Register<FailingTask>(session, kFailingTaskImpl);
-    session.Classes().Define({kItemBoss, kInvalidClass, "kItemBoss", {{kIIDValue, kValueImpl}}});
     session.Classes().Define({kSetValueCmdBoss,
                               kInvalidClass,
                               "kSetValueCmdBoss",
@@ -272,3 +239,4 @@ TEST_F(CommandProcessorTest, EachIdleTaskIsATopLevelOperation) {
 }
 
 }  // namespace
+}  // namespace value_test

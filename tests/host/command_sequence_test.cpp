@@ -8,43 +8,17 @@
 #include "host/command/command_processor.h"
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
-#include "host/db/persist.h"
 #include "host/object/host_object.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "host/testing/test_session.h"
+#include "persistent_value.h"
 
+namespace value_test {
 namespace {
 
-constexpr PluginID kTestPlugin{0x7E5B00};
-constexpr InterfaceID kIIDValue{0x7E5B01};
-constexpr ImplementationID kValueImpl{0x7E5B01};
 constexpr ImplementationID kTouchCmdImpl{0x7E5B02};
-constexpr ClassID kItemBoss{0x7E5B00};
 constexpr ClassID kTouchCmdBoss{0x7E5B01};
-
-class IValue : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = kIIDValue;
-  virtual std::int32_t Get() const = 0;
-  virtual void Set(std::int32_t value) = 0;
-};
-
-class Value : public CPMPersist<IValue> {
- public:
-  explicit Value(IPMUnknown* boss) : CPMPersist<IValue>(boss) {}
-  std::int32_t Get() const override { return value_; }
-  void Set(std::int32_t value) override {
-    PreDirty();
-    value_ = value;
-  }
-  void ReadWrite(IPMStream* stream) override {
-    stream->XferByte(reinterpret_cast<std::uint8_t*>(&value_), sizeof value_);
-  }
-
- private:
-  std::int32_t value_ = 0;
-};
 
 // Adds one to the value of each item.
 class TouchCmd : public Command {
@@ -63,12 +37,8 @@ class CommandSequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Session& session = test_.session();
-    session.Registry().Register(kTestPlugin, kValueImpl, &CreateImplementationOf<Value>,
-                                &DestroyImplementationOf<Value>, &SizeOfImplementation<Value>);
-    session.Registry().Register(kTestPlugin, kTouchCmdImpl, &CreateImplementationOf<TouchCmd>,
-                                &DestroyImplementationOf<TouchCmd>,
-                                &SizeOfImplementation<TouchCmd>);
-    session.Classes().Define({kItemBoss, kInvalidClass, "kItemBoss", {{kIIDValue, kValueImpl}}});
+    DefineItemClass(test_);
+    Register<TouchCmd>(session, kTouchCmdImpl);
     session.Classes().Define(
         {kTouchCmdBoss, kInvalidClass, "kTouchCmdBoss", {{IID_ICOMMAND, kTouchCmdImpl}}});
     a_ = db_.NewUID(kItemBoss);
@@ -242,3 +212,4 @@ TEST_F(CommandSequenceTest, ASequenceThatCannotBeBegunIsNullAndFailed) {
 }
 
 }  // namespace
+}  // namespace value_test

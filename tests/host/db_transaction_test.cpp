@@ -9,52 +9,15 @@
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "host/testing/test_session.h"
+#include "persistent_value.h"
 
+namespace value_test {
 namespace {
-
-constexpr PluginID kTestPlugin{0x7E5E00};
-constexpr InterfaceID kIIDValue{0x7E5E01};
-constexpr ImplementationID kValueImpl{0x7E5E01};
-constexpr ClassID kItemBoss{0x7E5E00};
-
-class IValue : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = kIIDValue;
-  virtual std::int32_t Get() const = 0;
-  // Changes the value inside a transaction of its database, as a store's setter does.
-  virtual void Set(std::int32_t value) = 0;
-  // Changes it with PreDirty alone.
-  virtual void SetDirect(std::int32_t value) = 0;
-};
-
-class Value : public CPMPersist<IValue> {
- public:
-  explicit Value(IPMUnknown* boss) : CPMPersist<IValue>(boss) {}
-  std::int32_t Get() const override { return value_; }
-  void Set(std::int32_t value) override {
-    host::DatabaseTransaction transaction(GetDataBase());
-    SetDirect(value);
-  }
-  void SetDirect(std::int32_t value) override {
-    PreDirty();
-    value_ = value;
-  }
-  void ReadWrite(IPMStream* stream) override {
-    stream->XferByte(reinterpret_cast<std::uint8_t*>(&value_), sizeof value_);
-  }
-
- private:
-  std::int32_t value_ = 0;
-};
 
 class DbTransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_.session().Registry().Register(kTestPlugin, kValueImpl, &CreateImplementationOf<Value>,
-                                        &DestroyImplementationOf<Value>,
-                                        &SizeOfImplementation<Value>);
-    test_.session().Classes().Define(
-        {kItemBoss, kInvalidClass, "kItemBoss", {{kIIDValue, kValueImpl}}});
+    DefineItemClass(test_);
     a_ = NewItem(db_);
     b_ = NewItem(db_);
   }
@@ -64,8 +27,15 @@ class DbTransactionTest : public ::testing::Test {
     db.ClearUndoHistory();
     return uid;
   }
+  // Its Set changes the value with PreDirty alone.
   InterfacePtr<IValue> Item(UID uid, host::Database* db = nullptr) {
     return InstantiateUID<IValue>(UIDRef(db ? db : &db_, uid));
+  }
+  // Changes the value inside a transaction of its database, as a store's setter does.
+  void SetInTransaction(UID uid, std::int32_t value, host::Database* db = nullptr) {
+    InterfacePtr<IValue> item = Item(uid, db);
+    host::DatabaseTransaction transaction(GetDataBase(item));
+    item->Set(value);
   }
 
   host::testing::TestSession test_;
@@ -77,9 +47,9 @@ class DbTransactionTest : public ::testing::Test {
 TEST_F(DbTransactionTest, OutsideASequenceATransactionIsOneUnnamedStep) {
   {
     host::DatabaseTransaction transaction(&db_);
-    Item(a_)->Set(1);  // a nested transaction joins
-    Item(b_)->Set(2);
-    Item(a_)->Set(3);
+    SetInTransaction(a_, 1);  // a nested transaction joins
+    SetInTransaction(b_, 2);
+    SetInTransaction(a_, 3);
   }
   EXPECT_EQ(db_.UndoDepth(), 1u);
   EXPECT_EQ(db_.UndoStepSize(), 2u);
@@ -90,8 +60,8 @@ TEST_F(DbTransactionTest, OutsideASequenceATransactionIsOneUnnamedStep) {
 }
 
 TEST_F(DbTransactionTest, EachChangeOutsideEverythingIsAStepOfItsOwn) {
-  Item(a_)->Set(1);
-  Item(a_)->SetDirect(2);
+  SetInTransaction(a_, 1);
+  Item(a_)->Set(2);
   EXPECT_EQ(db_.UndoDepth(), 2u);
   ASSERT_TRUE(db_.Undo());
   EXPECT_EQ(Item(a_)->Get(), 1);
@@ -100,8 +70,8 @@ TEST_F(DbTransactionTest, EachChangeOutsideEverythingIsAStepOfItsOwn) {
 TEST_F(DbTransactionTest, InsideASequenceItJoinsTheSequencesStep) {
   {
     CmdUtils::SequenceContext sequence(PMString("edit"));
-    Item(a_)->SetDirect(1);
-    Item(b_)->Set(2);
+    Item(a_)->Set(1);
+    SetInTransaction(b_, 2);
   }
   EXPECT_EQ(db_.UndoDepth(), 1u);
   EXPECT_EQ(db_.GetUndoName(), PMString("edit"));
@@ -111,10 +81,10 @@ TEST_F(DbTransactionTest, InsideASequenceItJoinsTheSequencesStep) {
 }
 
 TEST_F(DbTransactionTest, ARolledBackSequenceTakesItsTransactionsWithIt) {
-  Item(a_)->Set(5);
+  SetInTransaction(a_, 5);
   {
     CmdUtils::SequenceContext sequence;
-    Item(a_)->Set(6);
+    SetInTransaction(a_, 6);
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
   }
   EXPECT_EQ(Item(a_)->Get(), 5);
@@ -123,29 +93,29 @@ TEST_F(DbTransactionTest, ARolledBackSequenceTakesItsTransactionsWithIt) {
 
 TEST_F(DbTransactionTest, ATransactionOfItsOwnIsNoCommandAndKeepsItsChanges) {
   ErrorUtils::PMSetGlobalErrorCode(kFailure);
-  Item(a_)->Set(4);
+  SetInTransaction(a_, 4);
   EXPECT_EQ(Item(a_)->Get(), 4);
   EXPECT_TRUE(db_.CanUndo());
 }
 
 TEST_F(DbTransactionTest, EndingEarlyClosesTheStepOnce) {
   host::DatabaseTransaction transaction(&db_);
-  Item(a_)->SetDirect(1);
+  Item(a_)->Set(1);
   transaction.End();
   EXPECT_EQ(db_.UndoDepth(), 1u);
   transaction.End();
-  Item(a_)->SetDirect(2);
+  Item(a_)->Set(2);
   EXPECT_EQ(db_.UndoDepth(), 2u);  // the transaction no longer holds the step open
 }
 
 TEST_F(DbTransactionTest, ASequenceMakesOneStepInEveryDatabaseItChanges) {
   host::Database other("other");
   const UID c = NewItem(other);
-  Item(c, &other)->Set(1);
+  SetInTransaction(c, 1, &other);
   {
     CmdUtils::SequenceContext sequence(PMString("both"));
-    Item(a_)->Set(2);
-    Item(c, &other)->Set(3);
+    SetInTransaction(a_, 2);
+    SetInTransaction(c, 3, &other);
   }
   EXPECT_EQ(db_.GetUndoName(), PMString("both"));
   EXPECT_EQ(other.GetUndoName(), PMString("both"));
@@ -155,8 +125,8 @@ TEST_F(DbTransactionTest, ASequenceMakesOneStepInEveryDatabaseItChanges) {
 
   {
     CmdUtils::SequenceContext sequence;
-    Item(a_)->Set(7);
-    Item(c, &other)->Set(8);
+    SetInTransaction(a_, 7);
+    SetInTransaction(c, 8, &other);
     sequence.SetState(kFailure);
   }
   EXPECT_EQ(Item(a_)->Get(), 2);
@@ -165,3 +135,4 @@ TEST_F(DbTransactionTest, ASequenceMakesOneStepInEveryDatabaseItChanges) {
 }
 
 }  // namespace
+}  // namespace value_test

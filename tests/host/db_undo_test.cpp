@@ -12,22 +12,13 @@
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "host/testing/test_session.h"
+#include "persistent_value.h"
 
+namespace value_test {
 namespace {
 
-constexpr PluginID kTestPlugin{0x7E5D00};
-constexpr InterfaceID kIIDValue{0x7E5D01};
 constexpr InterfaceID kIIDLabel{0x7E5D02};
-constexpr ImplementationID kStreamedValueImpl{0x7E5D01};
 constexpr ImplementationID kLabelImpl{0x7E5D02};
-constexpr ClassID kItemBoss{0x7E5D00};
-
-class IValue : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = kIIDValue;
-  virtual std::int32_t Get() const = 0;
-  virtual void Set(std::int32_t value) = 0;
-};
 
 class ILabel : public IPMUnknown {
  public:
@@ -38,25 +29,14 @@ class ILabel : public IPMUnknown {
 
 int gStateSaves = 0;
 
-// Persists through its stream, as a plug-in's implementation does.
-class StreamedValue : public CPMPersist<IValue> {
+// Persists through its stream and counts the states saved of it.
+class StreamedValue : public Value {
  public:
-  explicit StreamedValue(IPMUnknown* boss) : CPMPersist<IValue>(boss) {}
-  std::int32_t Get() const override { return value_; }
-  void Set(std::int32_t value) override {
-    PreDirty();
-    value_ = value;
-  }
-  void ReadWrite(IPMStream* stream) override {
-    stream->XferByte(reinterpret_cast<std::uint8_t*>(&value_), sizeof value_);
-  }
+  explicit StreamedValue(IPMUnknown* boss) : Value(boss) {}
   std::unique_ptr<host::PersistState> SaveState() override {
     ++gStateSaves;
-    return IPMPersist::SaveState();
+    return Value::SaveState();
   }
-
- private:
-  std::int32_t value_ = 0;
 };
 
 // Keeps a copy of its data as its saved state, as the host's model objects do.
@@ -79,22 +59,12 @@ class Label : public CPMPersist<ILabel> {
   std::string label_;
 };
 
-template <class Impl>
-void Register(host::Session& session, ImplementationID id) {
-  session.Registry().Register(kTestPlugin, id, &CreateImplementationOf<Impl>,
-                              &DestroyImplementationOf<Impl>, &SizeOfImplementation<Impl>);
-}
-
 class DbUndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gStateSaves = 0;
-    Register<StreamedValue>(session(), kStreamedValueImpl);
     Register<Label>(session(), kLabelImpl);
-    session().Classes().Define({kItemBoss,
-                                kInvalidClass,
-                                "kItemBoss",
-                                {{kIIDValue, kStreamedValueImpl}, {kIIDLabel, kLabelImpl}}});
+    DefineItemClass<StreamedValue>(test_, {{kIIDLabel, kLabelImpl}});
   }
 
   host::Session& session() { return test_.session(); }
@@ -312,3 +282,4 @@ TEST_F(DbUndoTest, TheWorkspaceHoldsAddedInterfacesForTheSession) {
 }
 
 }  // namespace
+}  // namespace value_test

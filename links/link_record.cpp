@@ -1,0 +1,7 @@
+#include "links/link_record.h"
+
+#include <cstring>
+
+void ClearLinkRecord(dbLinkRec* link) {
+  std::memset(link, 0, sizeof *link);
+}

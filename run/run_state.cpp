@@ -1,0 +1,6 @@
+#include "run/run_state.h"
+
+RunState& GetRunState() {
+  static RunState state;
+  return state;
+}

@@ -22,6 +22,8 @@ build-sanitize: setup
 demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" info examples
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc examples/Sample.indd
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt 2
 
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/data_job.h"
 #include "app/slug_listing.h"
 #include "host/base/file_utils.h"
 #include "host/doc/document.h"
@@ -124,6 +125,10 @@ const std::vector<JobEntry>& JobTable() {
         "open a document, list its stored chunks, and save a copy in the user folder that "
         "must be byte-identical to the file"},
        &DocumentJob},
+      {{"data", "data DDF DATAFILE [RECORD]",
+        "print one record of a data file through the engine API: each extraction record's "
+        "name, fetch state and value"},
+       &DataJob},
   };
   return table;
 }

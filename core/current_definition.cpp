@@ -51,8 +51,8 @@ void SelectCurrentDbDef(ConstStr255Param name) {
   }
 
   SetCurrentDbDefName(chosen);
-  globals.errorWord = FindRecordDefinition(GetCurrentDbDefName(), CurrentRecordDefinitionSlot(),
-                                           globals.errorWord);
+  globals.errorWord =
+      FindRecordDefinition(GetCurrentDbDefName(), CurrentRecordDefinitionSlot(), globals.errorWord);
   RecordDefinition* definition = CurrentRecordDefinition();
   if (globals.errorWord != 0 || definition == nullptr) return;
 

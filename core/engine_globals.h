@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/pstring.h"
 #include "core/slug_store.h"
+#include "host/base/idfile.h"
 #include "host/db/uid_ref.h"
 
 struct RecordDefinition;
@@ -55,6 +56,10 @@ struct EngineGlobals {
   std::uint8_t batchRequested = 0;
   std::uint16_t recordPlacedPictures = 0;
   std::uint16_t matchPlacedGeometry = 0;
+  // The run's range as the user or the engine API asked for it, counted from 1; 0 to 0
+  // means all records.
+  std::int32_t requestedFrom = 0;
+  std::int32_t requestedTo = 0;
 
   char unattendedDataFilePath[kEnginePathSize] = {};
   // A NUL-terminated path in a pointer block, or null: where an unattended run logs.
@@ -72,12 +77,20 @@ struct EngineGlobals {
   std::uint16_t panelLaidOut = 0;
   // 0 variable-data mode, 1 pricing mode; changed only by VORASetActiveMode.
   std::uint16_t productMode = 0;
+  // Per product mode (indexed by the mode): its product module has registered, and the
+  // engine API may switch to it. Every start begins with both set.
+  std::uint8_t productModeRegistered[2] = {1, 1};
+  std::uint8_t productModeAvailable[2] = {1, 1};
 
   PanelLayoutValues panelLayout;
   // The host's interface language is English; start-up sets it after InitGlobals.
   std::uint8_t interfaceIsEnglish = 0;
   // The definition that currentDefName names, or null.
   RecordDefinition* currentDbDef = nullptr;
+  // The document file about to be opened whose definition the document watch refreshes
+  // when it opens; it counts only while storedFileFlag is set.
+  IDFile storedFile;
+  std::uint16_t storedFileFlag = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

@@ -1,4 +1,7 @@
-// The plug-in's one idle task: all deferred work runs from it, about every 500 ms.
+// The plug-in's one idle task: the plug-in has no thread and no timer of its own, so every
+// piece of deferred work runs from here, about every 500 ms: the panel refresh, the tag
+// highlight, the save of a changed DDF, the deletion of queued index files, the report of a
+// pending engine error, one step of a document pass or batch, and one step of a merge run.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 class VORAIdleTask : public CIdleTask {
  public:
   explicit VORAIdleTask(IPMUnknown* boss) : CIdleTask(boss) {}
+  // One tick; answers the delay before the next: always kIdleTaskDelayMs.
   std::uint32_t RunTask(std::uint32_t flags) override;
   const char* TaskName() override;
   ~VORAIdleTask() override = default;
@@ -15,8 +19,12 @@ class VORAIdleTask : public CIdleTask {
 
 // The delay before the next tick, in milliseconds.
 inline constexpr std::uint32_t kIdleTaskDelayMs = 500;
+inline constexpr const char* kIdleTaskName = "0x1B9B00kVORAIdleTaskKey";
 
 // Set while a tick runs; a tick that finds it set returns at once.
 bool IdleTaskBusy();
 // Set after the first complete tick.
 bool IdleTaskFirstTickDone();
+// Puts both flags back to their values at load, so that the first tick after a start-up
+// probes again; start-up calls it before it installs the task.
+void ResetIdleTaskFlags();

@@ -9,12 +9,28 @@ inline constexpr PluginID kVORAPluginID{0x1B9B00};
 
 // The start-up and shut-down service's class.
 inline constexpr ClassID kVORAStartupShutdownBoss{0x1B9B01};
+// The document watch: the responder to the document signals with its service provider, and
+// the observer of the front document.
+inline constexpr ClassID kVORADocWatchBoss{0x1B9B02};
+// The command interceptor, made by the host on request.
+inline constexpr ClassID kVORACommandInterceptorBoss{0x1B9B03};
 
 // The idle task's interface on the host session.
 inline constexpr InterfaceID IID_IVORAIDLETASK{0x1B9B04};
 
 // The small persistent preferences, an add-in of the session workspace (kWorkspaceBoss).
 inline constexpr InterfaceID IID_IVORAAPPPREFS{0x1B9B05};
+
+// The two module interfaces on the host session, one per product mode, through which
+// sibling modules send the engine API its messages. Each has its implementation's number.
+inline constexpr InterfaceID IID_IVORATALLIVOMODULE{0x1B9B1F};
+inline constexpr InterfaceID IID_IVORARASTELMOMODULE{0x1B9B20};
+
+// The document watch's observer of the front document, on kVORADocWatchBoss.
+inline constexpr InterfaceID IID_IVORADOCWATCHOBSERVER{0x1B9C00};
+
+// The batch processor on the host session.
+inline constexpr InterfaceID IID_IQVLBATCHPROCESSOR{0x1B9D02};
 
 // The dialogs' classes: each adds its controller and observer to the host's kDialogBoss.
 inline constexpr ClassID kVORAProgressDialogBoss{0x1B9E80};    // 'VIEW' 250

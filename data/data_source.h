@@ -122,9 +122,8 @@ IndexDeletionEntry*& IndexDeletionQueue();
 // must be chosen.
 std::int16_t OpenDataSource(RecordDefinition* definition, std::uint8_t noPrompt,
                             std::uint8_t reportLayout, std::uint8_t chooseAgain,
-                            OpenSourceRecord** source, std::int16_t* state,
-                            std::uint16_t* dataType, StringPtr message, std::int16_t err,
-                            const char* presetPath = nullptr);
+                            OpenSourceRecord** source, std::int16_t* state, std::uint16_t* dataType,
+                            StringPtr message, std::int16_t err, const char* presetPath = nullptr);
 // Finds the cached source of the definition or makes one, then refreshes it with
 // LoadDataSource. Errors: kSourceMemoryErr.
 std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definition,

@@ -106,15 +106,20 @@ char FoldAscii(unsigned char c) {
 }
 
 // Keyed by the folded spelling; a statement's keyword is looked up once per statement.
-const std::unordered_map<std::string, DDFKeyword>& FoldedTable() {
-  static const auto table = [] {
-    std::unordered_map<std::string, DDFKeyword> map;
+const std::unordered_map<std::string_view, DDFKeyword>& FoldedTable() {
+  static const std::array<std::string, kDDFKeywordCount> folded = [] {
+    std::array<std::string, kDDFKeywordCount> names;
     for (std::size_t i = 0; i < kNames.size(); ++i) {
-      std::string folded;
       for (const char* p = kNames[i]; *p != '\0'; ++p) {
-        folded += FoldAscii(static_cast<unsigned char>(*p));
+        names[i] += FoldAscii(static_cast<unsigned char>(*p));
       }
-      map.emplace(std::move(folded), static_cast<DDFKeyword>(i));
+    }
+    return names;
+  }();
+  static const auto table = [] {
+    std::unordered_map<std::string_view, DDFKeyword> map;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+      map.emplace(folded[i], static_cast<DDFKeyword>(i));
     }
     return map;
   }();
@@ -135,7 +140,7 @@ std::optional<DDFKeyword> FindDDFKeyword(const unsigned char* token, std::uint32
   char folded[kLongestKeyword];
   for (std::uint32_t i = 0; i < length; ++i) folded[i] = FoldAscii(token[i]);
   const auto& table = FoldedTable();
-  const auto found = table.find(std::string(folded, length));
+  const auto found = table.find(std::string_view(folded, length));
   if (found == table.end()) return std::nullopt;
   return found->second;
 }

@@ -104,5 +104,5 @@ std::uint32_t CleanFieldBytes(unsigned char* dst, const unsigned char* src,
 // Whether the field's bytes, walked with their qualifiers removed as CleanFieldBytes does,
 // equal the value: byte for byte with caseSense set, else with A-Z folded to a-z.
 bool CompareFieldBytes(const unsigned char* field, std::uint32_t fieldLength,
-                       ConstStr255Param value, std::uint8_t caseSense,
-                       std::uint8_t qualifierFlag, ConstStr255Param qualifier);
+                       ConstStr255Param value, std::uint8_t caseSense, std::uint8_t qualifierFlag,
+                       ConstStr255Param qualifier);

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/file_layer.h"
 #include "core/memory.h"
@@ -75,10 +76,6 @@ inline constexpr std::int16_t kIndexMapReadErr = 177;
 inline constexpr std::int16_t kIndexMapWriteErr = 178;
 inline constexpr std::int16_t kIndexTempCreateErr = 202;
 inline constexpr std::int16_t kIndexTempDeleteErr = 203;
-
-// Open states of a build (the open operations' states).
-inline constexpr std::int16_t kIndexStateCannotOpen = -2;
-inline constexpr std::int16_t kIndexStateInvalid = -3;
 
 // --- The file format ---------------------------------------------------------------------
 
@@ -207,9 +204,9 @@ struct IndexRecord {
   // The live definition as of the last open: lookups take the field table,
   // useKeyfieldCase, the qualifier and the VT settings from it.
   RecordDefinition definition;
-  FileRefNum fileRef;              // the index file, open while the record is
-  SectionWindow* sections[4];      // the fourth null without a record map
-  DataFileWindow* dataFile;        // null when the data file could not be opened
+  FileRefNum fileRef;          // the index file, open while the record is
+  SectionWindow* sections[4];  // the fourth null without a record map
+  DataFileWindow* dataFile;    // null when the data file could not be opened
   // Fetching by record number: for record n, the offset of its RecordEntry in section 3,
   // or kNoRecordEntry. As many slots as section 4 has entries; filled in one pass at load.
   std::uint32_t* recordEntryOffsets;
@@ -303,14 +300,16 @@ bool IndexIsStale(const IndexHeader* header, const RecordDefinition* definition,
 
 // Builds (or rebuilds) the index of the definition's data file into the index file at
 // indexPath (a 1,024-byte buffer). The data file is the one the current index file's
-// header names; when there is none and prompting is allowed the user chooses it (which
-// may give indexPath a new file). A path outside "Index Files" is never written: it is
+// header names. A header cut short, or one whose data file is gone, ends the build with
+// state -3. When the index file cannot be opened (-2) or its whole header names no data
+// file (-3), the user chooses the data file where prompting is allowed (which may give
+// indexPath a new file, started again empty; a cancel gives -1); without prompting the
+// build ends with that state. A path outside "Index Files" is never written: it is
 // treated as an unset source (a new index inside "Index Files" is chosen with prompting;
-// without, the state is -3). A relative path is taken inside "Index Files"; indexPath
-// ends holding the file built. *state: 0, or a negative open state that ends the build
-// quietly, or the layout check's warning state; *message receives the layout check's
-// texts. After any error or refusal the temporary files are gone and the old index file
-// is as it was.
+// without, the state is -3). A relative path is taken inside "Index Files"; indexPath ends
+// holding the file built. *state is otherwise left as it is but for the encoding check's
+// and the layout check's states; *message receives the layout check's texts. After any
+// error or refusal the temporary files are gone and the old index file is as it was.
 std::int16_t BuildSourceIndex(const RecordDefinition* definition, char* indexPath,
                               std::uint8_t noPrompt, std::uint8_t reportLayout,
                               std::uint8_t checkEncoding, std::int16_t* state, StringPtr message,
@@ -332,6 +331,9 @@ inline constexpr const char* kIndexTempNumberPass = "sidxout.tmp";
 // runs this many at a time, whatever the size of the data file.
 inline constexpr std::uint32_t kIndexSortBatchBytes = 8 * 1024 * 1024;
 inline constexpr std::uint32_t kIndexMergeWays = 32;
+// Tests make the batches smaller (never below one record of the most fields, 6,093 bytes)
+// to reach many runs and several merge passes with small files; 0 restores the constant.
+void SetIndexSortBatchBytesForTesting(std::uint32_t bytes);
 
 // --- Index paths and names -----------------------------------------------------------------
 

@@ -20,9 +20,8 @@ std::int32_t CompareLengths(std::uint32_t aLength, std::uint32_t bLength) {
 
 }  // namespace
 
-std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength,
-                              const unsigned char* b, std::uint32_t bLength,
-                              std::uint8_t useKeyfieldCase) {
+std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength, const unsigned char* b,
+                              std::uint32_t bLength, std::uint8_t useKeyfieldCase) {
   const std::uint32_t common = aLength < bLength ? aLength : bLength;
   if (useKeyfieldCase != 0) {
     if (common != 0) {
@@ -37,4 +36,15 @@ std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength,
     if (x != y) return x < y ? -1 : 1;
   }
   return CompareLengths(aLength, bLength);
+}
+
+std::uint64_t IndexKeyPrefix(const unsigned char* key, std::uint32_t length,
+                             std::uint8_t useKeyfieldCase) {
+  std::uint64_t prefix = 0;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    std::uint64_t byte = 0;
+    if (i < length) byte = useKeyfieldCase != 0 ? key[i] : kUpper[key[i]];
+    prefix = (prefix << 8) | byte;
+  }
+  return prefix;
 }

@@ -12,6 +12,11 @@
 #include <cstdint>
 
 // Negative, 0 or positive as a sorts before, with or after b.
-std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength,
-                              const unsigned char* b, std::uint32_t bLength,
-                              std::uint8_t useKeyfieldCase);
+std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength, const unsigned char* b,
+                              std::uint32_t bLength, std::uint8_t useKeyfieldCase);
+
+// The key's first eight bytes in the order of CompareIndexKeys, as one number (missing bytes
+// count as zero): two keys whose prefixes differ compare as their prefixes do, so a sort
+// compares whole keys only where the prefixes are equal.
+std::uint64_t IndexKeyPrefix(const unsigned char* key, std::uint32_t length,
+                             std::uint8_t useKeyfieldCase);

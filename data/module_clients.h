@@ -13,7 +13,7 @@
 // What a module writes back is not trusted: a length is never taken beyond the block it
 // describes, and every block a module hands over becomes the engine's, which frees it.
 // Passwords travel to the module as the definition holds them and are never logged or
-// shown; the engine's own copies are wiped before they are freed.
+// shown; a settings block a module hands back is wiped before it is freed.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +23,11 @@
 #include "core/memory.h"
 #include "core/pstring.h"
 #include "core/sibling_modules.h"
-#include "data/data_source.h"
 #include "data/ddf_records.h"
-#include "data/fetch.h"
 #include "host/base/pm_string.h"
+
+struct LinkFetchRequest;  // data/fetch.h
+struct PlaceholderEntry;
 
 // The module a request goes to. The values are the definitions' resolved source kinds.
 enum class DataModule : std::uint16_t { kOdbc = 1, kHttp = 2 };
@@ -51,10 +52,15 @@ inline constexpr std::int32_t kHttpOpFreeHandles = 858;
 inline constexpr std::int32_t kHttpOpListItems = 859;
 inline constexpr std::int32_t kHttpOpExecute = 860;
 
-// The settings could not be chosen, whichever module was asked. The other errors of the
-// clients are the sources' (kOdbcHandlesErr, kHttpHandlesErr) and the fetch's
-// (kOdbcExecuteErr, kHttpExecuteErr).
-inline constexpr std::int16_t kSettingsNotChosenErr = 281;
+// The errors of the clients, ODBC then HTTP.
+inline constexpr std::int16_t kErrOdbcHandles = 280;  // no handles
+inline constexpr std::int16_t kErrOdbcConnect = 281;  // connection refused
+inline constexpr std::int16_t kErrOdbcExecute = 285;  // not delivered, or an unknown reply
+inline constexpr std::int16_t kErrHttpHandles = 363;
+inline constexpr std::int16_t kErrHttpConnect = 364;
+inline constexpr std::int16_t kErrHttpExecute = 368;
+// The settings could not be chosen, whichever module was asked.
+inline constexpr std::int16_t kErrSettingsNotChosen = 281;
 
 // --- The argument block ---------------------------------------------------------------------
 
@@ -220,11 +226,19 @@ bool DataModuleCall(DataModule module, ExecuteRequest& request, std::int16_t* re
 
 // --- On top of the requests --------------------------------------------------------------------
 
+// Three 256-byte length-prefixed strings: the settings of one ODBC or HTTP connection.
+struct ConnectionSettings {
+  unsigned char dataSourceName[256];
+  unsigned char userId[256];
+  unsigned char password[256];
+};
+static_assert(sizeof(ConnectionSettings) == 768);
+
 // Lets the user choose the connection settings in the module's dialog, starting from those
 // of the named definition of the current DDF. When the user chose, the settings receive
 // the choice (each text cut at 255 bytes) and *cancelled is 0; when the user cancelled,
 // *cancelled is 1, the settings are untouched and no error is answered. Errors:
-// kOdbcHandlesErr (kHttpHandlesErr) when no handles could be had, kSettingsNotChosenErr
+// kErrOdbcHandles (kErrHttpHandles) when no handles could be had, kErrSettingsNotChosen
 // when the dialog failed. The module reads the definition's texts where they are, so
 // nothing is taken from the pool. Text blocks the module hands back are wiped and freed.
 std::int16_t ChooseOdbcConnection(BlockPool* pool, ConstStr255Param definitionName,
@@ -260,7 +274,7 @@ inline constexpr std::int16_t kHttpReplyStopWithMessage2 = -10047;
 
 // Sends a fetch's execute request and maps its reply. The outputs start as null, 0 and
 // kFailed. With kData, *bytes is the returned block (the caller frees it; null when the
-// module returned none) holding *length bytes. Answers kOdbcExecuteErr (kHttpExecuteErr)
+// module returned none) holding *length bytes. Answers kErrOdbcExecute (kErrHttpExecute)
 // when the request was not delivered or answered with an unknown code. When the HTTP
 // module stops with -10044 or -10047 and sent a message text, that text is shown in an
 // error alert and the reply becomes the run's last error.
@@ -282,15 +296,32 @@ std::int32_t ForEachModuleItem(
 
 // --- The placeholder table of a fetch ----------------------------------------------------------
 
+// One placeholder for the module to replace in the statements.
+struct PlaceholderEntry {
+  const char* name;
+  std::uint32_t nameLength;
+  std::uint8_t pad12[4];
+  const unsigned char* value;
+  std::uint32_t valueLength;
+  std::uint8_t reserved[20];
+};
+static_assert(sizeof(PlaceholderEntry) == 48);
+static_assert(offsetof(PlaceholderEntry, nameLength) == 8);
+static_assert(offsetof(PlaceholderEntry, value) == 16);
+static_assert(offsetof(PlaceholderEntry, valueLength) == 24);
+
+inline constexpr std::uint32_t kMaxPlaceholderEntries = 16;
+inline constexpr std::uint32_t kLabelTreeTextMax = 1023;
+
 // The table with the texts it makes itself. Its entries point into it and into the
 // request's texts, so it is built where it is used and not copied.
 struct PlaceholderTable {
-  PlaceholderEntry entries[kMaxPlaceholders];
+  PlaceholderEntry entries[kMaxPlaceholderEntries];
   std::uint32_t count;
   unsigned char searchText[3 * 256];
   std::uint32_t searchTextLength;
   char recordNumberText[16];
-  char labelTreeText[kLabelTreeTextLimit + 1];
+  char labelTreeText[kLabelTreeTextMax + 1];
 
   PlaceholderTable() = default;
   PlaceholderTable(const PlaceholderTable&) = delete;
@@ -301,5 +332,5 @@ struct PlaceholderTable {
 // the request gives, except that "<SEARCH_KEY>", "<RECORD_NUMBER>" and "<SEQUENCE_NUMBER>"
 // are always there. The search text is the key alone, or with the search-criteria flag the
 // key between the criteria's enabled prefix and suffix. The label-tree pairs are written as
-// name:value; one after the other, at most kLabelTreeTextLimit bytes.
+// name:value; one after the other, at most kLabelTreeTextMax bytes.
 void BuildPlaceholderTable(const LinkFetchRequest& request, PlaceholderTable* table);

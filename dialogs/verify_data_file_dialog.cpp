@@ -10,6 +10,7 @@
 #include "core/prefs_file.h"
 #include "core/record_fetch.h"
 #include "data/ddf_records.h"
+#include "host/object/interface_ptr.h"
 #include "host/ui/dialog_controller.h"
 #include "host/ui/dialog_observer.h"
 #include "host/ui/widgets.h"
@@ -42,14 +43,15 @@ class VORAVerifyDataFileDialogController : public CDialogController {
     GetCurrentDataFileName(name);
     SetWidgetTextTranslatable(panel, kVORAVerifyDataFileNameWidgetID, name, 0);
     const bool ask = workingPrefs_ && workingPrefs_[kVerifyDataFileOffset] > 0;
-    if (ITriStateControlData* box = CheckBoxOf(panel)) {
+    InterfacePtr<ITriStateControlData> box(AskBox(panel), IID_ITRISTATECONTROLDATA);
+    if (box) {
       box->SetState(ask ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
     }
   }
 
   void ApplyDialogFields(const WidgetID&) override {
     if (!workingPrefs_) return;
-    ITriStateControlData* box = CheckBoxOf(GetPanel());
+    InterfacePtr<ITriStateControlData> box(AskBox(GetPanel()), IID_ITRISTATECONTROLDATA);
     const bool on = box && box->GetState() == ITriStateControlData::kSelected;
     workingPrefs_[kVerifyDataFileOffset] = on ? 1 : 0;
     std::memcpy(PrefsBlockBytes(), workingPrefs_, kPrefsBlockSize);
@@ -62,12 +64,8 @@ class VORAVerifyDataFileDialogController : public CDialogController {
   }
 
  private:
-  static ITriStateControlData* CheckBoxOf(IPanelControlData* panel) {
-    if (!panel) return nullptr;
-    IControlView* view = panel->FindWidget(kVORAVerifyDataFileAskWidgetID, kWidgetSearchDepth);
-    if (!view) return nullptr;
-    InterfacePtr<ITriStateControlData> box(view, IID_ITRISTATECONTROLDATA);
-    return box.get();
+  static IControlView* AskBox(IPanelControlData* panel) {
+    return panel ? panel->FindWidget(kVORAVerifyDataFileAskWidgetID, kWidgetSearchDepth) : nullptr;
   }
 
   unsigned char* workingPrefs_ = nullptr;

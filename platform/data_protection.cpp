@@ -182,10 +182,9 @@ bool Seal(const Key& key, const unsigned char* header, std::string_view plain,
       EVP_EncryptUpdate(context.get(), nullptr, &length, header, kHeaderSize) != 1) {
     return false;
   }
-  if (!plain.empty() &&
-      EVP_EncryptUpdate(context.get(), cipher, &length,
-                        reinterpret_cast<const unsigned char*>(plain.data()),
-                        static_cast<int>(plain.size())) != 1) {
+  if (!plain.empty() && EVP_EncryptUpdate(context.get(), cipher, &length,
+                                          reinterpret_cast<const unsigned char*>(plain.data()),
+                                          static_cast<int>(plain.size())) != 1) {
     return false;
   }
   return EVP_EncryptFinal_ex(context.get(), cipher + plain.size(), &length) == 1 &&
@@ -206,8 +205,8 @@ bool Open(const Key& key, const unsigned char* header, const unsigned char* ciph
     return false;
   }
   auto* out = reinterpret_cast<unsigned char*>(plain.data());
-  if (cipherSize != 0 && EVP_DecryptUpdate(context.get(), out, &length, cipher,
-                                           static_cast<int>(cipherSize)) != 1) {
+  if (cipherSize != 0 &&
+      EVP_DecryptUpdate(context.get(), out, &length, cipher, static_cast<int>(cipherSize)) != 1) {
     return false;
   }
   // The library takes the expected tag as writable memory; it only reads it.

@@ -1,6 +1,24 @@
 #include "run/run_phase.h"
 
+#include <utility>
+
 std::uint16_t& RunPhase() {
   static std::uint16_t phase = kRunPhaseIdle;
   return phase;
+}
+
+namespace {
+RunIdleStepFn& IdleStepOverride() {
+  static RunIdleStepFn fn;
+  return fn;
+}
+}  // namespace
+
+std::int16_t VORARunIdleStep(std::int16_t err) {
+  if (err != 0) return err;
+  return IdleStepOverride() ? IdleStepOverride()(err) : err;
+}
+
+void SetRunIdleStepForTesting(RunIdleStepFn fn) {
+  IdleStepOverride() = std::move(fn);
 }

@@ -3,11 +3,16 @@
 #include <utility>
 
 std::uint8_t panelRefreshRequest = 0;
+std::uint16_t panelRefreshFlag = 0;
 
 namespace {
 VarLinkPanelForTesting& Override() {
   static VarLinkPanelForTesting panel;
   return panel;
+}
+IdleRefreshPanelsFn& IdleRefreshOverride() {
+  static IdleRefreshPanelsFn fn;
+  return fn;
 }
 }  // namespace
 
@@ -17,6 +22,14 @@ bool IsVarLinkPaletteVisible() {
 
 void LayoutPaletteForMode(std::uint16_t mode) {
   if (Override().layoutForMode) Override().layoutForMode(mode);
+}
+
+void IdleRefreshPanels() {
+  if (IdleRefreshOverride()) IdleRefreshOverride()();
+}
+
+void SetIdleRefreshPanelsForTesting(IdleRefreshPanelsFn fn) {
+  IdleRefreshOverride() = std::move(fn);
 }
 
 void SetVarLinkPanelForTesting(VarLinkPanelForTesting panel) {

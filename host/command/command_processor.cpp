@@ -50,6 +50,7 @@ CommandProcessor::CommandProcessor(ChangeTracker& changes, AlertService& alerts)
 
 CommandProcessor::~CommandProcessor() {
   for (OpenSequence& open : open_) open.sequence->Release();
+  RemoveAllInterceptors();
 }
 
 ICommand* CommandProcessor::CreateCommand(ClassID commandClass) {
@@ -76,6 +77,10 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
   };
 
   if (errorCode_ != kSuccess) return finish(errorCode_, false);
+  if (const InterceptResult taken = Intercept(command); taken != kCmdNotHandled) {
+    if (index < commandLog_.size()) commandLog_[index].intercepted = taken;
+    return finish(kSuccess, false);
+  }
   auto failure = failures_.find(commandLog_[index].commandClass);
   if (failure != failures_.end()) {
     errorCode_ = failure->second;
@@ -180,12 +185,63 @@ void CommandProcessor::EndTopLevelOperation() {
   alerts_.SetShowAlerts(show);
 }
 
+InterceptResult CommandProcessor::Intercept(ICommand* command) {
+  if (interceptors_.empty()) return kCmdNotHandled;
+  // Each is held for its call: an interceptor may remove itself, or others, while asked.
+  std::vector<InterfacePtr<ICommandInterceptor>> asked;
+  for (auto it = interceptors_.rbegin(); it != interceptors_.rend(); ++it) {
+    (*it)->AddRef();
+    asked.emplace_back(*it);
+  }
+  for (const auto& interceptor : asked) {
+    if (const InterceptResult answer = interceptor->InterceptProcess(command);
+        answer != kCmdNotHandled)
+      return answer;
+  }
+  return kCmdNotHandled;
+}
+
+void CommandProcessor::InstallInterceptor(ICommandInterceptor* interceptor) {
+  if (!interceptor || IsInterceptorInstalled(interceptor)) return;
+  interceptor->AddRef();
+  interceptors_.push_back(interceptor);
+}
+
+void CommandProcessor::RemoveInterceptor(ICommandInterceptor* interceptor) {
+  auto it = std::find(interceptors_.begin(), interceptors_.end(), interceptor);
+  if (it == interceptors_.end()) return;
+  interceptors_.erase(it);
+  // Released only once it is off the list: the release may destroy it.
+  interceptor->Release();
+}
+
+bool CommandProcessor::IsInterceptorInstalled(const ICommandInterceptor* interceptor) const {
+  return std::find(interceptors_.begin(), interceptors_.end(), interceptor) != interceptors_.end();
+}
+
+void CommandProcessor::RemoveAllInterceptors() {
+  while (!interceptors_.empty()) RemoveInterceptor(interceptors_.back());
+}
+
 void CommandProcessor::SetCommandFailure(ClassID commandClass, ErrorCode error) {
   failures_[commandClass] = error;
 }
 
 void EndTopLevelOperation() {
   if (CommandProcessor* processor = CurrentProcessor()) processor->EndTopLevelOperation();
+}
+
+void InstallCommandInterceptor(ICommandInterceptor* interceptor) {
+  if (CommandProcessor* processor = CurrentProcessor()) processor->InstallInterceptor(interceptor);
+}
+
+void DeinstallCommandInterceptor(ICommandInterceptor* interceptor) {
+  if (CommandProcessor* processor = CurrentProcessor()) processor->RemoveInterceptor(interceptor);
+}
+
+bool IsCommandInterceptorInstalled(const ICommandInterceptor* interceptor) {
+  CommandProcessor* processor = CurrentProcessor();
+  return processor && processor->IsInterceptorInstalled(interceptor);
 }
 
 PMString FailureAlertText(ErrorCode code) {

@@ -10,6 +10,7 @@
 #include "host/base/ids.h"
 #include "host/base/pm_string.h"
 #include "host/command/cmd_utils.h"
+#include "host/command/command_interceptor.h"
 #include "host/command/error_utils.h"
 #include "host/db/uid_ref.h"
 #include "host/object/interface_ptr.h"
@@ -26,7 +27,11 @@ struct CommandRecord {
   // The command itself, kept so that tests can read its data interfaces and results.
   InterfacePtr<ICommand> command;
   ErrorCode result = kSuccess;
-  bool ran = false;       // false: refused (error code already set) or failed by a test
+  // False when it was refused (the error code was set already), failed by a test or taken
+  // over by an interceptor.
+  bool ran = false;
+  // The answer of the interceptor that took the command over; kCmdNotHandled when none did.
+  InterceptResult intercepted = kCmdNotHandled;
   int sequenceDepth = 0;  // open sequences around it
 };
 
@@ -57,6 +62,13 @@ class CommandProcessor {
   // The end of a top-level operation: see host::EndTopLevelOperation.
   void EndTopLevelOperation();
 
+  // Command interceptors (command_interceptor.h).
+  void InstallInterceptor(ICommandInterceptor* interceptor);
+  void RemoveInterceptor(ICommandInterceptor* interceptor);
+  bool IsInterceptorInstalled(const ICommandInterceptor* interceptor) const;
+  // Releases every interceptor (the session calls it before plug-in modules close).
+  void RemoveAllInterceptors();
+
   // Test switches. A failing class is not run: processing it sets the error and answers it.
   void SetCommandFailure(ClassID commandClass, ErrorCode error);
   void ClearCommandFailures() { failures_.clear(); }
@@ -77,12 +89,15 @@ class CommandProcessor {
   };
 
   void EndInnermost();
+  // The answer of the first interceptor, newest first, that takes the command over.
+  InterceptResult Intercept(ICommand* command);
 
   ChangeTracker& changes_;
   AlertService& alerts_;
   ErrorCode errorCode_ = kSuccess;
-  std::vector<OpenSequence> open_;             // outermost first
-  std::vector<ICommandSequence*> endedEarly_;  // held by their callers only
+  std::vector<OpenSequence> open_;                  // outermost first
+  std::vector<ICommandSequence*> endedEarly_;       // held by their callers only
+  std::vector<ICommandInterceptor*> interceptors_;  // in install order, one reference each
   // Folded into the top-level sequence: a failed state inside it, and the first name of
   // a command processed in it (the step's name when the sequence has none).
   bool topFailed_ = false;

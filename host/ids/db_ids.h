@@ -15,6 +15,8 @@ inline constexpr ClassID kCommandSequenceBoss{0x00FF0D02};
 inline constexpr InterfaceID IID_ICOMMAND{0x00FF0D01};
 // A command sequence's interface: its name and undoability.
 inline constexpr InterfaceID IID_ICOMMANDSEQUENCE{0x00FF0D02};
+// A command interceptor: installed with the command processor, it sees each command first.
+inline constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x00FF0D04};
 // Command data: a 16-bit boolean.
 inline constexpr InterfaceID IID_IBOOLDATA{0x1003};
 // Command data: a reference to a persistent object (UIDRef).

@@ -110,3 +110,8 @@ IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID) {
   if (!session) return nullptr;
   return session->CreateObject(classID, interfaceID);
 }
+
+ClassID GetClass(const IPMUnknown* object) {
+  const HostObject* host = HostObject::Of(object);
+  return host ? host->GetClass() : kInvalidClass;
+}

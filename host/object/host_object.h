@@ -59,6 +59,10 @@ class HostObject final : public IPMUnknown {
 // the class is unknown or lacks the interface.
 IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID);
 
+// The class of the host object an interface belongs to; kInvalidClass for null or for an
+// interface that belongs to no host object.
+ClassID GetClass(const IPMUnknown* object);
+
 template <class T>
 T* CreateObject2(ClassID classID, InterfaceID interfaceID = T::kDefaultIID) {
   return static_cast<T*>(CreateObject(classID, interfaceID));

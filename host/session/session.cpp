@@ -110,8 +110,10 @@ Session::~Session() {
   idleTasks_->UninstallAll();
   // Open documents hold objects with plug-in implementations; they go without signals.
   documents_.reset();
-  // The command log and the workspace hold objects with plug-in implementations.
+  // The command log, the interceptors and the workspace hold objects with plug-in
+  // implementations.
   commands_->ClearCommandLog();
+  commands_->RemoveAllInterceptors();
   workspace_.reset();
   if (sessionObject_) sessionObject_->Release();
   sessionObject_ = nullptr;

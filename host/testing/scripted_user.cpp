@@ -70,6 +70,9 @@ std::string DescribeEntry(const ScriptEntry& entry) {
     case UserRequestKind::kChooseFile:
       line = "file chooser";
       break;
+    case UserRequestKind::kSaveFile:
+      line = "save file chooser";
+      break;
   }
   if (!entry.textContains.empty()) line += " with \"" + entry.textContains + "\"";
   if (entry.kind == UserRequestKind::kDialog) return line;
@@ -79,6 +82,9 @@ std::string DescribeEntry(const ScriptEntry& entry) {
       break;
     case UserAnswer::Action::kChoosePath:
       line += ", choose \"" + entry.answer.windowsPath + "\"";
+      if (entry.answer.filterIndex >= 0) {
+        line += " with filter " + std::to_string(entry.answer.filterIndex);
+      }
       break;
     case UserAnswer::Action::kCancel:
       line += ", cancel";
@@ -119,11 +125,16 @@ std::string Misfit(const UserAnswer& answer, const UserRequest& request) {
       }
       return {};
     case UserRequestKind::kChooseFile:
+    case UserRequestKind::kSaveFile:
       if (answer.action == UserAnswer::Action::kPressButton) {
-        return "a file chooser is answered with a file or a cancel";
+        return std::string(request.kind == UserRequestKind::kSaveFile ? "a save file chooser"
+                                                                      : "a file chooser") +
+               " is answered with a file or a cancel";
       }
-      if (answer.action == UserAnswer::Action::kChoosePath && answer.windowsPath.empty()) {
-        return "the file to choose is empty";
+      if (answer.action != UserAnswer::Action::kChoosePath) return {};
+      if (answer.windowsPath.empty()) return "the file to choose is empty";
+      if (answer.filterIndex >= static_cast<std::int32_t>(request.filters.size())) {
+        return "it has no filter " + std::to_string(answer.filterIndex);
       }
       return {};
     case UserRequestKind::kDialog:
@@ -207,6 +218,22 @@ ScriptedUser& ScriptedUser::ChooseFile(std::string windowsPath, std::string titl
 
 ScriptedUser& ScriptedUser::CancelFileChooser(std::string titleContains) {
   return Queue(ScriptEntry{UserRequestKind::kChooseFile, std::nullopt, std::move(titleContains), 0,
+                           UserAnswer::Cancel()});
+}
+
+ScriptedUser& ScriptedUser::ChooseSaveFile(std::string windowsPath, std::string titleContains) {
+  return ChooseSaveFileWithFilter(std::move(windowsPath), -1, std::move(titleContains));
+}
+
+ScriptedUser& ScriptedUser::ChooseSaveFileWithFilter(std::string windowsPath,
+                                                     std::int32_t filterIndex,
+                                                     std::string titleContains) {
+  return Queue(ScriptEntry{UserRequestKind::kSaveFile, std::nullopt, std::move(titleContains), 0,
+                           UserAnswer::Choose(std::move(windowsPath), filterIndex)});
+}
+
+ScriptedUser& ScriptedUser::CancelSaveFileChooser(std::string titleContains) {
+  return Queue(ScriptEntry{UserRequestKind::kSaveFile, std::nullopt, std::move(titleContains), 0,
                            UserAnswer::Cancel()});
 }
 

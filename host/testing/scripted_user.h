@@ -1,6 +1,7 @@
 // The scripted user: one queue of answers, taken in the order the host asks. Each entry
 // names the request it answers (an alert or question by kind and, optionally, a piece of
-// its text; a folder or file choice; a dialog by its 'VIEW' number) and what the user does.
+// its text; a folder, file or save-file choice by its title; a dialog by its 'VIEW' number)
+// and what the user does.
 //
 // A dialog's entry is a list of actions (type into an edit box, set a check box, press a
 // button, confirm, cancel, ask for an idle tick), done in order while the dialog waits.
@@ -96,6 +97,12 @@ class ScriptedUser : public UserAgent {
   // Chooses a file (a Windows path) in the next file chooser, or cancels it.
   ScriptedUser& ChooseFile(std::string windowsPath, std::string titleContains = {});
   ScriptedUser& CancelFileChooser(std::string titleContains = {});
+  // Names the file to save (a Windows path) in the next save file chooser, leaving its
+  // filter as shown or choosing filter n (from 0), or cancels it.
+  ScriptedUser& ChooseSaveFile(std::string windowsPath, std::string titleContains = {});
+  ScriptedUser& ChooseSaveFileWithFilter(std::string windowsPath, std::int32_t filterIndex,
+                                         std::string titleContains = {});
+  ScriptedUser& CancelSaveFileChooser(std::string titleContains = {});
   // Acts in the next modal dialog, which must be of the 'VIEW' number (and hold the text
   // in its title).
   ScriptedUser& Dialog(std::int32_t viewID, DialogScript script, std::string titleContains = {});
@@ -131,7 +138,9 @@ class ScriptedUser : public UserAgent {
 };
 
 // vtd's policy: every alert and question is answered with its default button and every
-// chooser is declined. A modal dialog gets its default button pressed once (the host's
+// chooser (folder, file to open, file to save) is declined: a job without a user names no
+// file of its own choosing, so nothing is read or written that its command line did not
+// name. A modal dialog gets its default button pressed once (the host's
 // default action when it has none); a dialog still open after that is cancelled and the
 // job fails: Failure() holds the one-line reason. Each answer is written as one line to
 // the log, if any.

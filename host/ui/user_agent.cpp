@@ -43,6 +43,9 @@ std::string Describe(const UserRequest& request) {
     case UserRequestKind::kChooseFile:
       line = "file chooser";
       break;
+    case UserRequestKind::kSaveFile:
+      line = "save file chooser";
+      break;
   }
   if (request.kind != UserRequestKind::kDialog) line += " \"" + request.text.GetUtf8String() + "\"";
   if (request.kind == UserRequestKind::kAlert) {
@@ -53,6 +56,20 @@ std::string Describe(const UserRequest& request) {
       if (static_cast<std::int16_t>(i + 1) == request.defaultButton) line += " (default)";
     }
     line += "]";
+  }
+  if (request.kind == UserRequestKind::kChooseFile || request.kind == UserRequestKind::kSaveFile) {
+    if (!request.defaultName.IsEmpty())
+      line += " name \"" + request.defaultName.GetUtf8String() + "\"";
+    if (!request.filters.empty()) {
+      line += " filters [";
+      for (std::size_t i = 0; i < request.filters.size(); ++i) {
+        if (i) line += " | ";
+        line += request.filters[i].description.GetUtf8String() + " (" +
+                request.filters[i].extension.GetUtf8String() + ")";
+        if (static_cast<std::int32_t>(i) == request.filterIndex) line += " (selected)";
+      }
+      line += "]";
+    }
   }
   return line;
 }

@@ -22,6 +22,13 @@ enum class UserRequestKind {
   kChooseFolder,  // the folder chooser: choose a folder or cancel
   kDialog,        // a modal dialog, by its 'VIEW' resource
   kChooseFile,    // the file-open chooser: choose a file or cancel
+  kSaveFile,      // the file-save chooser: name the file to save or cancel
+};
+
+// One entry of a file chooser's type list, as the user sees it.
+struct UserFileFilter {
+  PMString description;
+  PMString extension;  // without the dot
 };
 
 struct UserRequest {
@@ -34,6 +41,13 @@ struct UserRequest {
   std::int16_t defaultButton = 1;  // from 1
   std::int16_t iconType = 0;
   std::int32_t viewID = 0;  // a dialog's 'VIEW' resource
+  // A file chooser's type list, the entry shown selected (from 0; -1 when the list is
+  // empty), the file name proposed in its name box, and a save dialog's option word as its
+  // caller set it (no user agent acts on the options).
+  std::vector<UserFileFilter> filters;
+  std::int32_t filterIndex = -1;
+  PMString defaultName;
+  std::uint32_t options = 0;
   // The open dialog of a modal wait, for the agent to act on (host/ui/dialog_user.h);
   // the host cancels it when the agent leaves it open.
   IDialog* dialog = nullptr;
@@ -42,15 +56,17 @@ struct UserRequest {
 struct UserAnswer {
   enum class Action { kPressButton, kChoosePath, kCancel };
 
-  static UserAnswer Press(std::int16_t button) { return {Action::kPressButton, button, {}}; }
-  static UserAnswer Choose(std::string windowsPath) {
-    return {Action::kChoosePath, 0, std::move(windowsPath)};
+  static UserAnswer Press(std::int16_t button) { return {Action::kPressButton, button, {}, -1}; }
+  // A file chooser's filter is left as it was shown unless one is given (from 0).
+  static UserAnswer Choose(std::string windowsPath, std::int32_t filterIndex = -1) {
+    return {Action::kChoosePath, 0, std::move(windowsPath), filterIndex};
   }
-  static UserAnswer Cancel() { return {Action::kCancel, 0, {}}; }
+  static UserAnswer Cancel() { return {Action::kCancel, 0, {}, -1}; }
 
   Action action = Action::kCancel;
-  std::int16_t button = 0;  // from 1, for kPressButton
-  std::string windowsPath;  // UTF-8, for kChoosePath
+  std::int16_t button = 0;        // from 1, for kPressButton
+  std::string windowsPath;        // UTF-8, for kChoosePath
+  std::int32_t filterIndex = -1;  // a file chooser's filter chosen, from 0; -1: as shown
 };
 
 class UserAgent {
@@ -79,7 +95,8 @@ class ScopedUserAgent {
 };
 
 // One line naming a request, for logs and failure messages: its kind, its text in quotes
-// and, for an alert, its buttons.
+// and, for an alert, its buttons; for a file chooser its proposed name and its filters
+// when it has them.
 std::string Describe(const UserRequest& request);
 const char* AlertKindName(AlertKind kind);
 

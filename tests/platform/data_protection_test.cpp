@@ -45,8 +45,8 @@ class DataProtectionTest : public testing::Test {
 };
 
 TEST_F(DataProtectionTest, ProtectingTwiceGivesTwoTextsThatBothUnprotect) {
-  for (const std::string& plain : {std::string("s3cret \"pass\" \\ word"), std::string(),
-                                  std::string(255, '\xE9')}) {
+  for (const std::string& plain :
+       {std::string("s3cret \"pass\" \\ word"), std::string(), std::string(255, '\xE9')}) {
     const auto first = ProtectSecret(plain);
     const auto second = ProtectSecret(plain);
     ASSERT_TRUE(first.has_value() && second.has_value());

@@ -1,0 +1,323 @@
+#include "app/data_job.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/module_gateway.h"
+#include "core/plugin_ids.h"
+#include "core/sibling_modules.h"
+#include "host/base/file_utils.h"
+#include "host/db/uid_ref.h"
+#include "host/object/interface_ptr.h"
+#include "host/session/idle_tasks.h"
+#include "host/session/memory_service.h"
+#include "host/session/session.h"
+#include "platform/paths.h"
+#include "run/engine_api.h"
+
+namespace vtd {
+namespace {
+
+// The module code vtd signs its messages with, as a sibling module signs its own.
+constexpr std::uint32_t kVtdModuleCode = 0x76746420;  // 'vtd '
+
+// A length-prefixed name of at most 255 bytes.
+struct Name {
+  unsigned char bytes[256] = {};
+  Name() = default;
+  explicit Name(const std::string& text) {
+    std::size_t n = text.size() < 255 ? text.size() : 255;
+    bytes[0] = static_cast<unsigned char>(n);
+    std::memcpy(bytes + 1, text.data(), n);
+  }
+  std::string Text() const {
+    return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
+  }
+};
+
+// --- DDF's first definition ---------------------------------------------------------------
+
+bool SameKeyword(const std::string& token, const char* keyword) {
+  std::size_t n = std::strlen(keyword);
+  if (token.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (fold(static_cast<unsigned char>(token[i])) != fold(static_cast<unsigned char>(keyword[i])))
+      return false;
+  }
+  return true;
+}
+
+// A definition's name as the reader takes a text value: the bytes between the quote marks
+// of a quoted token, cut to a name's 31 bytes.
+std::string NameValue(const std::string& token) {
+  std::size_t first = token.find_first_not_of('\0');
+  if (first == std::string::npos) return std::string();
+  std::size_t last = token.find_last_not_of('\0');
+  std::string value = token.substr(first, last - first + 1);
+  return value.substr(0, 31);
+}
+
+// The names of the definitions that DDF text makes, scanned with the reader's token rules
+// (separators, quotes, escapes, dropped line ends), in text order.
+std::vector<std::string> DefinitionNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::vector<std::string> statement;
+  std::string token;
+  bool quoted = false;
+  bool escape = false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r' || c == '\n') continue;
+    if (!quoted && (c == '\t' || c == ' ' || c == ',' || c == ';')) {
+      if (!token.empty()) statement.push_back(token);
+      token.clear();
+      escape = false;
+      if (c == ';') {
+        if (statement.size() >= 2 && SameKeyword(statement.back(), "recordDefinition")) {
+          std::string name = NameValue(statement[statement.size() - 2]);
+          if (!name.empty()) names.push_back(name);
+        }
+        statement.clear();
+      }
+      continue;
+    }
+    if (c == '\\' && !escape) {
+      escape = true;
+      continue;
+    }
+    if ((c == '"' || c == '\'') && !escape) {
+      quoted = !quoted;
+      token.push_back('\0');
+      continue;
+    }
+    token.push_back(ch);
+    escape = false;
+  }
+  return names;
+}
+
+// The first of them in the order the plug-in lists definitions: unsigned bytes up to the
+// first NUL.
+bool FirstDefinitionName(const std::string& text, std::string& first) {
+  bool found = false;
+  for (const std::string& name : DefinitionNames(text)) {
+    const std::string key = name.substr(0, name.find('\0'));
+    if (!found || key < first.substr(0, first.find('\0'))) first = name;
+    found = true;
+  }
+  return found;
+}
+
+// --- The engine API as a sibling module reaches it --------------------------------------
+
+class EngineApi {
+ public:
+  explicit EngineApi(IVORAModule* module) : module_(module) {}
+
+  // One message; answers the operation's status from the caller record, or -1 when the
+  // request was not handled.
+  std::int32_t Send(std::int32_t opcode, ModuleCallerRecord& caller, ModuleArgumentBlock* args) {
+    WriteBlockField<std::uint32_t>(&caller, kCallerModuleCode, kVtdModuleCode);
+    SetCallerStatus(&caller, kApiFailed);
+    ModuleMessage message{kModuleResultUnanswered, opcode, &caller, args};
+    module_->HandleMessage(&message);
+    return message.result == 0 ? CallerStatus(&caller) : kApiFailed;
+  }
+
+  std::int32_t SelectDefinition(const std::string& name) {
+    ModuleCallerRecord caller{};
+    ModuleArgumentBlock args{};
+    UIDRef frontDocument = kInvalidUIDRef;
+    Name definition(name);
+    std::uint8_t detectRecordDelimiter = 0;
+    args.slots[0].pointer = &frontDocument;
+    args.slots[1].pointer = definition.bytes;
+    args.slots[2].pointer = &detectRecordDelimiter;
+    return Send(kApiOpSelectDefinition, caller, &args);
+  }
+
+  std::int32_t LoadDdf(const std::string& path) {
+    ModuleCallerRecord caller{};
+    ModuleArgumentBlock args{};
+    std::string copy = path;
+    args.slots[0].pointer = copy.data();
+    return Send(kApiOpLoadDdf, caller, &args);
+  }
+
+  std::int32_t OpenDataFile(const std::string& path, std::uint32_t* count,
+                            std::uint16_t* countError) {
+    ModuleCallerRecord caller{};
+    std::memcpy(BlockBytes(&caller, kCallerName), path.data(), path.size());
+    const std::int32_t status = Send(kApiOpOpenDataFile, caller, nullptr);
+    *count = ReadBlockField<std::uint32_t>(&caller, kCallerCount);
+    *countError = ReadBlockField<std::uint16_t>(&caller, kCallerCountError);
+    return status;
+  }
+
+  std::int32_t ExtractionRecordAt(std::uint32_t index, std::string& name) {
+    ModuleCallerRecord caller{};
+    WriteBlockField<std::uint32_t>(&caller, kCallerInputIndex, index);
+    const std::int32_t status = Send(kApiOpExtractionRecordAt, caller, nullptr);
+    Name answer;
+    std::memcpy(answer.bytes, BlockBytes(&caller, kCallerName), sizeof answer.bytes);
+    name = answer.Text();
+    return status;
+  }
+
+  // The value goes into bytes; the block the plug-in handed over is given back to the
+  // session's memory, where it came from.
+  std::int32_t Fetch(std::int32_t record, const std::string& extractionRecord,
+                     host::MemoryService& memory, std::string& bytes, bool& hasData) {
+    ModuleCallerRecord caller{};
+    ModuleArgumentBlock args{};
+    Name name(extractionRecord);
+    Name noRule;
+    std::uint8_t locate = 0;
+    void* data = nullptr;
+    std::uint32_t length = 0;
+    UIDRef frontDocument = kInvalidUIDRef;
+    args.slots[0].pointer = &record;
+    args.slots[1].pointer = name.bytes;
+    args.slots[2].pointer = noRule.bytes;
+    args.slots[3].pointer = &locate;
+    args.slots[4].pointer = &data;
+    args.slots[5].pointer = &length;
+    args.slots[7].pointer = &frontDocument;
+    const std::int32_t status = Send(kApiOpFetchRecordNumberData, caller, &args);
+    hasData = data != nullptr;
+    bytes.assign(static_cast<const char*>(data), data ? length : 0);
+    memory.Free(data);
+    return status;
+  }
+
+ private:
+  IVORAModule* module_;
+};
+
+const char* FetchState(std::int32_t status, bool hasData) {
+  switch (status) {
+    case kApiDone:
+      return hasData ? "value" : "empty";
+    case kApiNoValue:
+      return "no value";
+    case kApiNoRecord:
+      return "no record";
+    default:
+      return nullptr;
+  }
+}
+
+void PrintField(std::ostream& out, const std::string& label, const std::string& value) {
+  out << label;
+  for (std::size_t n = label.size(); n < 15; ++n) out << ' ';
+  out << value << "\n";
+}
+
+}  // namespace
+
+int DataJob(host::Session& session, const Options& options, std::ostream& out) {
+  const auto& arguments = options.arguments;
+  if (arguments.size() < 2 || arguments.size() > 3) {
+    out << "vtd: data needs a DDF, a data file and at most one record number\n";
+    return 2;
+  }
+  std::int32_t record = 1;
+  if (arguments.size() == 3) {
+    const std::string& text = arguments[2];
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), record);
+    if (ec != std::errc() || end != text.data() + text.size() || record < 1) {
+      out << "vtd: the record number " << text << " is not a whole number of 1 or more\n";
+      return 2;
+    }
+  }
+  const std::string ddfPath = platform::FromNativePath(arguments[0]);
+  const std::string dataPath = platform::FromNativePath(arguments[1]);
+  if (dataPath.size() >= kCallerNameSize) {
+    out << "vtd: the data file's path is longer than " << kCallerNameSize - 1 << " bytes\n";
+    return 1;
+  }
+
+  InterfacePtr<IVORAModule> module(GetExecutionContextSession(), IID_IVORARASTELMOMODULE);
+  if (!module) {
+    out << "vtd: the plug-in offers no engine API on the session\n";
+    return 1;
+  }
+  EngineApi api(module.get());
+
+  std::string ddfText;
+  std::string definition;
+  if (!FileUtils::ReadWholeFile(ddfPath, ddfText)) {
+    out << "vtd: cannot read " << ddfPath << "\n";
+    return 1;
+  }
+  if (!FirstDefinitionName(ddfText, definition)) {
+    out << "vtd: " << ddfPath << " holds no record definition\n";
+    return 1;
+  }
+
+  std::int32_t status = api.SelectDefinition(definition);
+  const bool known = status == kApiDone;
+  if (status == kApiNoDefinition) {
+    status = api.LoadDdf(ddfPath);
+    if (status != kApiDone) {
+      out << "vtd: cannot take the definitions of " << ddfPath << " (error " << status << ")\n";
+      return 1;
+    }
+    status = api.SelectDefinition(definition);
+  }
+  if (status != kApiDone) {
+    out << "vtd: cannot make the definition " << definition << " current (status " << status
+        << ")\n";
+    return 1;
+  }
+  PrintField(out, "definition",
+             definition + (known ? " (already in the session's definitions)"
+                                 : " (taken from " + ddfPath + ")"));
+
+  std::uint32_t count = 0;
+  std::uint16_t countError = 0;
+  status = api.OpenDataFile(dataPath, &count, &countError);
+  if (status != kApiDone) {
+    out << "vtd: cannot open " << dataPath << " as the data of " << definition << " (status "
+        << status << ")\n";
+    return 1;
+  }
+  PrintField(out, "data file", dataPath);
+  PrintField(out, "records",
+             countError == 0 ? std::to_string(count)
+                             : "not counted (error " + std::to_string(countError) + ")");
+  PrintField(out, "record", std::to_string(record));
+
+  std::vector<std::string> names;
+  for (std::uint32_t index = 0;; ++index) {
+    std::string name;
+    if (api.ExtractionRecordAt(index, name) != kApiDone) break;
+    names.push_back(name);
+  }
+  int code = 0;
+  for (const std::string& name : names) {
+    std::string value;
+    bool hasData = false;
+    status = api.Fetch(record, name, session.Memory(), value, hasData);
+    const char* state = FetchState(status, hasData);
+    if (!state) {
+      PrintField(out, "  " + name, "failed (status " + std::to_string(status) + ")");
+      code = 1;
+      continue;
+    }
+    std::string line = state;
+    if (hasData) line += std::string(10 - line.size(), ' ') + value;
+    PrintField(out, "  " + name, line);
+  }
+
+  // The plug-in saves changed definitions on its idle tick, as it does after any change.
+  session.IdleTasks().RunOnce();
+  return code;
+}
+
+}  // namespace vtd

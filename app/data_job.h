@@ -1,0 +1,25 @@
+// vtd's data job: the values of one record of a data file, read the way a sibling module
+// reads them, through the engine API messages of the plug-in's module interface on the
+// session.
+#pragma once
+
+#include <iosfwd>
+
+#include "app/vtd_app.h"
+
+namespace host {
+class Session;
+}
+
+namespace vtd {
+
+// data DDF DATAFILE [RECORD]: makes DDF's first definition current (taking DDF's
+// definitions into the session's definitions when they do not hold it yet; DDF itself is
+// only read), opens DATAFILE as its data source (its index is built once in the session's
+// "Index Files" and found again on later runs), and prints, for the record (counted from
+// 1, default 1), each extraction record's name, fetch state and value. The definitions
+// changed on the way are saved by the plug-in's next idle tick, its data sources closed
+// when it shuts down. Answers the exit code: 0, 1 on failure, 2 on a usage error.
+int DataJob(host::Session& session, const Options& options, std::ostream& out);
+
+}  // namespace vtd

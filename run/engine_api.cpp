@@ -1,0 +1,399 @@
+#include "run/engine_api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "core/current_definition.h"
+#include "core/engine_globals.h"
+#include "core/item_marks.h"
+#include "core/messages.h"
+#include "core/prefs_block.h"
+#include "core/product_mode.h"
+#include "core/record_fetch.h"
+#include "data/data_source.h"
+#include "data/ddf_model.h"
+#include "data/field_table.h"
+#include "data/record_range.h"
+#include "run/api_data_ops.h"
+
+namespace {
+
+// --- Helpers ---------------------------------------------------------------------------------
+
+// The name slot of the caller record as a Str255: its length byte never points past it.
+void ReadCallerName(const ModuleCallerRecord* caller, unsigned char* name) {
+  PStrCopyLimit(name, BlockBytes(caller, kCallerName), kCallerNameSize);
+}
+void WriteCallerName(ModuleCallerRecord* caller, ConstStr255Param name) {
+  PStrCopyLimit(BlockBytes(caller, kCallerName), name, kCallerNameSize);
+}
+
+// Switches to the product mode a request belongs to. A mode whose product module took its
+// availability away cannot be switched to; the mode already active needs nothing.
+std::int16_t SwitchApiMode(std::uint16_t mode) {
+  EngineGlobals& g = Globals();
+  if (g.productMode == mode) return kApiDone;
+  if (!g.productModeAvailable[mode]) return kApiModeUnavailable;
+  return VORASetActiveMode(mode, 1);
+}
+
+// After every listed request: a pending engine error is reported once and cleared.
+void ReportApiError() {
+  EngineGlobals& g = Globals();
+  if (g.errorWord == 0) return;
+  if (g.errorArgText && g.errorArgText[0] != 0) {
+    Str255 argument;
+    PStrCopy(argument, g.errorArgText);
+    g.errorArgText[0] = 0;
+    VORAErrorAlertArgs(nullptr, g.errorWord, argument, nullptr, nullptr);
+  } else {
+    VORAErrorAlert(nullptr, g.errorWord);
+  }
+  g.errorWord = 0;
+}
+
+// The requests that finish on later idle ticks and answer their sender then.
+bool RemembersCaller(std::int32_t opcode) {
+  static constexpr std::int32_t kOpcodes[] = {530, 531, 532, 533, 534, 570, 572};
+  return std::find(std::begin(kOpcodes), std::end(kOpcodes), opcode) != std::end(kOpcodes);
+}
+
+// --- Operations ------------------------------------------------------------------------------
+
+void OpNothing(ModuleCallerRecord* caller, const ApiArgs&) {
+  SetCallerStatus(caller, kApiDone);
+}
+
+// The two numbers a sibling module asks for before it relies on the rest.
+void OpApiVersion(ModuleCallerRecord*, const ApiArgs& args) {
+  if (ModuleArgumentBlock* block = args.Block()) {
+    WriteBlockField<std::int32_t>(block, 180, 5);
+    WriteBlockField<std::int32_t>(block, 184, 12);
+  }
+}
+
+void OpOpenDataFile(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  // The path stands NUL-terminated in the name slot; one the sender did not end there is
+  // taken as far as the slot goes.
+  char path[kCallerNameSize];
+  const char* slot = reinterpret_cast<const char*>(BlockBytes(caller, kCallerName));
+  const std::size_t n = strnlen(slot, kCallerNameSize - 1);
+  std::memcpy(path, slot, n);
+  path[n] = 0;
+
+  const std::int16_t status = VORAApiOpenDataFile(path);
+  SetCallerStatus(caller, status);
+  if (status == kApiDone) {
+    std::uint32_t count = 0;
+    std::int16_t state = kSourceUsable;
+    const std::int16_t err = CountCurrentDataRecords(1, &count, &state);
+    WriteBlockField<std::uint32_t>(caller, kCallerCount, count);
+    WriteBlockField<std::uint16_t>(caller, kCallerHeaderFlag, Prefs().recordBaseOne);
+    WriteBlockField<std::uint16_t>(caller, kCallerCountError, static_cast<std::uint16_t>(err));
+  }
+  Globals().unattendedRun = 0;
+}
+
+void OpExtractionRecordAt(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  RecordDefinition* definition = CurrentApiDefinition();
+  if (!definition) return SetCallerStatus(caller, kApiNoDefinition);
+  const std::uint32_t index = ReadBlockField<std::uint32_t>(caller, kCallerInputIndex);
+  ExtractionRecord* record = nullptr;
+  if (index < static_cast<std::uint32_t>(kMaxExtractionRecords)) {
+    GetExtractionRecordAt(definition, static_cast<std::int32_t>(index), &record, 0);
+  }
+  if (!record) return SetCallerStatus(caller, kApiNoExtractionRecord);
+
+  WriteCallerName(caller, record->name);
+  std::uint16_t field = kNoFieldNumber;
+  FieldNumberByName(definition->body.fields, record->field, &field, 0);
+  WriteBlockField<std::int32_t>(caller, kCallerFieldNumber,
+                                field == kNoFieldNumber ? -1 : static_cast<std::int32_t>(field));
+  std::memset(BlockBytes(caller, kCallerClearedBytes), 0, 8);
+  WriteBlockField<std::uint8_t>(caller, kCallerDeleteLine,
+                                static_cast<std::uint8_t>(record->deleteline & 0xFF));
+  WriteBlockField<std::int32_t>(caller, kCallerNoData, record->nodata);
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpFetchRecordData(ModuleCallerRecord* caller, const ApiArgs& args) {
+  if (!caller) return;
+  Str255 name;
+  ReadCallerName(caller, name);
+  SetCallerStatus(caller, VORAApiFetchRecordData(name, args.Block()));
+}
+
+void OpDefinitionNames(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  const EngineGlobals& g = Globals();
+  if (auto* buffer = ReadBlockField<unsigned char*>(caller, kCallerDocDefNameBuffer)) {
+    PStrCopy(buffer, g.docSettings.docDefName);
+  }
+  WriteCallerName(caller, g.currentDefName);
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpRecordCount(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  WriteBlockField<std::uint16_t>(caller, kCallerHeaderFlag, Prefs().recordBaseOne);
+  const RecordList& remap = RecordRemapTable();
+  std::uint32_t count = 0;
+  if (remap.count > 0) {
+    WriteBlockField<std::uint8_t>(caller, kCallerFlag, 1);
+    count = remap.count;
+  } else {
+    WriteBlockField<std::uint8_t>(caller, kCallerFlag, 0);
+    std::int16_t state = kSourceUsable;
+    CountCurrentDataRecords(1, &count, &state);
+  }
+  WriteBlockField<std::uint32_t>(caller, kCallerCount, count);
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpProductModulePresent(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  const EngineGlobals& g = Globals();
+  const bool registered = g.productModeRegistered[0] || g.productModeRegistered[1];
+  WriteBlockField<std::uint8_t>(caller, kCallerFlag, registered ? 1 : 0);
+}
+
+void OpSelectDefinition(ModuleCallerRecord* caller, const ApiArgs& args) {
+  auto* name = args.Pointer<const unsigned char>(2);
+  std::uint16_t refresh = 0;
+  std::int16_t status = VORAApiSelectDefinition(args.Pointer<const UIDRef>(1), name, &refresh);
+  if (refresh & 1) VORARequestPanelRefresh();
+  const auto* detect = args.Pointer<const std::uint8_t>(3);
+  if (status == kApiDone && detect && *detect == 1) {
+    // The record delimiter of the definition is found again in the data from now on.
+    VORASetDDFValue(name, 3);
+  }
+  SetCallerStatus(caller, status);
+}
+
+void OpExtractionRecordType(ModuleCallerRecord* caller, const ApiArgs& args) {
+  auto* type = args.Pointer<std::uint16_t>(2);
+  if (type) *type = 0;
+  RecordDefinition* definition = CurrentApiDefinition();
+  if (!definition) return SetCallerStatus(caller, kApiNoDefinition);
+  ExtractionRecord* record = nullptr;
+  if (auto* name = args.Pointer<const unsigned char>(1)) {
+    Str255 copy;
+    PStrCopy(copy, name);
+    FindExtractionRecord(definition, copy, &record, 0);
+  }
+  if (!record) return SetCallerStatus(caller, kApiNoExtractionRecord);
+  if (type) *type = record->type;
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpFieldNameNumber(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiFieldNameNumber(args.Pointer<const std::uint16_t>(1),
+                                                 args.Pointer<const unsigned char>(2),
+                                                 args.Pointer<std::int32_t>(3),
+                                                 args.Pointer<unsigned char>(4)));
+}
+
+void OpShowAlerts(ModuleCallerRecord* caller, const ApiArgs& args) {
+  if (auto* allowed = args.Pointer<const std::uint8_t>(1)) Globals().alertsAllowed = *allowed;
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpFetchRecordNumberData(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(
+      caller, VORAApiFetchRecordNumberData(
+                  args.Pointer<const std::int32_t>(1), args.Pointer<const unsigned char>(2),
+                  args.Pointer<const unsigned char>(3), args.Pointer<const std::uint8_t>(4),
+                  args.Pointer<void*>(5), args.Pointer<std::uint32_t>(6), args.Pointer<char*>(7),
+                  args.Pointer<const UIDRef>(8)));
+}
+
+void OpPricingMode(ModuleCallerRecord* caller, const ApiArgs&) {
+  SetCallerStatus(caller, SwitchApiMode(1));
+}
+
+void OpVariableDataMode(ModuleCallerRecord* caller, const ApiArgs&) {
+  SetCallerStatus(caller, SwitchApiMode(0));
+}
+
+void OpPanelRefresh(ModuleCallerRecord* caller, const ApiArgs&) {
+  VORARequestPanelRefresh();
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpDataFileShortName(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (!caller) return;
+  Str255 name = {};
+  GetCurrentDataFileShortName(name);
+  WriteCallerName(caller, name);
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpExportDdf(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, ExportDdfToPath(args.Pointer<const char>(1)));
+}
+
+void OpLoadDdf(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, LoadDdfFromPath(args.Pointer<const char>(1)));
+}
+
+void OpVersionText(ModuleCallerRecord* caller, const ApiArgs& args) {
+  // A constant of the module: the sender must not free it.
+  if (auto* text = args.Pointer<const char*>(1)) *text = kVersionListenerText;
+  SetCallerStatus(caller, kApiDone);
+}
+
+void OpReselectDefinition(ModuleCallerRecord*, const ApiArgs&) {
+  Str255 name;
+  PStrCopy(name, GetCurrentDbDefName());
+  SelectCurrentDbDef(name);
+}
+
+constexpr ApiDispatchKind kT = ApiDispatchKind::kTop;
+constexpr ApiDispatchKind kR = ApiDispatchKind::kRequest;
+constexpr ApiDispatchKind kV = ApiDispatchKind::kVariable;
+constexpr ApiDispatchKind kP = ApiDispatchKind::kPricing;
+
+// Every opcode of the engine API, in ascending order. An entry whose operation is null is
+// not built yet and is answered as an opcode outside the table: message result 0, the
+// sender's blocks untouched, no mode switch and no error report.
+// clang-format off
+constexpr ApiOpcodeEntry kApiOpcodes[] = {
+    {59, kR, nullptr}, {302, kT, nullptr}, {305, kT, nullptr},
+    {401, kT, OpApiVersion},
+    {503, kT, OpOpenDataFile},
+    {504, kR, nullptr}, {506, kV, nullptr}, {508, kV, nullptr},
+    {512, kT, OpExtractionRecordAt},
+    {525, kT, OpFetchRecordData},
+    {528, kT, OpDefinitionNames},
+    {529, kT, OpRecordCount},
+    {530, kR, nullptr}, {531, kR, nullptr}, {532, kR, nullptr}, {533, kR, nullptr},
+    {534, kR, nullptr}, {537, kR, nullptr}, {538, kR, nullptr}, {539, kR, nullptr},
+    {540, kR, nullptr}, {541, kV, nullptr}, {542, kR, nullptr}, {543, kR, nullptr},
+    {545, kT, OpProductModulePresent},
+    {546, kT, nullptr}, {547, kR, nullptr}, {548, kR, nullptr}, {549, kR, nullptr},
+    {550, kP, nullptr}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},
+    {558, kP, OpSelectDefinition},
+    {559, kP, nullptr}, {560, kP, nullptr}, {561, kP, nullptr}, {562, kP, nullptr},
+    {566, kP, nullptr}, {567, kP, nullptr}, {568, kR, nullptr}, {569, kT, nullptr},
+    {570, kR, nullptr},
+    {571, kR, OpNothing},
+    {572, kR, nullptr}, {573, kR, nullptr}, {575, kR, nullptr}, {576, kR, nullptr},
+    {577, kR, OpNothing},
+    {579, kV, nullptr}, {580, kR, nullptr}, {581, kR, nullptr}, {582, kR, nullptr},
+    {583, kR, nullptr},
+    {584, kR, OpExtractionRecordType},
+    {585, kT, nullptr}, {586, kR, nullptr}, {587, kR, nullptr}, {588, kR, nullptr},
+    {589, kR, nullptr}, {590, kP, nullptr}, {591, kP, nullptr}, {592, kP, nullptr},
+    {593, kV, nullptr}, {594, kV, nullptr},
+    {595, kR, OpFieldNameNumber},
+    {596, kV, nullptr}, {597, kV, nullptr}, {598, kV, nullptr}, {599, kP, nullptr},
+    {609, kT, nullptr}, {610, kV, nullptr}, {611, kV, nullptr}, {612, kR, nullptr},
+    {613, kV, nullptr}, {614, kR, nullptr}, {615, kR, nullptr}, {616, kR, nullptr},
+    {617, kR, nullptr}, {618, kR, nullptr}, {619, kT, nullptr}, {1203, kV, nullptr},
+    {1204, kV, nullptr}, {1205, kV, nullptr}, {1206, kV, nullptr},
+    {1207, kV, OpSelectDefinition},
+    {1208, kV, OpFetchRecordNumberData},
+    {1209, kV, nullptr}, {1210, kV, nullptr}, {1211, kV, nullptr}, {1212, kV, nullptr},
+    {1213, kV, OpShowAlerts},
+    {1214, kR, nullptr}, {1216, kV, nullptr}, {1217, kR, nullptr}, {1218, kR, nullptr},
+    {1219, kR, nullptr}, {1220, kV, nullptr}, {1221, kV, nullptr}, {1222, kV, nullptr},
+    {1223, kR, nullptr}, {1229, kV, nullptr}, {1230, kV, nullptr}, {1231, kV, nullptr},
+    {1232, kV, nullptr}, {1233, kP, nullptr}, {1234, kR, nullptr}, {1235, kV, nullptr},
+    {1237, kR, OpFieldNameNumber},
+    {1238, kP, OpFetchRecordNumberData},
+    {1239, kR, nullptr}, {1240, kV, nullptr}, {1241, kV, nullptr}, {1242, kP, nullptr},
+    {1244, kP, nullptr}, {1246, kV, nullptr}, {1248, kV, nullptr}, {1250, kV, nullptr},
+    {1251, kV, nullptr}, {1252, kR, nullptr}, {1253, kR, nullptr}, {1254, kP, nullptr},
+    {1255, kV, nullptr}, {1256, kR, nullptr}, {1257, kV, nullptr}, {1258, kV, nullptr},
+    {1260, kR, nullptr}, {1261, kV, nullptr},
+    {1262, kR, OpPricingMode},
+    {1263, kR, OpVariableDataMode},
+    {1264, kP, nullptr}, {1265, kP, nullptr}, {1266, kP, nullptr}, {1267, kP, nullptr},
+    {1268, kP, nullptr}, {1269, kP, nullptr}, {1270, kV, nullptr}, {1271, kV, nullptr},
+    {1272, kP, nullptr}, {1273, kP, nullptr},
+    {1274, kR, OpPanelRefresh},
+    {1275, kR, nullptr}, {1277, kR, nullptr}, {1278, kR, nullptr}, {1279, kR, nullptr},
+    {1288, kR, nullptr}, {1289, kR, nullptr}, {1290, kR, nullptr}, {1291, kR, nullptr},
+    {1292, kT, OpDataFileShortName},
+    {1293, kV, nullptr}, {1294, kV, nullptr},
+    {1306, kR, OpNothing},
+    {1400, kT, nullptr}, {1401, kT, nullptr},
+    {1404, kR, OpExportDdf},
+    {1405, kR, OpLoadDdf},
+    {1406, kR, nullptr}, {1407, kR, nullptr},
+    {1408, kR, OpVersionText},
+    {2021, kT, nullptr}, {2024, kT, nullptr},
+    {2025, kT, OpReselectDefinition},
+};
+// clang-format on
+
+constexpr bool AscendingOpcodes() {
+  for (std::size_t i = 1; i < std::size(kApiOpcodes); ++i) {
+    if (kApiOpcodes[i - 1].opcode >= kApiOpcodes[i].opcode) return false;
+  }
+  return true;
+}
+// FindApiOpcode searches the table by halves.
+static_assert(AscendingOpcodes());
+
+}  // namespace
+
+const ApiOpcodeEntry* FindApiOpcode(std::int32_t opcode) {
+  auto* end = std::end(kApiOpcodes);
+  auto* entry = std::lower_bound(
+      std::begin(kApiOpcodes), end, opcode,
+      [](const ApiOpcodeEntry& e, std::int32_t value) { return e.opcode < value; });
+  return entry != end && entry->opcode == opcode ? entry : nullptr;
+}
+
+void ModuleApiDispatch(ModuleMessage* message) {
+  message->result = 0;
+  const ApiOpcodeEntry* entry = FindApiOpcode(message->opcode);
+  if (!entry || !entry->operation) return;
+
+  auto* caller = static_cast<ModuleCallerRecord*>(message->params);
+  const ApiArgs args(static_cast<ModuleArgumentBlock*>(message->extra));
+  if (entry->kind == ApiDispatchKind::kTop) {
+    entry->operation(caller, args);
+  } else {
+    message->result = -1;
+    if (caller) {
+      std::int16_t modeStatus = kApiDone;
+      if (entry->kind == ApiDispatchKind::kVariable) modeStatus = SwitchApiMode(0);
+      if (entry->kind == ApiDispatchKind::kPricing) modeStatus = SwitchApiMode(1);
+      if (entry->kind == ApiDispatchKind::kVariable || entry->kind == ApiDispatchKind::kPricing) {
+        SetCallerStatus(caller, modeStatus);
+      }
+      if (modeStatus == kApiDone) {
+        if (RemembersCaller(entry->opcode)) RememberApiCaller(caller, entry->opcode);
+        entry->operation(caller, args);
+      }
+      message->result = 0;
+    }
+  }
+
+  ReportApiError();
+  if (message->opcode == kApiOpOpenDataFileForRun) Globals().unattendedRun = 0;
+}
+
+// --- The asynchronous answer -----------------------------------------------------------------
+
+ModuleReplyBlock& ApiReplyBlock() {
+  static ModuleReplyBlock block{};
+  return block;
+}
+
+std::uint32_t& RememberedCaller() {
+  static std::uint32_t caller = 0;
+  return caller;
+}
+
+void RememberApiCaller(const ModuleCallerRecord* caller, std::int32_t opcode) {
+  RememberedCaller() = ReadBlockField<std::uint32_t>(caller, kCallerModuleCode);
+  ModuleReplyBlock& reply = ApiReplyBlock();
+  std::memset(&reply, 0, sizeof reply);
+  reply.opcode = opcode;
+}

@@ -1,0 +1,17 @@
+// The engine's requests to sibling modules, as far as the idle task reaches them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/pstring.h"
+
+// Asks the copy-fit module for the name of its method `method` (message 906): empties name,
+// then, when the module answered, copies the method's name into it. Answers -1 when the
+// module is absent, else the module's first result word (0 when it answered).
+//
+// The module clients are not built yet: this answers -1 with the name empty, as without the
+// module. A test can stand a function in for it; an empty function puts the default back.
+std::int32_t VORACopyFitGetMethodName(StringPtr name, std::int16_t method);
+using CopyFitGetMethodNameFn = std::function<std::int32_t(StringPtr name, std::int16_t method)>;
+void SetCopyFitGetMethodNameForTesting(CopyFitGetMethodNameFn fn);

@@ -1,0 +1,208 @@
+// vtd's data job as a user runs it, on the examples of the checkout: a process with a command
+// line, an exit code and its output, reaching the plug-in only through its engine API.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/module_gateway.h"
+#include "core/plugin_ids.h"
+#include "host/object/interface_ptr.h"
+#include "host/session/plugin_loader.h"
+#include "host/session/session.h"
+#include "host/testing/test_session.h"
+#include "platform/paths.h"
+#include "run/engine_api.h"
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string output;
+};
+
+std::string BinFolder() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string self(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return self.substr(0, self.find_last_of('/'));
+}
+
+// The examples lie two folders above the build's bin folder, in the checkout.
+std::string ExamplesFolder() {
+  std::string bin = BinFolder();
+  std::string build = bin.substr(0, bin.find_last_of('/'));
+  return build.substr(0, build.find_last_of('/')) + "/examples";
+}
+
+Result RunVtd(const std::string& arguments) {
+  Result result;
+  std::string command = "'" + BinFolder() + "/vtd' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+class VtdDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vtd-data-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    userFolder_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + userFolder_ + "'").c_str()); }
+
+  Result Data(const std::string& arguments) {
+    return RunVtd("--user-folder '" + userFolder_ + "' data " + arguments);
+  }
+  std::string Examples(const std::string& name) {
+    return "'" + ExamplesFolder() + "/" + name + "'";
+  }
+  // Where the plug-in keeps its index files in the user folder.
+  std::string IndexFolder() const {
+    return userFolder_ + "/Users/User/AppData/Roaming/Quorvel/Voltrane Tag Display/Index Files";
+  }
+
+  std::string userFolder_;
+};
+
+bool Holds(const std::string& output, const std::string& line) {
+  return output.find(line + "\n") != std::string::npos;
+}
+
+TEST_F(VtdDataTest, TheFirstRunBuildsTheIndexAndTheSecondFindsItAgain) {
+  const std::string ddf = ReadFile(ExamplesFolder() + "/Sample.ddf");
+  const std::string data = ReadFile(ExamplesFolder() + "/Sample.txt");
+  ASSERT_FALSE(ddf.empty());
+  ASSERT_FALSE(data.empty());
+
+  Result first = Data(Examples("Sample.ddf") + " " + Examples("Sample.txt"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("definition     Sample (taken from "), std::string::npos)
+      << first.output;
+  EXPECT_TRUE(Holds(first.output, "records        300")) << first.output;
+  EXPECT_TRUE(Holds(first.output, "record         1")) << first.output;
+  EXPECT_TRUE(Holds(first.output, "  Name         value     Hugo Lang")) << first.output;
+  EXPECT_TRUE(Holds(first.output, "  City         value     Florence")) << first.output;
+  EXPECT_TRUE(Holds(first.output, "  Price        value     42.13")) << first.output;
+  EXPECT_TRUE(Holds(first.output, "  Notes        empty")) << first.output;
+
+  const std::vector<std::string> indexes = FilesIn(IndexFolder());
+  ASSERT_EQ(indexes.size(), 1u);
+  const std::string index = IndexFolder() + "/" + indexes[0];
+  const std::string built = ReadFile(index);
+  // Dated back, so that any rewrite of the index would show.
+  utimbuf past{1000000000, 1000000000};
+  ASSERT_EQ(utime(index.c_str(), &past), 0);
+
+  Result second = Data(Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 17");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(Holds(second.output, "definition     Sample (already in the session's definitions)"))
+      << second.output;
+  EXPECT_TRUE(Holds(second.output, "record         17")) << second.output;
+  EXPECT_TRUE(Holds(second.output, "  Name         value     Uwe Hahn")) << second.output;
+  EXPECT_TRUE(Holds(second.output, "  City         empty")) << second.output;
+
+  EXPECT_EQ(FilesIn(IndexFolder()), indexes);
+  struct stat info {};
+  ASSERT_EQ(stat(index.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 1000000000);
+  EXPECT_EQ(ReadFile(index), built);
+
+  // The examples are only read.
+  EXPECT_EQ(ReadFile(ExamplesFolder() + "/Sample.ddf"), ddf);
+  EXPECT_EQ(ReadFile(ExamplesFolder() + "/Sample.txt"), data);
+}
+
+TEST_F(VtdDataTest, ARecordPastTheDataHasNoRecordForAnyField) {
+  Result r = Data(Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 301");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* name : {"City", "Name", "Notes", "Price"}) {
+    EXPECT_NE(r.output.find(std::string("  ") + name), std::string::npos) << r.output;
+  }
+  std::size_t noRecords = 0;
+  for (std::size_t at = 0; (at = r.output.find("no record\n", at)) != std::string::npos; ++at) {
+    ++noRecords;
+  }
+  EXPECT_EQ(noRecords, 4u) << r.output;
+}
+
+TEST_F(VtdDataTest, FailuresEndWithAMessageAndANonZeroCode) {
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Examples("Sample.ddf"), 2, "vtd: data needs"},
+      {Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 0", 2, "not a whole number"},
+      {Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 1x", 2, "not a whole number"},
+      {Examples("None.ddf") + " " + Examples("Sample.txt"), 1, "vtd: cannot read"},
+      {Examples("Sample.txt") + " " + Examples("Sample.txt"), 1, "holds no record definition"},
+      {Examples("Sample.ddf") + " " + Examples("None.txt"), 1, "vtd: cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Result r = Data(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+// The channel the data job uses: once the host has loaded the plug-in, both module
+// interfaces stand on the session and answer the engine API.
+TEST(EngineApiChannelTest, TheSessionOffersBothModuleInterfaces) {
+  host::testing::TestSession session;
+  std::string error;
+  ASSERT_TRUE(session.session().PlugIns().Load(
+      platform::FromNativePath(BinFolder() + "/Voltrane Tag Display.pln"), error))
+      << error;
+  session.session().PlugIns().Startup();
+  for (InterfaceID id : {IID_IVORARASTELMOMODULE, IID_IVORATALLIVOMODULE}) {
+    SCOPED_TRACE(id.Get());
+    InterfacePtr<IVORAModule> module(GetExecutionContextSession(), id);
+    ASSERT_TRUE(module);
+    ModuleCallerRecord caller{};
+    ModuleArgumentBlock args{};
+    const char* version = nullptr;
+    args.slots[0].pointer = &version;
+    ModuleMessage message{-1, 1408, &caller, &args};
+    module->HandleMessage(&message);
+    EXPECT_EQ(message.result, 0);
+    EXPECT_STREQ(version, "17.7.5.2");
+  }
+  session.session().PlugIns().Shutdown();
+}
+
+}  // namespace

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "data/ddf_model.h"
@@ -78,9 +78,7 @@ const std::string& DDFBytes() {
 
 // A session with the DDF file on its drive C:.
 struct BenchSession {
-  BenchSession() {
-    std::ofstream(session.userFolder() + "/bench.ddf", std::ios::binary) << DDFBytes();
-  }
+  BenchSession() { bench_support::PutOnDriveC(session, "bench.ddf", DDFBytes()); }
   host::testing::TestSession session;
 };
 

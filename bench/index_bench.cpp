@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/file_layer.h"
 #include "core/folders.h"
 #include "core/memory.h"
@@ -42,18 +42,12 @@ std::string KeyOf(std::int64_t n, std::int64_t records, bool scrambled) {
   return "A" + std::string(8 - key.size(), '0') + key;
 }
 
-// Comma-separated records ended by CR LF, with a quoted field holding a comma, as an export
-// from a spreadsheet looks.
+// Records of a spreadsheet export, keyed by KeyOf.
 std::string DataBytes(std::int64_t records, bool scrambled) {
   std::string text;
   text.reserve(static_cast<std::size_t>(records) * 56);
   for (std::int64_t i = 0; i < records; ++i) {
-    text += KeyOf(i, records, scrambled);
-    text += ",Article ";
-    text += std::to_string(i);
-    text += ",\"Blue, large\",";
-    text += std::to_string(i % 1000);
-    text += ".95\r\n";
+    bench_support::AppendRecord(text, KeyOf(i, records, scrambled), i);
   }
   return text;
 }
@@ -83,7 +77,7 @@ struct BenchSession {
     SetDefaultPrefs(0);
     AllocIndexHeaderBuffer(0);
     bytes = DataBytes(records, scrambled);
-    std::ofstream(session.userFolder() + "/bench-index-data.txt", std::ios::binary) << bytes;
+    bench_support::PutOnDriveC(session, "bench-index-data.txt", bytes);
     IDFile folder;
     GetIndexFilesFolder(folder);
     indexPath = folder.GetUtf8Path() + "\\Bench";
@@ -117,22 +111,8 @@ struct BenchSession {
 
 void BM_ReadDataFile(benchmark::State& state) {
   BenchSession bench(state.range(0), false);
-  BlockPool pool = nullptr;
-  const auto size = static_cast<std::uint32_t>(bench.bytes.size());
-  for (auto _ : state) {
-    BufferedFile* file = nullptr;
-    std::int16_t err =
-        OpenBufferedFile(&pool, kDataPath, kFilePermRead, kFilePosFromStart, size, 0, &file, 0);
-    err = FillBufferedFile(file, err);
-    if (err != 0 || file->bytesHeld != size) {
-      state.SkipWithError("the read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(file->buffer[size / 2]);
-    CloseBufferedFile(&pool, file);
-  }
-  VORAPoolFreeAll(&pool);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bench.bytes.size()));
+  bench_support::ReadFileInOneBuffer(state, kDataPath,
+                                     static_cast<std::uint32_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_ReadDataFile)->Arg(250000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

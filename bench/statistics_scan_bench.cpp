@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "data/delimited_file.h"
@@ -17,21 +17,12 @@ namespace {
 constexpr int kRecords = 1000000;
 constexpr const char* kDataPath = "C:\\bench-data.txt";
 
-// Comma-separated records ended by CR LF, with a quoted field holding a comma and a few
-// blanks, as an export from a spreadsheet looks.
+// Records of a spreadsheet export, keyed by their number.
 const std::string& DataBytes() {
   static const std::string bytes = [] {
     std::string text;
     text.reserve(static_cast<std::size_t>(kRecords) * 48);
-    for (int i = 0; i < kRecords; ++i) {
-      const std::string n = std::to_string(i);
-      text += n;
-      text += ",Article ";
-      text += n;
-      text += ",\"Blue, large\",";
-      text += std::to_string(i % 1000);
-      text += ".95\r\n";
-    }
+    for (int i = 0; i < kRecords; ++i) bench_support::AppendRecord(text, std::to_string(i), i);
     return text;
   }();
   return bytes;
@@ -39,9 +30,7 @@ const std::string& DataBytes() {
 
 // A session with the data file on its drive C:.
 struct BenchSession {
-  BenchSession() {
-    std::ofstream(session.userFolder() + "/bench-data.txt", std::ios::binary) << DataBytes();
-  }
+  BenchSession() { bench_support::PutOnDriveC(session, "bench-data.txt", DataBytes()); }
   host::testing::TestSession session;
 };
 
@@ -66,22 +55,8 @@ BENCHMARK(BM_StatisticsScan)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFile(benchmark::State& state) {
   BenchSession bench;
-  BlockPool pool = nullptr;
-  const std::uint32_t size = static_cast<std::uint32_t>(FileGetSizeByPath(kDataPath, nullptr));
-  for (auto _ : state) {
-    BufferedFile* file = nullptr;
-    std::int16_t err =
-        OpenBufferedFile(&pool, kDataPath, kFilePermRead, kFilePosFromStart, size, 0, &file, 0);
-    err = FillBufferedFile(file, err);
-    if (err != 0 || file->bytesHeld != size) {
-      state.SkipWithError("the read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(file->buffer[size / 2]);
-    CloseBufferedFile(&pool, file);
-  }
-  VORAPoolFreeAll(&pool);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DataBytes().size()));
+  bench_support::ReadFileInOneBuffer(
+      state, kDataPath, static_cast<std::uint32_t>(FileGetSizeByPath(kDataPath, nullptr)));
 }
 BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond);
 

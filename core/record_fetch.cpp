@@ -116,6 +116,31 @@ RecordDefinition* CurrentDefinition() {
 
 // --- Fetching ------------------------------------------------------------------------------
 
+void MakeLinkFetchRequest(const dbLinkRec& link, const RecordDefinition* definition,
+                          std::int32_t recordNumber, std::uint16_t linkKind, Str255& key,
+                          LinkFetchRequest* request) {
+  std::memset(key, 0, sizeof key);
+  std::memcpy(key, link.key, sizeof link.key);
+  *request = LinkFetchRequest{};
+  request->recordNumber = recordNumber;
+  request->key = key;
+  request->searchCriteriaNamed = link.searchCriteria[0] != 0 ? 1 : 0;
+  request->linkKind = static_cast<std::int16_t>(linkKind);
+  request->definitionName = definition ? definition->body.name : nullptr;
+  request->extractionRecordName = link.extractionRecord;
+  request->searchCriteriaName = link.searchCriteria;
+  request->styleRecordName = link.styleRecord;
+  request->notes1 = link.m1;
+  request->notes2 = link.m2;
+  request->notes3 = link.m3;
+}
+
+bool LinkNamesMissingRecord(const dbLinkRec& link, const ExtractionRecord* extraction,
+                            const SearchCriteria* criteria, const StyleRecord* style) {
+  return (link.extractionRecord[0] != 0 && !extraction) ||
+         (link.searchCriteria[0] != 0 && !criteria) || (link.styleRecord[0] != 0 && !style);
+}
+
 std::int16_t FetchRecordLinkData(RecordDefinition* definition, OpenSourceRecord* source,
                                  dbLinkRec* link, std::uint16_t linkKind, std::uint16_t fetchFlags,
                                  Handle labelTree, void** data, std::uint32_t* length,
@@ -130,21 +155,10 @@ std::int16_t FetchRecordLinkData(RecordDefinition* definition, OpenSourceRecord*
   const std::int32_t mapped = MapRecordNumber(asked, RecordNumberBase());
 
   // The key is the request's to write back into, never the link's.
-  unsigned char key[256] = {};
-  std::memcpy(key, link->key, sizeof link->key);
+  Str255 key;
   Str255 documentName = {};
-  LinkFetchRequest request{};
-  request.recordNumber = mapped;
-  request.key = key;
-  request.searchCriteriaNamed = link->searchCriteria[0] != 0 ? 1 : 0;
-  request.linkKind = static_cast<std::int16_t>(linkKind);
-  request.definitionName = definition ? definition->body.name : nullptr;
-  request.extractionRecordName = link->extractionRecord;
-  request.searchCriteriaName = link->searchCriteria;
-  request.styleRecordName = link->styleRecord;
-  request.notes1 = link->m1;
-  request.notes2 = link->m2;
-  request.notes3 = link->m3;
+  LinkFetchRequest request;
+  MakeLinkFetchRequest(*link, definition, mapped, linkKind, key, &request);
   request.labelTree = labelTree;
   if (pageItem && pageItem->IsValid()) {
     DocumentNameOf(*pageItem, documentName);
@@ -162,10 +176,7 @@ std::int16_t FetchRecordLinkData(RecordDefinition* definition, OpenSourceRecord*
   request.extractionRecord = *extractionRecord;
   request.searchCriteria = criteria;
 
-  const bool missing = (link->extractionRecord[0] != 0 && !*extractionRecord) ||
-                       (link->searchCriteria[0] != 0 && !criteria) ||
-                       (link->styleRecord[0] != 0 && !*styleRecord);
-  if (missing) {
+  if (LinkNamesMissingRecord(*link, *extractionRecord, criteria, *styleRecord)) {
     *state = kFetchBadTag;
     FreeValue(data, length);
     const SubstitutionEntry* badTag = SubstitutionOf(linkKind, kSubstitutionBadTag);

@@ -19,6 +19,7 @@
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
+struct LinkFetchRequest;
 struct OpenSourceRecord;
 struct dbLinkRec;
 
@@ -42,6 +43,18 @@ std::int16_t FetchRecordLinkData(RecordDefinition* definition, OpenSourceRecord*
                                  ExtractionRecord** extractionRecord, StyleRecord** styleRecord,
                                  std::int32_t* recordNumber, const UIDRef* pageItem,
                                  std::int16_t err);
+// The fetch request of a link for the record (already mapped): the definition's name, the
+// link's names and notes, the search-criteria flag, and the link's key copied into key,
+// which the fetch writes into in place of the link. The records found, the label tree and
+// the document name are the caller's to add.
+void MakeLinkFetchRequest(const dbLinkRec& link, const RecordDefinition* definition,
+                          std::int32_t recordNumber, std::uint16_t linkKind, Str255& key,
+                          LinkFetchRequest* request);
+// True when the link names an extraction record, a search criteria or a style record that
+// was not found.
+bool LinkNamesMissingRecord(const dbLinkRec& link, const ExtractionRecord* extraction,
+                            const SearchCriteria* criteria, const StyleRecord* style);
+
 // The same for a link made only of the extraction record's name, as a text link.
 std::int16_t FetchLinkDataByName(RecordDefinition* definition, OpenSourceRecord* source,
                                  ConstStr255Param extractionRecordName, std::int32_t recordNumber,

@@ -371,9 +371,9 @@ class DefinitionWriter {
     Line(static_cast<const char*>(nullptr), 0);
   }
 
-  void WriteSearchCriteria(const SearchCriteria& record) {
-    Text(record.name);
-    Line(DDFKeyword::kSearchCriteria, 1);
+  // The prefix and suffix lines that search criteria and extraction records both have.
+  template <typename Record>
+  void Affixes(const Record& record) {
     if (record.prefixEnabled != 0) {
       Text(record.prefix);
       Line(DDFKeyword::kPrefix, 2);
@@ -382,6 +382,12 @@ class DefinitionWriter {
       Text(record.suffix);
       Line(DDFKeyword::kSuffix, 2);
     }
+  }
+
+  void WriteSearchCriteria(const SearchCriteria& record) {
+    Text(record.name);
+    Line(DDFKeyword::kSearchCriteria, 1);
+    Affixes(record);
     static constexpr const char* kContexts[] = {"none", "and", "or"};
     if (record.context < 3) Word(kContexts[record.context]);
     Line(DDFKeyword::kContext, 2);
@@ -437,14 +443,7 @@ class DefinitionWriter {
     Number(record.magicKey.values[2]);
     Text(record.magicKey.text);
     Line(DDFKeyword::kMagicKey, 2);
-    if (record.prefixEnabled != 0) {
-      Text(record.prefix);
-      Line(DDFKeyword::kPrefix, 2);
-    }
-    if (record.suffixEnabled != 0) {
-      Text(record.suffix);
-      Line(DDFKeyword::kSuffix, 2);
-    }
+    Affixes(record);
     Switch(record.importFilter == 4 ? 1 : 0);
     Line(DDFKeyword::kXpressTags, 2);
     NumberLine(record.importFilter, DDFKeyword::kImportFilter);

@@ -176,6 +176,8 @@ std::int16_t EnsureDocumentDdf(std::uint16_t* flags) {
   IDocument* front = GetFrontDocument();
   if (front == nullptr) return 0;
   unsigned char* docDefName = g.docSettings.docDefName;
+  // A document without settings must not be given the previous document's.
+  g.docSettings = DocSlugSettings{};
   if (!SlugSettingsChunk(front, kSlugChunkGet, &g.docSettings, g.productMode)) {
     PStrCopy(docDefName, g.currentDefName);
     SlugSettingsChunk(front, kSlugChunkPut, &g.docSettings, g.productMode);
@@ -233,6 +235,7 @@ void RefreshDocumentDdf(const UIDRef& documentRef) {
   IDocument* document = DocumentOf(documentRef);
   if (document == nullptr) return;
   unsigned char* docDefName = g.docSettings.docDefName;
+  g.docSettings = DocSlugSettings{};
   if (!SlugSettingsChunk(document, kSlugChunkGet, &g.docSettings, g.productMode)) {
     PStrCopy(docDefName, g.currentDefName);
   }

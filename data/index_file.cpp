@@ -58,35 +58,40 @@ void PieceFor(std::uint64_t offset, std::uint64_t end, std::uint32_t bufferSize,
   *pieceEnd = std::min<std::uint64_t>(start + bufferSize, sectionSize);
 }
 
-// [offset, offset + length) of a section, from the window's buffer. Null, with *err set to
-// the section's read error, when the range leaves the section or cannot be loaded.
-const unsigned char* SectionBytes(IndexRecord* record, std::int32_t section, std::uint64_t offset,
-                                  std::uint64_t length, std::int16_t readErr, std::int16_t* err) {
-  SectionWindow* window = record->sections[section];
+// [offset, offset + length) of a window's buffer over `total` bytes; a range that is not
+// loaded is brought in as one piece by load(start, buffer, count). Null when the range
+// leaves the bytes or cannot be loaded.
+template <typename Window, typename Load>
+const unsigned char* WindowBytes(Window* window, std::uint32_t total, std::uint64_t offset,
+                                 std::uint64_t length, Load load) {
   const std::uint64_t end = offset + length;
-  if (window == nullptr || end > window->sectionSize) {
-    *err = readErr;
-    return nullptr;
-  }
+  if (end > total) return nullptr;
   if (offset >= window->first && end <= window->end) {
     return window->buffer + (offset - window->first);
   }
-  if (length > window->bufferSize) {
-    *err = readErr;
-    return nullptr;
-  }
+  if (length > window->bufferSize) return nullptr;
   std::uint64_t start = 0;
   std::uint64_t stop = 0;
-  PieceFor(offset, end, window->bufferSize, window->sectionSize, &start, &stop);
+  PieceFor(offset, end, window->bufferSize, total, &start, &stop);
   window->first = window->end = 0;
-  if (!ReadAt(record->fileRef, window->sectionOffset + start, window->buffer,
-              static_cast<std::uint32_t>(stop - start))) {
-    *err = readErr;
-    return nullptr;
-  }
+  if (!load(start, window->buffer, static_cast<std::uint32_t>(stop - start))) return nullptr;
   window->first = static_cast<std::uint32_t>(start);
   window->end = static_cast<std::uint32_t>(stop);
   return window->buffer + (offset - start);
+}
+
+// [offset, offset + length) of a section. Null, with *err set to the section's read error,
+// when the range leaves the section or cannot be loaded.
+const unsigned char* SectionBytes(IndexRecord* record, std::int32_t section, std::uint64_t offset,
+                                  std::uint64_t length, std::int16_t readErr, std::int16_t* err) {
+  SectionWindow* window = record->sections[section];
+  const auto load = [&](std::uint64_t start, unsigned char* buffer, std::uint32_t count) {
+    return ReadAt(record->fileRef, window->sectionOffset + start, buffer, count);
+  };
+  const unsigned char* bytes =
+      window != nullptr ? WindowBytes(window, window->sectionSize, offset, length, load) : nullptr;
+  if (bytes == nullptr) *err = readErr;
+  return bytes;
 }
 
 // The same for bytes of the data file; the file is opened again only for a piece that is
@@ -94,33 +99,17 @@ const unsigned char* SectionBytes(IndexRecord* record, std::int32_t section, std
 const unsigned char* DataBytes(IndexRecord* record, std::uint64_t offset, std::uint64_t length,
                                std::int16_t* err) {
   DataFileWindow* window = record->dataFile;
-  const std::uint64_t end = offset + length;
-  if (window == nullptr || end > window->fileLength) {
-    *err = kIndexDataFileReadErr;
-    return nullptr;
-  }
-  if (offset >= window->first && end <= window->end) {
-    return window->buffer + (offset - window->first);
-  }
-  if (length > window->bufferSize) {
-    *err = kIndexDataFileReadErr;
-    return nullptr;
-  }
-  std::uint64_t start = 0;
-  std::uint64_t stop = 0;
-  PieceFor(offset, end, window->bufferSize, window->fileLength, &start, &stop);
-  window->first = window->end = 0;
-  FileRefNum ref = kNoFileRef;
-  bool read = FileOpen(record->header.dataFilePath, kFilePermRead, &ref, nullptr, 0) == 0 &&
-              ReadAt(ref, start, window->buffer, static_cast<std::uint32_t>(stop - start));
-  FileClose(ref);
-  if (!read) {
-    *err = kIndexDataFileReadErr;
-    return nullptr;
-  }
-  window->first = static_cast<std::uint32_t>(start);
-  window->end = static_cast<std::uint32_t>(stop);
-  return window->buffer + (offset - start);
+  const auto load = [&](std::uint64_t start, unsigned char* buffer, std::uint32_t count) {
+    FileRefNum ref = kNoFileRef;
+    const bool read = FileOpen(record->header.dataFilePath, kFilePermRead, &ref, nullptr, 0) == 0 &&
+                      ReadAt(ref, start, buffer, count);
+    FileClose(ref);
+    return read;
+  };
+  const unsigned char* bytes =
+      window != nullptr ? WindowBytes(window, window->fileLength, offset, length, load) : nullptr;
+  if (bytes == nullptr) *err = kIndexDataFileReadErr;
+  return bytes;
 }
 
 struct SectionErrors {

@@ -43,6 +43,13 @@ const ModuleCodes& CodesOf(DataModule module) {
   return module == DataModule::kHttp ? kHttpCodes : kOdbcCodes;
 }
 
+void FreeResultCells(DataModuleResultCells& cells) {
+  DisposePtr(cells.textR2);
+  DisposePtr(cells.textR5);
+  cells.textR2 = nullptr;
+  cells.textR5 = nullptr;
+}
+
 // One request's block. It is the larger HTTP block for both modules: all of it is zeroed,
 // and an ODBC request never uses a slot beyond the ODBC block.
 class RequestBlock {
@@ -58,6 +65,15 @@ class RequestBlock {
     Pointer(text.bytes);
     Value(text.length);
   }
+  void Handles(const ModuleHandles& handles) {
+    Value(handles.environment);
+    Value(handles.connection);
+  }
+  // For the requests that hand the handles back.
+  void HandlePointers(ModuleHandles* handles) {
+    Pointer(&handles->environment);
+    Pointer(&handles->connection);
+  }
   void Results(DataModuleResultCells& cells) {
     Pointer(&cells.wordR1);
     Pointer(&cells.textR2);
@@ -71,6 +87,21 @@ class RequestBlock {
   bool Send(std::int32_t opcode) {
     ModuleMessage message = MakeModuleMessage(opcode, &block_, nullptr, kModuleResultUnanswered);
     return VORACallModule(codes_.moduleCode, &message) == 0 && message.result == 0;
+  }
+  // The same, copying the reply word to *reply when it was delivered and reply is given.
+  bool Send(std::int32_t opcode, std::uint16_t* reply) {
+    const bool delivered = Send(opcode);
+    if (delivered && reply) *reply = block_.reply;
+    return delivered;
+  }
+  // For the requests whose result cells are only freed: the cells go behind the arguments
+  // and whatever the module left in them is freed once it answered.
+  bool SendWithResults(std::int32_t opcode, std::uint16_t* reply) {
+    DataModuleResultCells cells;
+    Results(cells);
+    const bool delivered = Send(opcode, reply);
+    FreeResultCells(cells);
+    return delivered;
   }
   std::uint16_t Reply() const { return block_.reply; }
 
@@ -87,10 +118,6 @@ class RequestBlock {
   std::size_t used_ = 0;
 };
 
-void CopyReply(std::uint16_t value, std::uint16_t* reply) {
-  if (reply) *reply = value;
-}
-
 // A length a module claims for a block it handed over, cut to what the block holds. A
 // block the memory service did not give has no known size and yields nothing.
 std::uint32_t LengthWithin(const void* block, std::uint64_t claimed) {
@@ -105,21 +132,12 @@ void Wipe(void* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) p[i] = 0;
 }
 
-void FreeResultCells(DataModuleResultCells& cells) {
-  DisposePtr(cells.textR2);
-  DisposePtr(cells.textR5);
-  cells.textR2 = nullptr;
-  cells.textR5 = nullptr;
-}
-
 bool Probe(const ModuleCodes& codes, std::int64_t first, std::int64_t second,
            std::uint16_t* reply) {
   RequestBlock block(codes);
   block.Value(static_cast<std::uint64_t>(first));
   block.Value(static_cast<std::uint64_t>(second));
-  const bool delivered = block.Send(codes.probe);
-  if (delivered) CopyReply(block.Reply(), reply);
-  return delivered;
+  return block.Send(codes.probe, reply);
 }
 
 bool EnumItems(const ModuleCodes& codes, std::int32_t* index, const unsigned char* name,
@@ -133,8 +151,7 @@ bool EnumItems(const ModuleCodes& codes, std::int32_t* index, const unsigned cha
   block.Value(nameLength);
   block.Pointer(&item);
   block.Pointer(&itemLength);
-  const bool delivered = block.Send(codes.listItems);
-  if (delivered) CopyReply(block.Reply(), reply);
+  const bool delivered = block.Send(codes.listItems, reply);
   if (delivered && block.Reply() == 0) {
     *text = item;
     *textLength = LengthWithin(item, itemLength);
@@ -147,30 +164,18 @@ bool EnumItems(const ModuleCodes& codes, std::int32_t* index, const unsigned cha
 }
 
 bool Call(const ModuleCodes& codes, AllocateHandlesRequest& request, std::uint16_t* reply) {
-  DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Pointer(&request.handles->environment);
-  block.Pointer(&request.handles->connection);
-  block.Results(cells);
-  const bool delivered = block.Send(codes.allocate);
-  if (delivered) CopyReply(block.Reply(), reply);
-  FreeResultCells(cells);
-  return delivered;
+  block.HandlePointers(request.handles);
+  return block.SendWithResults(codes.allocate, reply);
 }
 
 bool Call(const ModuleCodes& codes, ConnectRequest& request, std::uint16_t* reply) {
-  DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Value(request.handles.environment);
-  block.Value(request.handles.connection);
+  block.Handles(request.handles);
   block.Text(request.dataSourceName);
   block.Text(request.userId);
   block.Text(request.password);
-  block.Results(cells);
-  const bool delivered = block.Send(codes.connect);
-  if (delivered) CopyReply(block.Reply(), reply);
-  FreeResultCells(cells);
-  return delivered;
+  return block.SendWithResults(codes.connect, reply);
 }
 
 // A text the module may have replaced: its own block is bounded by the block, the caller's
@@ -187,19 +192,14 @@ void BoundReturnedText(ModuleTextInOut& text, const ModuleTextInOut& given) {
 
 bool Call(const ModuleCodes& codes, ChooseSettingsRequest& request, std::uint16_t* reply) {
   const ChooseSettingsRequest given = request;
-  DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Value(request.handles.environment);
-  block.Value(request.handles.connection);
+  block.Handles(request.handles);
   for (ModuleTextInOut* text : {&request.dataSourceName, &request.userId, &request.password}) {
     block.Pointer(&text->bytes);
     block.Pointer(&text->length);
   }
   block.Pointer(&request.cancelled);
-  block.Results(cells);
-  const bool delivered = block.Send(codes.choose);
-  if (delivered) CopyReply(block.Reply(), reply);
-  FreeResultCells(cells);
+  const bool delivered = block.SendWithResults(codes.choose, reply);
   BoundReturnedText(request.dataSourceName, given.dataSourceName);
   BoundReturnedText(request.userId, given.userId);
   BoundReturnedText(request.password, given.password);
@@ -207,27 +207,15 @@ bool Call(const ModuleCodes& codes, ChooseSettingsRequest& request, std::uint16_
 }
 
 bool Call(const ModuleCodes& codes, DisconnectRequest& request, std::uint16_t* reply) {
-  DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Value(request.handles.environment);
-  block.Value(request.handles.connection);
-  block.Results(cells);
-  const bool delivered = block.Send(codes.disconnect);
-  if (delivered) CopyReply(block.Reply(), reply);
-  FreeResultCells(cells);
-  return delivered;
+  block.Handles(request.handles);
+  return block.SendWithResults(codes.disconnect, reply);
 }
 
 bool Call(const ModuleCodes& codes, FreeHandlesRequest& request, std::uint16_t* reply) {
-  DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Pointer(&request.handles->environment);
-  block.Pointer(&request.handles->connection);
-  block.Results(cells);
-  const bool delivered = block.Send(codes.freeHandles);
-  if (delivered) CopyReply(block.Reply(), reply);
-  FreeResultCells(cells);
-  return delivered;
+  block.HandlePointers(request.handles);
+  return block.SendWithResults(codes.freeHandles, reply);
 }
 
 bool Call(const ModuleCodes& codes, ExecuteRequest& request, std::int16_t* reply) {
@@ -238,8 +226,7 @@ bool Call(const ModuleCodes& codes, ExecuteRequest& request, std::int16_t* reply
   std::uint32_t resultLength = 0;
   DataModuleResultCells cells;
   RequestBlock block(codes);
-  block.Value(request.handles.environment);
-  block.Value(request.handles.connection);
+  block.Handles(request.handles);
   block.Text(request.dataSourceName);
   block.Text(request.firstStatement);
   block.Text(request.secondStatement);
@@ -440,28 +427,35 @@ std::int16_t ChooseHttpConnection(BlockPool* /*pool*/, ConstStr255Param definiti
   return ChooseConnection(DataModule::kHttp, definitionName, settings, cancelled, err);
 }
 
+namespace {
+
+// Runs a statement without placeholders: true when it was delivered and answered 0. The
+// result block it leaves in *request is the caller's to free.
+bool RunPlainStatement(DataModule module, const ModuleHandles& handles, ModuleText dataSourceName,
+                       ModuleText statement, ExecuteRequest* request) {
+  request->handles = handles;
+  request->dataSourceName = dataSourceName;
+  request->firstStatement = statement;
+  std::int16_t reply = 0;
+  return DataModuleCall(module, *request, &reply) && reply == 0;
+}
+
+}  // namespace
+
 bool ExecuteModuleStatement(DataModule module, const ModuleHandles& handles,
                             ModuleText dataSourceName, ModuleText statement) {
   ExecuteRequest request;
-  request.handles = handles;
-  request.dataSourceName = dataSourceName;
-  request.firstStatement = statement;
-  std::int16_t reply = 0;
-  const bool delivered = DataModuleCall(module, request, &reply);
+  const bool ok = RunPlainStatement(module, handles, dataSourceName, statement, &request);
   DisposePtr(request.result);
-  return delivered && reply == 0;
+  return ok;
 }
 
 bool ExecuteModuleRowCount(DataModule module, const ModuleHandles& handles,
                            ModuleText dataSourceName, ModuleText statement, std::uint32_t* count) {
   *count = 0;
   ExecuteRequest request;
-  request.handles = handles;
-  request.dataSourceName = dataSourceName;
-  request.firstStatement = statement;
-  std::int16_t reply = 0;
-  const bool delivered = DataModuleCall(module, request, &reply);
-  if (delivered && reply == 0 && request.result) {
+  const bool ok = RunPlainStatement(module, handles, dataSourceName, statement, &request);
+  if (ok && request.result) {
     const std::uint32_t length = std::min<std::uint32_t>(request.resultLength, kStr255Max);
     const PMString text = PMString::FromPlatform(
         std::string_view(reinterpret_cast<const char*>(request.result), length));
@@ -469,7 +463,7 @@ bool ExecuteModuleRowCount(DataModule module, const ModuleHandles& handles,
     *count = number > 0 ? static_cast<std::uint32_t>(number) : 0;
   }
   DisposePtr(request.result);
-  return delivered && reply == 0;
+  return ok;
 }
 
 ModuleFetchOutcome ClassifyModuleFetchReply(DataModule module, std::int16_t reply) {

@@ -7,6 +7,7 @@
 #include "core/item_marks.h"
 #include "core/memory.h"
 #include "core/prefs_block.h"
+#include "core/record_fetch.h"
 #include "data/data_source.h"
 #include "data/ddf_model.h"
 #include "data/fetch.h"
@@ -89,38 +90,24 @@ std::uint16_t GetParamFieldValue(dbLinkRec* link, const std::int32_t* recordNumb
   ExtractionRecord* extraction = nullptr;
   SearchCriteria* criteria = nullptr;
   StyleRecord* style = nullptr;
-  std::uint8_t criteriaNamed = 0;
+  std::uint8_t criteriaNamed = 0;  // the request takes the flag from the link
   FindExtractionRecord(definition, link->extractionRecord, &extraction, 0);
   FindSearchCriteria(definition, link->searchCriteria, &criteria, &criteriaNamed, 0);
   FindStyleRecord(definition, link->styleRecord, &style, 0);
-  const bool missing = (link->extractionRecord[0] != 0 && !extraction) ||
-                       (link->searchCriteria[0] != 0 && !criteria) ||
-                       (link->styleRecord[0] != 0 && !style);
 
   std::uint16_t state = kFetchPresent;
   std::uint16_t result = 0;
-  if (missing) {
+  if (LinkNamesMissingRecord(*link, extraction, criteria, style)) {
     state = kFetchBadTag;
     result = TakeTextLinkText(kSubstitutionBadTag, false, type, value, valueLength);
   } else if (record == kSkippedRecord) {
     result = TakeTextLinkText(kSubstitutionStackPad, true, type, value, valueLength);
   } else {
-    unsigned char key[256] = {};
-    std::memcpy(key, link->key, sizeof link->key);
-    LinkFetchRequest request{};
-    request.recordNumber = record;
-    request.key = key;
+    Str255 key;
+    LinkFetchRequest request;
+    MakeLinkFetchRequest(*link, definition, record, kTextLinkKind, key, &request);
     request.extractionRecord = extraction;
-    request.searchCriteriaNamed = criteriaNamed;
     request.searchCriteria = criteria;
-    request.linkKind = kTextLinkSubstitutions;
-    request.definitionName = definition->body.name;
-    request.extractionRecordName = link->extractionRecord;
-    request.searchCriteriaName = link->searchCriteria;
-    request.styleRecordName = link->styleRecord;
-    request.notes1 = link->m1;
-    request.notes2 = link->m2;
-    request.notes3 = link->m3;
     std::uint32_t length = 0;
     result =
         static_cast<std::uint16_t>(GetLinkData(source, &request, type, value, &length, &state, 0));

@@ -25,31 +25,22 @@
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
+using ddf_test::DefinitionHead;
+using ddf_test::Text;
 using host::testing::DocumentBuilder;
-
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-class ItemMarksTest : public ::testing::Test {
+class ItemMarksTest : public ddf_test::DefinitionsFixture {
  protected:
-  ItemMarksTest() : savedPrefs_(Prefs()) {}
-
   void SetUp() override {
-    user_.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    auto& strings = test_.session().Strings();
-    strings.Add(MessageKey(kDefaultDefinitionNameMsg), u"Default");
-    strings.Add(MessageKey(kDefaultSearchCriteriaNameMsg), u"Default Search");
-    strings.Add(MessageKey(kDefaultExtractionRecordNameMsg), u"Default Extract");
-    strings.Add(MessageKey(kDefaultStyleRecordNameMsg), u"Default Price");
-    Globals() = EngineGlobals{};
+    DefinitionsFixture::SetUp();
     Prefs().saveDefInDocument = 1;
     startBlocks_ = test_.memory().LiveBlocks();
   }
@@ -59,10 +50,8 @@ class ItemMarksTest : public ::testing::Test {
     SetSerializeRecordDefinitionForTesting(nullptr);
     test_.memory().FailAllocations(std::nullopt);
     EXPECT_EQ(test_.memory().LiveBlocks(), startBlocks_);
-    Globals() = EngineGlobals{};
-    Prefs() = savedPrefs_;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    user_.VerifyAllConsumed();
+    DefinitionsFixture::TearDown();
   }
 
   DDF* OpenDDF(const std::vector<std::string>& names) {
@@ -76,12 +65,6 @@ class ItemMarksTest : public ::testing::Test {
     }
     return ddf;
   }
-  static RecordDefinition* Find(const std::string& name) {
-    RecordDefinition* definition = nullptr;
-    FindRecordDefinition(PStr(name), &definition, 0);
-    return definition;
-  }
-
   // A chunk of the document as stored, or "<none>".
   static std::string DocChunk(IDocument* document, std::uint32_t tag) {
     void* data = nullptr;
@@ -106,13 +89,9 @@ class ItemMarksTest : public ::testing::Test {
     return Text(name);
   }
   static std::string DefinitionText(const std::string& name) {
-    return "\"" + name + "\" recordDefinition;\r\n\tQUORVELJNT signature;\r\n\r\n";
+    return DefinitionHead(name) + "\r\n";
   }
 
-  host::testing::TestSession test_;
-  host::testing::ScriptedUser user_;
-  host::ScopedUserAgent install_{&user_};
-  PrefsBlock savedPrefs_;
   std::size_t startBlocks_ = 0;
 };
 

@@ -148,6 +148,39 @@ TEST_F(RecordFetchTest, ARecordFoundByKeyComesBackAsTheRecordUsed) {
   EXPECT_EQ(held.value, std::nullopt);
 }
 
+// What the module sources' placeholders are made of.
+TEST_F(RecordFetchTest, TheRequestOfALinkCarriesItsNamesAndNotesAndACopyOfItsKey) {
+  dbLinkRec link = Link("Name", "K2");
+  SetSlot(link.searchCriteria, "ByRegion");
+  SetSlot(link.styleRecord, "Euro");
+  SetSlot(link.m1, "n1");
+  SetSlot(link.m3, "n3");
+  Str255 key;
+  std::memset(key, 0xAB, sizeof key);
+  LinkFetchRequest request;
+  MakeLinkFetchRequest(link, definition_, 4, kPictureLinkKind, key, &request);
+  EXPECT_EQ(request.recordNumber, 4);
+  EXPECT_EQ(request.linkKind, kPictureLinkKind);
+  EXPECT_EQ(request.key, key);
+  EXPECT_EQ(Text(key), "K2");
+  EXPECT_EQ(key[sizeof key - 1], 0);
+  EXPECT_EQ(request.searchCriteriaNamed, 1);
+  EXPECT_EQ(request.definitionName, definition_->body.name);
+  EXPECT_EQ(Text(request.extractionRecordName), "Name");
+  EXPECT_EQ(Text(request.searchCriteriaName), "ByRegion");
+  EXPECT_EQ(Text(request.styleRecordName), "Euro");
+  EXPECT_EQ(Text(request.notes1), "n1");
+  EXPECT_EQ(Text(request.notes2), "");
+  EXPECT_EQ(Text(request.notes3), "n3");
+  EXPECT_EQ(request.documentName, nullptr);
+  EXPECT_EQ(request.labelTree, nullptr);
+
+  link.searchCriteria[0] = 0;
+  MakeLinkFetchRequest(link, nullptr, 0, kTextLinkKind, key, &request);
+  EXPECT_EQ(request.searchCriteriaNamed, 0);
+  EXPECT_EQ(request.definitionName, nullptr);
+}
+
 TEST_F(RecordFetchTest, AValueTheCallerStillHoldsIsFreedBeforeItIsReplaced) {
   Substitute(kSubstitutionStackPad, "<pad>");
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), kSkippedRecord));

@@ -15,6 +15,7 @@
 #include "host/testing/fake_modules.h"
 #include "platform/clock.h"
 #include "platform/system.h"
+#include "tests/data/odbc_module_fake.h"
 #include "tests/data/source_fixture.h"
 
 namespace {
@@ -507,21 +508,7 @@ class ModuleSourceTest : public DataSourceTest {
   // reply its statement is given in `replies` (0 when none is).
   host::testing::FakeModule& InstallOdbc() {
     modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
-    host::testing::FakeModule& odbc = modules_->Install(ModuleInterfaceID(kModuleOdbcData));
-    auto ok = [](ModuleMessage& m) {
-      static_cast<OdbcArgumentBlock*>(m.params)->reply = 0;
-      return 0;
-    };
-    for (std::int32_t op : {kOdbcOpProbe, kOdbcOpConnect, kOdbcOpDisconnect, kOdbcOpFreeHandles}) {
-      odbc.On(op, ok);
-    }
-    odbc.On(kOdbcOpAllocateHandles, [](ModuleMessage& m) {
-      auto* block = static_cast<OdbcArgumentBlock*>(m.params);
-      *static_cast<std::uint64_t*>(block->slots[0].pointer) = 11;
-      *static_cast<std::uint64_t*>(block->slots[1].pointer) = 22;
-      block->reply = 0;
-      return 0;
-    });
+    host::testing::FakeModule& odbc = source_test::InstallOdbcModule(*modules_);
     odbc.On(kOdbcOpExecute, [this](ModuleMessage& m) {
       auto* block = static_cast<OdbcArgumentBlock*>(m.params);
       const auto* bytes = static_cast<const char*>(block->slots[4].pointer);

@@ -20,39 +20,21 @@
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 std::string Definition(const std::string& name, const std::string& path = "") {
-  std::string text = "\"" + name + "\" recordDefinition;\r\n\tQUORVELJNT signature;\r\n";
-  if (!path.empty()) {
-    std::string escaped;
-    for (char c : path) {
-      if (c == '\\') escaped += '\\';
-      escaped += c;
-    }
-    text += "\t\"" + escaped + "\" databasePath;\r\n";
-  }
-  return text + "\t1:\"Zip\" fieldName;\r\n\r\n";
+  return ddf_test::DefinitionHead(name, path) + "\t1:\"Zip\" fieldName;\r\n\r\n";
 }
 
-class DDFManagerTest : public ::testing::Test {
+class DDFManagerTest : public ddf_test::DefinitionsFixture {
  protected:
-  DDFManagerTest() : savedPrefs_(Prefs()) {}
-
   void SetUp() override {
-    user_.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    auto& strings = test_.session().Strings();
-    strings.Add(MessageKey(kDefaultDefinitionNameMsg), u"Default");
-    strings.Add(MessageKey(kDefaultSearchCriteriaNameMsg), u"Default Search");
-    strings.Add(MessageKey(kDefaultExtractionRecordNameMsg), u"Default Extract");
-    strings.Add(MessageKey(kDefaultStyleRecordNameMsg), u"Default Price");
-    strings.Add(MessageKey(kOpenDDFTitleMsg), u"Open a DDF file");
-    Globals() = EngineGlobals{};
+    DefinitionsFixture::SetUp();
+    test_.session().Strings().Add(MessageKey(kOpenDDFTitleMsg), u"Open a DDF file");
     Prefs().alwaysUseDocumentDef = 0;
     IdleSaveDDF(0);  // forget what an earlier test reported
   }
@@ -62,9 +44,7 @@ class DDFManagerTest : public ::testing::Test {
     SetCurrentRecordDefinition(nullptr);
     IdleSaveDDF(0);
     SetSkipDatabasePath(false);
-    Globals() = EngineGlobals{};
-    Prefs() = savedPrefs_;
-    user_.VerifyAllConsumed();
+    DefinitionsFixture::TearDown();
   }
 
   // A Windows path on drive C: and the file it names on this machine.
@@ -93,11 +73,6 @@ class DDFManagerTest : public ::testing::Test {
     }
     return names;
   }
-  static RecordDefinition* Find(const std::string& name) {
-    RecordDefinition* definition = nullptr;
-    FindRecordDefinition(PStr(name), &definition, 0);
-    return definition;
-  }
   static void ExpectDefaultSubRecords(const RecordDefinition* definition) {
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(CountSearchCriteria(definition), 1);
@@ -123,10 +98,6 @@ class DDFManagerTest : public ::testing::Test {
     return err;
   }
 
-  host::testing::TestSession test_;
-  host::testing::ScriptedUser user_;
-  host::ScopedUserAgent install_{&user_};
-  PrefsBlock savedPrefs_;
   DDFList ownList_ = nullptr;
 };
 

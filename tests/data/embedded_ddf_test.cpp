@@ -27,30 +27,19 @@
 #include "host/ui/alerts.h"
 #include "links/rules_client.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 #include "ui/widget_ids.h"
 
 namespace {
 
+using ddf_test::Text;
 using host::AlertKind;
 using host::testing::DialogScript;
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-// One definition as DDF text; a path is written as the writer writes it, with its
-// backslashes escaped.
+// One definition as DDF text, with the fields Zip and City.
 std::string Definition(const std::string& name, const std::string& path = "",
                        const std::string& keyField = "") {
-  std::string text = "\"" + name + "\" recordDefinition;\r\n\tQUORVELJNT signature;\r\n";
-  if (!path.empty()) {
-    std::string escaped;
-    for (char c : path) {
-      if (c == '\\') escaped += '\\';
-      escaped += c;
-    }
-    text += "\t\"" + escaped + "\" databasePath;\r\n";
-  }
+  std::string text = ddf_test::DefinitionHead(name, path);
   text += "\t1:\"Zip\", 2:\"City\" fieldName;\r\n";
   if (!keyField.empty()) text += "\t\"" + keyField + "\" keyField;\r\n";
   return text + "\r\n";
@@ -62,16 +51,13 @@ Handle MakeHandle(const std::string& text) {
   return h;
 }
 
-class EmbeddedDDFTest : public ::testing::Test {
+class EmbeddedDDFTest : public ddf_test::DefinitionsFixture {
  protected:
-  EmbeddedDDFTest() : savedPrefs_(Prefs()) {}
-
   void SetUp() override {
-    user_.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    DefinitionsFixture::SetUp();
     AddTranslations();
     SetSkipDatabasePath(false);
     SetRulesModuleForTesting([this](ModuleMessage& message) { rulesMessages_.push_back(message); });
-    Globals() = EngineGlobals{};
     Globals().errorArgText = argText_;
     Prefs().alwaysUseDocumentDef = 0;
     Prefs().reportMissingDocDef = 0;
@@ -87,28 +73,18 @@ class EmbeddedDDFTest : public ::testing::Test {
     EXPECT_EQ(test_.memory().LiveBlocks(), startBlocks_);
     SetCurrentRecordDefinition(nullptr);
     SetRulesModuleForTesting(nullptr);
-    Globals() = EngineGlobals{};
-    Prefs() = savedPrefs_;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    user_.VerifyAllConsumed();
+    DefinitionsFixture::TearDown();
   }
 
   void AddTranslations() {
+    AddDefaultNames();
     auto& strings = test_.session().Strings();
-    strings.Add(MessageKey(kDefaultDefinitionNameMsg), u"Default");
-    strings.Add(MessageKey(kDefaultSearchCriteriaNameMsg), u"Default Search");
-    strings.Add(MessageKey(kDefaultExtractionRecordNameMsg), u"Default Extract");
-    strings.Add(MessageKey(kDefaultStyleRecordNameMsg), u"Default Price");
     strings.Add(MessageKey(21), u"A ^1 named ^2 exists already. Replace it?");
     strings.Add(ErrorKey(105), u"The document's definition ^1 is missing.");
     strings.Add(ErrorKey(94), u"The document cannot be opened.");
     strings.Add(ErrorKey(346), u"The document carries no definition.");
     strings.Add("0x1B9E00kVORAWarningMissingDDF", u"Import the document's definition ^0?");
-  }
-  RecordDefinition* Find(const std::string& name) {
-    RecordDefinition* definition = nullptr;
-    FindRecordDefinition(PStr(name), &definition, 0);
-    return definition;
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -145,10 +121,6 @@ class EmbeddedDDFTest : public ::testing::Test {
   }
   const std::vector<host::AlertRecord>& Alerts() { return test_.session().Alerts().Log(); }
 
-  host::testing::TestSession test_;
-  host::testing::ScriptedUser user_;
-  host::ScopedUserAgent install_{&user_};
-  PrefsBlock savedPrefs_;
   Str255 argText_ = {};
   std::vector<ModuleMessage> rulesMessages_;
   DDF* ddf_ = nullptr;
@@ -284,6 +256,20 @@ TEST_F(EmbeddedDDFTest, EnsureWithoutSettingsRecordsTheCurrentDefinitionOnTheDoc
   EXPECT_EQ(StoredDocDefName(doc.document()), "Default");
   EXPECT_EQ(Text(Globals().docSettings.docDefName), "Default");
   EXPECT_EQ(flags, 0);
+}
+
+TEST_F(EmbeddedDDFTest, ADocumentWithoutSettingsGetsNoneOfThePreviousDocuments) {
+  // What the engine last read from another document must not be stored on this one.
+  Globals().docSettings.value32 = 0xDEADBEEF;
+  CToPStr(Globals().docSettings.text1, "from the other document");
+  host::testing::DocumentBuilder doc;
+  SetCurrentDbDefName(PStr("Default"));
+  EXPECT_EQ(EnsureDocumentDdf(nullptr), 0);
+  DocSlugSettings stored{};
+  ASSERT_TRUE(SlugSettingsChunk(doc.document(), kSlugChunkGet, &stored, 0));
+  EXPECT_EQ(stored.value32, 0u);
+  EXPECT_EQ(Text(stored.text1), "");
+  EXPECT_EQ(Text(stored.docDefName), "Default");
 }
 
 TEST_F(EmbeddedDDFTest, EnsureFindsADefinitionTheDDFHolds) {

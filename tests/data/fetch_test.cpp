@@ -14,6 +14,7 @@
 #include "data/module_clients.h"
 #include "host/testing/fake_modules.h"
 #include "run/run_state.h"
+#include "tests/data/odbc_module_fake.h"
 #include "tests/data/source_fixture.h"
 
 namespace {
@@ -36,10 +37,7 @@ class FetchTest : public source_test::SourceFixture {
  protected:
   void SetUp() override {
     SourceFixture::SetUp();
-    // The substitution texts are off by default; each test turns on the ones it looks at.
-    for (auto& set : Prefs().substitutionTexts) {
-      for (auto& entry : set.entries) entry.enabled = 0;
-    }
+    source_test::TurnOffSubstitutionTexts();
   }
 
   void Substitute(int entry, const std::string& text, std::int16_t kind = 0) {
@@ -316,21 +314,7 @@ class ModuleFetchTest : public FetchTest {
     modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
     definition_->body.dataAccessMode = kSourceKindOdbc;
     SetSlot(definition_->body.odbcDataSourceName, "Shop");
-    host::testing::FakeModule& odbc = modules_->Install(ModuleInterfaceID(kModuleOdbcData));
-    auto ok = [](ModuleMessage& m) {
-      static_cast<OdbcArgumentBlock*>(m.params)->reply = 0;
-      return 0;
-    };
-    for (std::int32_t op : {kOdbcOpProbe, kOdbcOpConnect, kOdbcOpDisconnect, kOdbcOpFreeHandles}) {
-      odbc.On(op, ok);
-    }
-    odbc.On(kOdbcOpAllocateHandles, [](ModuleMessage& m) {
-      auto* block = static_cast<OdbcArgumentBlock*>(m.params);
-      *static_cast<std::uint64_t*>(block->slots[0].pointer) = 1;
-      *static_cast<std::uint64_t*>(block->slots[1].pointer) = 2;
-      block->reply = 0;
-      return 0;
-    });
+    host::testing::FakeModule& odbc = source_test::InstallOdbcModule(*modules_);
     odbc.On(kOdbcOpExecute, [this](ModuleMessage& m) {
       auto* block = static_cast<OdbcArgumentBlock*>(m.params);
       const auto* entries = static_cast<const PlaceholderEntry*>(block->slots[8].pointer);

@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace source_test {
 
@@ -40,9 +41,7 @@ inline void SetSlot(unsigned char* slot, const std::string& text) {
   std::memcpy(slot + 1, text.data(), text.size());
 }
 
-inline std::string Text(const unsigned char* s) {
-  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
+using ddf_test::Text;
 
 inline std::string Native(const std::string& windowsPath) {
   std::string native;
@@ -57,6 +56,23 @@ inline std::string ReadNative(const std::string& windowsPath) {
 
 inline void WriteNative(const std::string& windowsPath, const std::string& bytes) {
   std::ofstream(Native(windowsPath), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The substitution texts are on by default; a test turns on only the ones it looks at.
+inline void TurnOffSubstitutionTexts() {
+  for (auto& set : Prefs().substitutionTexts) {
+    for (auto& entry : set.entries) entry.enabled = 0;
+  }
+}
+
+// Lets go of the data sources, the tables and the DDFs a test left, and of the globals.
+inline void ReleaseEngineState() {
+  ShutdownDataSources(0);
+  ClearRecordList(&RecordRemapTable());
+  ClearTransTables();
+  SetCurrentRecordDefinition(nullptr);
+  DisposeDDFs(0);
+  ResetGlobals();
 }
 
 // What one open gave.
@@ -106,12 +122,7 @@ class SourceFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    ShutdownDataSources(0);
-    ClearRecordList(&RecordRemapTable());
-    ClearTransTables();
-    SetCurrentRecordDefinition(nullptr);
-    DisposeDDFs(0);
-    ResetGlobals();
+    ReleaseEngineState();
     user_.VerifyAllConsumed();
   }
 

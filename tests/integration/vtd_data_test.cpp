@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utime.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,39 +19,14 @@
 #include "host/testing/test_session.h"
 #include "platform/paths.h"
 #include "run/engine_api.h"
+#include "tests/integration/vtd_runner.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string output;
-};
-
-std::string BinFolder() {
-  char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string self(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return self.substr(0, self.find_last_of('/'));
-}
-
-// The examples lie two folders above the build's bin folder, in the checkout.
-std::string ExamplesFolder() {
-  std::string bin = BinFolder();
-  std::string build = bin.substr(0, bin.find_last_of('/'));
-  return build.substr(0, build.find_last_of('/')) + "/examples";
-}
-
-Result RunVtd(const std::string& arguments) {
-  Result result;
-  std::string command = "'" + BinFolder() + "/vtd' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using vtd_test::BinFolder;
+using vtd_test::ExamplesFolder;
+using vtd_test::Result;
+using vtd_test::RunVtd;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,15 +45,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class VtdDataTest : public ::testing::Test {
+class VtdDataTest : public vtd_test::UserFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vtd-data-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    userFolder_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + userFolder_ + "'").c_str()); }
-
   Result Data(const std::string& arguments) {
     return RunVtd("--user-folder '" + userFolder_ + "' data " + arguments);
   }
@@ -93,8 +57,6 @@ class VtdDataTest : public ::testing::Test {
   std::string IndexFolder() const {
     return userFolder_ + "/Users/User/AppData/Roaming/Quorvel/Voltrane Tag Display/Index Files";
   }
-
-  std::string userFolder_;
 };
 
 bool Holds(const std::string& output, const std::string& line) {

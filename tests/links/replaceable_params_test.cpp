@@ -26,9 +26,7 @@ class ReplaceableParamsTest : public source_test::SourceFixture {
  public:
   void SetUp() override {
     SourceFixture::SetUp();
-    for (auto& set : Prefs().substitutionTexts) {
-      for (auto& entry : set.entries) entry.enabled = 0;
-    }
+    source_test::TurnOffSubstitutionTexts();
   }
 
   Value Get(const std::string& extraction, std::int32_t record, const std::string& style = "") {

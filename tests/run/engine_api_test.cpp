@@ -31,10 +31,14 @@
 #include "run/api_data_ops.h"
 #include "run/module_classes.h"
 #include "tests/core/pstr.h"
+#include "tests/data/source_fixture.h"
 
 namespace {
 
 using host::AlertKind;
+using source_test::ReadNative;
+using source_test::Text;
+using source_test::WriteNative;
 
 constexpr const char* kDdfPath = "C:\\data\\Prices.ddf";
 constexpr const char* kDataPath = "C:\\data\\prices.txt";
@@ -45,25 +49,6 @@ constexpr const char* kData =
     "K3\tCherry\t3.40\n"
     "K4\tDate\t4.50\n";
 constexpr std::int32_t kPreset = 0x5A5A5A5A;
-
-std::string Text(const unsigned char* s) {
-  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-
-std::string Native(const std::string& windowsPath) {
-  std::string native;
-  EXPECT_TRUE(platform::ToNativePath(windowsPath, native)) << windowsPath;
-  return native;
-}
-
-std::string ReadFile(const std::string& windowsPath) {
-  std::ifstream in(Native(windowsPath), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-void WriteFile(const std::string& windowsPath, const std::string& bytes) {
-  std::ofstream(Native(windowsPath), std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A sender's caller record with its result preset, as a sibling module sends it.
 struct Caller {
@@ -115,18 +100,13 @@ class EngineApiTest : public ::testing::Test {
 
     std::error_code ec;
     platform::CreateFolders("C:\\data", ec);
-    WriteFile(kDataPath, kData);
+    WriteNative(kDataPath, kData);
     WritePricesDdf();
-    ddfBytes_ = ReadFile(kDdfPath);
+    ddfBytes_ = ReadNative(kDdfPath);
   }
 
   void TearDown() override {
-    ShutdownDataSources(0);
-    ClearRecordList(&RecordRemapTable());
-    ClearTransTables();
-    SetCurrentRecordDefinition(nullptr);
-    DisposeDDFs(0);
-    ResetGlobals();
+    source_test::ReleaseEngineState();
     user_.VerifyAllConsumed();
   }
 
@@ -392,9 +372,9 @@ TEST_F(EngineApiTest, BothModuleClassesHandMessagesToTheDispatcher) {
 TEST_F(EngineApiTest, ADdfFileLendsItsDefinitionsAndIsOnlyRead) {
   EXPECT_EQ(Select("Prices"), kApiNoDefinition);
   EXPECT_EQ(LoadDdf(kDdfPath), 0);
-  EXPECT_EQ(ReadFile(kDdfPath), ddfBytes_);
+  EXPECT_EQ(ReadNative(kDdfPath), ddfBytes_);
   // The definitions now stand in the default file, and the default definition stays.
-  const std::string defaultFile = ReadFile(GetDefaultDDFFile().GetUtf8Path());
+  const std::string defaultFile = ReadNative(GetDefaultDDFFile().GetUtf8Path());
   EXPECT_NE(defaultFile.find("\"Prices\" recordDefinition"), std::string::npos);
   RecordDefinition* kept = nullptr;
   FindRecordDefinition(PStr("Default"), &kept, 0);
@@ -424,14 +404,14 @@ TEST_F(EngineApiTest, ReselectingMakesTheCurrentNameCurrentAgain) {
 
 TEST_F(EngineApiTest, TheExportWritesTheDefaultFileAsDdfText) {
   ASSERT_EQ(LoadDdf(kDdfPath), 0);
-  WriteFile("C:\\data\\export.ddf", "old text");
+  WriteNative("C:\\data\\export.ddf", "old text");
   Caller caller;
   ModuleArgumentBlock args{};
   std::string path = "C:\\data\\export.ddf";
   args.slots[0].pointer = path.data();
   EXPECT_EQ(Send(kApiOpExportDdf, &caller.record, &args), 0);
   EXPECT_EQ(caller.Status(), 0);
-  const std::string exported = ReadFile(path);
+  const std::string exported = ReadNative(path);
   EXPECT_EQ(exported.find("old text"), std::string::npos);
   EXPECT_NE(exported.find("\"Prices\" recordDefinition"), std::string::npos);
   EXPECT_NE(exported.find("\"Default\" recordDefinition"), std::string::npos);
@@ -554,7 +534,7 @@ TEST_F(EngineApiTest, OpeningTheDataFileBuildsTheIndexOnceAndRecordsItsPath) {
   GetIndexFilesFolder(folder);
   const std::string indexPath = CurrentRecordDefinition()->body.databasePath;
   EXPECT_EQ(indexPath, folder.GetUtf8Path() + "\\Prices");
-  const std::string built = ReadFile(indexPath);
+  const std::string built = ReadNative(indexPath);
   ASSERT_GT(built.size(), 75072u);  // a whole index, not the placeholder of a chosen file
   EXPECT_LT(built.find("r13"), 4u);
   const auto stamp = platform::ModificationTime(indexPath);
@@ -566,7 +546,7 @@ TEST_F(EngineApiTest, OpeningTheDataFileBuildsTheIndexOnceAndRecordsItsPath) {
   Caller again = Open("C:\\data\\elsewhere.txt");
   EXPECT_EQ(again.Status(), 0);
   EXPECT_EQ(again.Field<std::uint32_t>(kCallerCount), 4u);
-  EXPECT_EQ(ReadFile(indexPath), built);
+  EXPECT_EQ(ReadNative(indexPath), built);
   EXPECT_EQ(platform::ModificationTime(indexPath), stamp);
   EXPECT_EQ(std::string(CurrentRecordDefinition()->body.databasePath), indexPath);
 }

@@ -11,36 +11,19 @@
 #include "host/session/session.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
+#include "tests/host/chooser_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr std::uint32_t kCreator = 0x562A697A;  // 'V*iz'
-constexpr std::uint32_t kText = 0x54455854;     // 'TEXT'
+using chooser_test::kCreator;
+using chooser_test::kText;
+using chooser_test::RecordingAgent;
+using chooser_test::Untranslatable;
 
-PMString Untranslatable(const char* text) {
-  PMString s(text);
-  s.SetTranslatable(false);
-  return s;
-}
-
-// Keeps every request and gives one answer to all of them.
-class RecordingAgent : public host::UserAgent {
- public:
-  explicit RecordingAgent(host::UserAnswer answer) : answer_(std::move(answer)) {}
-  host::UserAnswer Answer(const host::UserRequest& request) override {
-    requests.push_back(request);
-    return answer_;
-  }
-  std::vector<host::UserRequest> requests;
-
- private:
-  host::UserAnswer answer_;
-};
-
-class FileSaveChooserTest : public ::testing::Test {
+class FileSaveChooserTest : public chooser_test::ChooserFixture {
  protected:
   void SetUp() override {
     session_.session().Strings().Add("Save As", u"Enregistrer sous");
@@ -54,10 +37,6 @@ class FileSaveChooserTest : public ::testing::Test {
       chooser.AddFilter(kCreator, kText, PMString("txt"), Untranslatable(encoding));
     }
   }
-
-  host::testing::TestSession session_;
-  host::testing::ScriptedUser user_;
-  host::ScopedUserAgent install_{&user_};
 };
 
 TEST_F(FileSaveChooserTest, ABareChooserOffersThePublicationFamilyUnderTranslatedDefaults) {

@@ -14,11 +14,11 @@
 #include "host/session/idle_tasks.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/session.h"
+#include "host/testing/scripted_user.h"
+#include "host/ui/user_agent.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "host/testing/scripted_user.h"
-#include "host/ui/user_agent.h"
 
 namespace vtd {
 namespace {
@@ -49,8 +49,7 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
   for (const auto& plugIn : session.PlugIns().PlugIns()) {
     out << "plug-in        " << plugIn.name << "\n";
     out << "plug-in ID     " << Hex(plugIn.id.Get()) << "\n";
-    out << "implementations registered  " << session.Registry().CountRegistered(plugIn.id)
-        << "\n";
+    out << "implementations registered  " << session.Registry().CountRegistered(plugIn.id) << "\n";
     out << "module         " << plugIn.modulePath << "\n";
     out << "resources      " << plugIn.resourceFolder << "\n";
   }
@@ -60,8 +59,7 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
   out << "roaming data   " << platform::kRoamingAppDataFolder << "\n";
   for (const auto& argument : options.arguments) {
     std::string folder = platform::FromNativePath(argument);
-    out << "examples       " << folder << (platform::IsFolder(folder) ? "" : " (missing)")
-        << "\n";
+    out << "examples       " << folder << (platform::IsFolder(folder) ? "" : " (missing)") << "\n";
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& entry : platform::ListFolder(folder, ec)) {

@@ -20,8 +20,12 @@ constexpr std::uint32_t kMaxModulePath = 260;
 // Windows calls the hook when the module is attached to the process; here the module's
 // static initialisation does, with an address inside the module.
 struct ProcessAttach {
-  ProcessAttach() { DllMain(reinterpret_cast<const void*>(&PlugInResourceFileRecord), kDllProcessAttach, nullptr); }
-  ~ProcessAttach() { DllMain(reinterpret_cast<const void*>(&PlugInResourceFileRecord), kDllProcessDetach, nullptr); }
+  ProcessAttach() {
+    DllMain(reinterpret_cast<const void*>(&PlugInResourceFileRecord), kDllProcessAttach, nullptr);
+  }
+  ~ProcessAttach() {
+    DllMain(reinterpret_cast<const void*>(&PlugInResourceFileRecord), kDllProcessDetach, nullptr);
+  }
 };
 
 }  // namespace
@@ -40,9 +44,13 @@ void RegisterFactoryNode(FactoryNode* node, ImplementationID id, CreateImplement
   ListHead() = node;
 }
 
-FactoryNode* FactoryListHead() { return ListHead(); }
+FactoryNode* FactoryListHead() {
+  return ListHead();
+}
 
-const IDFile& PlugIn::GetResourceFile() const { return PlugInResourceFileRecord().file; }
+const IDFile& PlugIn::GetResourceFile() const {
+  return PlugInResourceFileRecord().file;
+}
 
 void PlugIn::RegisterFactories(PluginID id) {
   InterfacePtr<IImplementationRegistry> registry(GetExecutionContextSession(),
@@ -83,4 +91,6 @@ PlugIn gPlugIn;
 ProcessAttach gProcessAttach;
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) IPlugIn* GetPlugIn() { return &gPlugIn; }
+extern "C" __attribute__((visibility("default"))) IPlugIn* GetPlugIn() {
+  return &gPlugIn;
+}

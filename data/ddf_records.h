@@ -323,8 +323,8 @@ struct RecordDefinitionBody {
   std::uint8_t ruleSetEnabled;
   unsigned char ruleSet[32];
   std::uint8_t pad54355[5];
-  void* ruleSetData2;     // pointer block in the zone: what the rules module receives
-  std::uint16_t osType;   // record delimiter: 0 CR, 1 CR LF, 2 LF, 3 detect
+  void* ruleSetData2;    // pointer block in the zone: what the rules module receives
+  std::uint16_t osType;  // record delimiter: 0 CR, 1 CR LF, 2 LF, 3 detect
   std::uint8_t sqlPrologueEnabled;
   unsigned char sqlPrologue[256];
   std::uint8_t sqlEpilogueEnabled;

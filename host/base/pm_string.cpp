@@ -10,7 +10,9 @@ WideString WideString::FromUtf8(std::string_view utf8) {
   return WideString(platform::Utf8ToUtf16(utf8));
 }
 
-std::string WideString::GetUtf8() const { return platform::Utf16ToUtf8(text_); }
+std::string WideString::GetUtf8() const {
+  return platform::Utf16ToUtf8(text_);
+}
 
 PMString::PMString(const char* utf8, TranslateDuringCall translate)
     : PMString(std::string_view(utf8 ? utf8 : ""), translate) {}
@@ -29,10 +31,18 @@ PMString PMString::FromPlatform(std::string_view bytes) {
   return s;
 }
 
-void PMString::SetPlatformString(std::string_view bytes) { text_ = platform::Cp1252ToUtf16(bytes); }
-std::string PMString::GetPlatformString() const { return platform::Utf16ToCp1252(text_); }
-void PMString::SetUtf8(std::string_view utf8) { text_ = platform::Utf8ToUtf16(utf8); }
-std::string PMString::GetUtf8String() const { return platform::Utf16ToUtf8(text_); }
+void PMString::SetPlatformString(std::string_view bytes) {
+  text_ = platform::Cp1252ToUtf16(bytes);
+}
+std::string PMString::GetPlatformString() const {
+  return platform::Utf16ToCp1252(text_);
+}
+void PMString::SetUtf8(std::string_view utf8) {
+  text_ = platform::Utf8ToUtf16(utf8);
+}
+std::string PMString::GetUtf8String() const {
+  return platform::Utf16ToUtf8(text_);
+}
 
 std::int32_t PMString::IndexOf(const PMString& text, std::int32_t from) const {
   if (from < 0 || from > CharCount()) return -1;
@@ -70,10 +80,18 @@ void PMString::Truncate(std::int32_t count) {
   }
 }
 
-void PMString::Append(const PMString& text) { text_ += text.text_; }
-void PMString::Append(const char* utf8) { text_ += platform::Utf8ToUtf16(utf8 ? utf8 : ""); }
-void PMString::Append(char16_t c) { text_.push_back(c); }
-void PMString::AppendNumber(std::int64_t number) { Append(std::to_string(number).c_str()); }
+void PMString::Append(const PMString& text) {
+  text_ += text.text_;
+}
+void PMString::Append(const char* utf8) {
+  text_ += platform::Utf8ToUtf16(utf8 ? utf8 : "");
+}
+void PMString::Append(char16_t c) {
+  text_.push_back(c);
+}
+void PMString::AppendNumber(std::int64_t number) {
+  Append(std::to_string(number).c_str());
+}
 
 std::int32_t PMString::GetAsNumber(bool* ok) const {
   std::size_t i = 0;
@@ -105,7 +123,9 @@ void PMString::Translate() {
   text_ = TranslateKey(platform::Utf16ToUtf8(text_));
 }
 
-void SetStringTranslator(StringTranslator translator) { gTranslator = translator; }
+void SetStringTranslator(StringTranslator translator) {
+  gTranslator = translator;
+}
 
 std::u16string TranslateKey(std::string_view key) {
   std::u16string translation;

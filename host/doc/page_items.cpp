@@ -338,10 +338,8 @@ UID NewPage(const UIDRef& spreadRef, PMReal width, PMReal height, UID masterSpre
   const UID page = database->NewUID(kPageBoss);
   const UIDRef pageRef(database, page);
   InstantiateUID<IHierarchy>(pageRef)->SetParentUID(spreadRef.GetUID());
-  InstantiateUID<IGeometry>(pageRef)
-      ->SetInnerBounds(PMRect(0, 0, width, height));
-  InstantiateUID<ITransform>(pageRef)
-      ->SetInnerToParentMatrix(PMMatrix::Translation(left, 0));
+  InstantiateUID<IGeometry>(pageRef)->SetInnerBounds(PMRect(0, 0, width, height));
+  InstantiateUID<ITransform>(pageRef)->SetInnerToParentMatrix(PMMatrix::Translation(left, 0));
   InstantiateUID<IMasterPage>(pageRef)->SetMasterSpreadUID(masterSpread);
   spread->AddPage(page);
 
@@ -368,8 +366,7 @@ UID NewPageItem(const UIDRef& parent, ClassID itemClass, const PMRect& innerBoun
   const UID item = host::NewChild(database, itemClass, parent.GetUID());
   const UIDRef itemRef(database, item);
   InstantiateUID<IGeometry>(itemRef)->SetInnerBounds(innerBounds);
-  InstantiateUID<ITransform>(itemRef)
-      ->SetInnerToParentMatrix(innerToParent);
+  InstantiateUID<ITransform>(itemRef)->SetInnerToParentMatrix(innerToParent);
   return item;
 }
 

@@ -34,7 +34,9 @@ void ClassTable::AddIn(ClassID target, ClassEntry entry) {
   ++generation_;
 }
 
-bool ClassTable::IsDefined(ClassID id) const { return classes_.count(id) != 0; }
+bool ClassTable::IsDefined(ClassID id) const {
+  return classes_.count(id) != 0;
+}
 
 const ClassDefinition* ClassTable::Find(ClassID id) const {
   auto it = classes_.find(id);
@@ -64,8 +66,7 @@ std::vector<std::string> ClassTable::Validate(const ImplementationRegistry& regi
   auto check = [&](const std::string& where, const ClassEntry& entry) {
     if (!registry.Find(entry.implementationID)) {
       problems.push_back(where + ": implementation " + Hex(entry.implementationID.Get()) +
-                         " for interface " + Hex(entry.interfaceID.Get()) +
-                         " is not registered");
+                         " for interface " + Hex(entry.interfaceID.Get()) + " is not registered");
     }
   };
   for (const auto& [id, definition] : classes_) {

@@ -20,7 +20,7 @@ class CPMUnknown : public T {
   // The host object this implementation belongs to.
   IPMUnknown* GetBoss() const { return boss_; }
 
- ~CPMUnknown() override = default;
+  ~CPMUnknown() override = default;
 
  private:
   IPMUnknown* boss_;

@@ -34,9 +34,8 @@ void HostObject::RefreshSlots() const {
   refreshed_ = true;
   generation_ = classes_->Generation();
   for (const auto& entry : classes_->InterfacesOf(classID_)) {
-    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) {
-      return slot.interfaceID == entry.interfaceID;
-    });
+    auto it = std::find_if(slots_.begin(), slots_.end(),
+                           [&](const Slot& slot) { return slot.interfaceID == entry.interfaceID; });
     if (it == slots_.end()) {
       slots_.push_back(Slot{entry.interfaceID, entry.implementationID});
     } else if (!it->instance) {
@@ -73,7 +72,9 @@ IPMUnknown* HostObject::QueryInterface(InterfaceID interfaceID) const {
   return slot->instance;
 }
 
-void HostObject::AddRef() const { ++refCount_; }
+void HostObject::AddRef() const {
+  ++refCount_;
+}
 
 void HostObject::Release() const {
   if (--refCount_ == 0 && !destroying_) {

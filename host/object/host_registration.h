@@ -51,9 +51,9 @@ struct HostClassRegistrar {
 #define VTD_HOST_CONCAT2(a, b) a##b
 #define VTD_HOST_CONCAT(a, b) VTD_HOST_CONCAT2(a, b)
 // Registers a host implementation class under its ImplementationID.
-#define HOST_REGISTER_IMPLEMENTATION(Impl, implementationID)                        \
-  static ::host::HostImplementationRegistrar<Impl> VTD_HOST_CONCAT(gHostImpl_, __LINE__)( \
-      implementationID)
+#define HOST_REGISTER_IMPLEMENTATION(Impl, implementationID)                   \
+  static ::host::HostImplementationRegistrar<Impl> VTD_HOST_CONCAT(gHostImpl_, \
+                                                                   __LINE__)(implementationID)
 // Registers a function that defines host classes in the class table.
 #define HOST_DEFINE_CLASSES(definer) \
   static ::host::HostClassRegistrar VTD_HOST_CONCAT(gHostClasses_, __LINE__)(definer)

@@ -2,8 +2,8 @@
 // asks it for the file that holds its resources, and has it register its implementations.
 #pragma once
 
-#include "host/base/ids.h"
 #include "host/base/idfile.h"
+#include "host/base/ids.h"
 
 class IPlugIn {
  public:

@@ -68,8 +68,9 @@ bool ReadPlugInResources(const std::string& windowsFolder, PlugInResources& reso
   rapidjson::Document doc;
   doc.Parse(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) {
-    error = path + ": " + (doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError())
-                                               : "not an object");
+    error =
+        path + ": " +
+        (doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object");
     return false;
   }
   std::uint32_t id = 0;

@@ -20,12 +20,15 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-PlugInLoader::~PlugInLoader() { UnloadAll(); }
+PlugInLoader::~PlugInLoader() {
+  UnloadAll();
+}
 
 bool PlugInLoader::Load(const std::string& windowsModulePath, std::string& error) {
   void* handle = platform::LoadLibraryW(windowsModulePath, error);
   if (!handle) return false;
-  auto getPlugIn = reinterpret_cast<GetPlugInProc>(platform::GetProcAddress(handle, kGetPlugInSymbol));
+  auto getPlugIn =
+      reinterpret_cast<GetPlugInProc>(platform::GetProcAddress(handle, kGetPlugInSymbol));
   IPlugIn* plugIn = getPlugIn ? getPlugIn() : nullptr;
   if (!plugIn) {
     error = windowsModulePath + ": the module has no plug-in object";
@@ -98,7 +101,8 @@ bool PlugInLoader::Register(LoadedPlugIn& loaded, std::string& error) {
     return false;
   }
 
-  session_.Strings().Load(loaded.resourceFolder + "\\strings", session_.Options().interfaceLanguage);
+  session_.Strings().Load(loaded.resourceFolder + "\\strings",
+                          session_.Options().interfaceLanguage);
   return true;
 }
 

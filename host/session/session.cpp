@@ -40,9 +40,9 @@ class ImplementationRegistryImpl : public CPMUnknown<IImplementationRegistry> {
   explicit ImplementationRegistryImpl(IPMUnknown* boss)
       : CPMUnknown<IImplementationRegistry>(boss) {}
 
-  void RegisterImplementation(PluginID plugin, ImplementationID id,
-                              CreateImplementationProc create, DestroyImplementationProc destroy,
-                              SizeOfImplementationProc sizeOf, void*, void*, void*) override {
+  void RegisterImplementation(PluginID plugin, ImplementationID id, CreateImplementationProc create,
+                              DestroyImplementationProc destroy, SizeOfImplementationProc sizeOf,
+                              void*, void*, void*) override {
     Session::Current()->Registry().Register(plugin, id, create, destroy, sizeOf);
   }
   bool IsRegistered(ImplementationID id) const override {
@@ -129,7 +129,9 @@ Session::~Session() {
   if (!gCurrent) SetStringTranslator(nullptr);
 }
 
-Session* Session::Current() { return gCurrent; }
+Session* Session::Current() {
+  return gCurrent;
+}
 
 IPMUnknown* Session::CreateObject(ClassID classID, InterfaceID interfaceID) {
   if (!classes_.IsDefined(classID)) return nullptr;

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "tests/core/pstr.h"
 #include "core/prefs_block.h"
 #include "host/testing/test_session.h"
+#include "tests/core/pstr.h"
 
 namespace {
 
 using namespace std::string_literals;
-
 
 // The memory layer allocates through the session's memory service, so the tests that
 // allocate run inside a session.

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "tests/core/pstr.h"
 #include "host/testing/test_session.h"
+#include "tests/core/pstr.h"
 
 namespace {
 
 using namespace std::string_literals;
-
 
 class TextConversionSessionTest : public ::testing::Test {
  protected:

@@ -122,7 +122,8 @@ TEST_F(ObjectModelTest, AddInsAndOverridesReachObjectsMadeBefore) {
 TEST_F(ObjectModelTest, RepeatedRegistrationReplacesTheEarlierOne) {
   auto& registry = session_.session().Registry();
   registry.Register(kTestPlugin, kNameImpl, &CreateImplementationOf<NameImpl<kSecond>>,
-                    &DestroyImplementationOf<NameImpl<kSecond>>, &SizeOfImplementation<NameImpl<kSecond>>);
+                    &DestroyImplementationOf<NameImpl<kSecond>>,
+                    &SizeOfImplementation<NameImpl<kSecond>>);
   InterfacePtr<IName> name(CreateObject2<IName>(kDerivedBoss));
   EXPECT_STREQ(name->Label(), "second");
   EXPECT_EQ(registry.CountRegistered(kTestPlugin), 3);
@@ -132,7 +133,9 @@ TEST_F(ObjectModelTest, RepeatedRegistrationReplacesTheEarlierOne) {
 TEST_F(ObjectModelTest, ValidationNamesUnregisteredImplementationsAndMissingParents) {
   auto& classes = session_.session().Classes();
   EXPECT_TRUE(classes.Validate(session_.session().Registry()).empty());
-  classes.Define({ClassID{0x7E5702}, ClassID{0x7E57FE}, "kBrokenBoss",
+  classes.Define({ClassID{0x7E5702},
+                  ClassID{0x7E57FE},
+                  "kBrokenBoss",
                   {{kIIDName, ImplementationID{0x7E57FF}}}});
   auto problems = classes.Validate(session_.session().Registry());
   ASSERT_EQ(problems.size(), 2u);

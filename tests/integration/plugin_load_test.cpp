@@ -17,8 +17,8 @@ namespace {
 // The plug-in module lies beside this test program.
 std::string ModuleFolder() {
   char16_t buffer[4096];
-  std::uint32_t n = platform::GetModuleFileNameW(reinterpret_cast<const void*>(&ModuleFolder),
-                                                 buffer, 4096);
+  std::uint32_t n =
+      platform::GetModuleFileNameW(reinterpret_cast<const void*>(&ModuleFolder), buffer, 4096);
   std::u16string path(buffer, n);
   return WideString(path.substr(0, path.find_last_of(u'\\'))).GetUtf8();
 }
@@ -35,8 +35,7 @@ TEST(PlugInLoadTest, TheHostLoadsRegistersAndStartsThePlugIn) {
   EXPECT_EQ(loaded[0].name, "Voltrane Tag Display");
   EXPECT_EQ(loaded[0].id, PluginID{0x1B9B00});
   EXPECT_EQ(loaded[0].plugIn->GetPluginID(), PluginID{0x1B9B00});
-  EXPECT_EQ(loaded[0].plugIn->GetResourceFile().GetUtf8Path(),
-            ModuleFolder() + "\\" + kModuleName);
+  EXPECT_EQ(loaded[0].plugIn->GetResourceFile().GetUtf8Path(), ModuleFolder() + "\\" + kModuleName);
   EXPECT_EQ(session.session().Registry().CountRegistrationCalls(PluginID{0x1B9B00}),
             session.session().Registry().CountRegistered(PluginID{0x1B9B00}));
 

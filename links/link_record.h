@@ -59,3 +59,13 @@ static_assert(offsetof(dbLinkRec, auxKeys) == 976);
 
 // Zero-fills the record, as every producer does before it fills one.
 void ClearLinkRecord(dbLinkRec* link);
+
+class UIDRef;
+
+// The page item's link, from its 'ZRKp' chunk in the store of the current product mode:
+// status is -1 first and stays so without a chunk (answer 0); otherwise the decoder's answer,
+// with status 0 when it read the link.
+std::int16_t GetPageItemLinkRecord(const UIDRef& pageItem, dbLinkRec* link);
+// Stores the flattened link as the page item's 'ZRKp' chunk in the store of the current
+// product mode: 0 when stored, -1 when flattening failed or the store refused.
+std::int16_t SetPageItemLinkRecord(const UIDRef& pageItem, const dbLinkRec* link);

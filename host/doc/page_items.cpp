@@ -439,6 +439,59 @@ PMMatrix GetInnerToPasteboardMatrix(const UIDRef& item) {
   return toSpread.Concat(GetSpreadToPasteboardMatrix(UIDRef(item.GetDataBase(), spread)));
 }
 
+std::vector<UID> GetDocumentPages(const IDocument* document) {
+  std::vector<UID> pages;
+  if (!document) return pages;
+  IDataBase* database = document->GetDocumentDataBase();
+  for (UID spread : document->GetSpreads()) {
+    InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(UIDRef(database, spread));
+    if (!spreadData) continue;
+    const auto& list = spreadData->GetPages();
+    pages.insert(pages.end(), list.begin(), list.end());
+  }
+  return pages;
+}
+
+UID GetOwnerPageUID(const UIDRef& item) {
+  IDataBase* database = item.GetDataBase();
+  if (!database || !host::IsPageItemClass(ClassOf(item))) return kInvalidUID;
+  const UID spread = GetSpreadUID(item);
+  if (spread == kInvalidUID) return kInvalidUID;
+  InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(UIDRef(database, spread));
+  if (!spreadData) return kInvalidUID;
+
+  PMPoint centre;
+  if (InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(item)) {
+    const PMRect box = GetInnerToSpreadMatrix(item).Transform(geometry->GetInnerBounds());
+    centre = PMPoint((box.Left() + box.Right()) / 2, (box.Top() + box.Bottom()) / 2);
+  }
+  UID nearest = kInvalidUID;
+  double nearestDistance = 0;
+  for (UID page : spreadData->GetPages()) {
+    const UIDRef pageRef(database, page);
+    InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(pageRef);
+    InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(pageRef);
+    if (!geometry || !transform) continue;
+    const PMRect box = transform->GetInnerToParentMatrix().Transform(geometry->GetInnerBounds());
+    if (box.Contains(centre)) return page;
+    const double dx = std::max(
+        {box.Left().Value() - centre.X().Value(), 0.0, centre.X().Value() - box.Right().Value()});
+    const double dy = std::max(
+        {box.Top().Value() - centre.Y().Value(), 0.0, centre.Y().Value() - box.Bottom().Value()});
+    const double distance = dx * dx + dy * dy;
+    if (nearest == kInvalidUID || distance < nearestDistance) {
+      nearest = page;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+bool IsMasterPage(const UIDRef& page) {
+  if (ClassOf(page) != kPageBoss) return false;
+  return IsMasterSpread(UIDRef(page.GetDataBase(), GetSpreadUID(page)));
+}
+
 void WalkItem(const UIDRef& item, const std::function<void(const UIDRef&)>& visit) {
   IDataBase* database = item.GetDataBase();
   if (!database || !database->IsValidUID(item.GetUID())) return;

@@ -125,6 +125,16 @@ PMMatrix GetSpreadToPasteboardMatrix(const UIDRef& spread);
 // From the item's inner coordinates to its spread's, and to the pasteboard.
 PMMatrix GetInnerToSpreadMatrix(const UIDRef& item);
 PMMatrix GetInnerToPasteboardMatrix(const UIDRef& item);
+// The document's pages in order: the pages of its spreads, spread by spread (master pages
+// are not in it).
+std::vector<UID> GetDocumentPages(const IDocument* document);
+// The page a page item lies on: of the pages of its spread, the one whose box holds the
+// centre of the item's box, else the one nearest to that centre (the first of equally near
+// ones), so that an item on the pasteboard belongs to the page beside it. kInvalidUID for
+// what is no page item, an item on no spread or on a spread without pages.
+UID GetOwnerPageUID(const UIDRef& item);
+// Whether the page lies on a master spread.
+bool IsMasterPage(const UIDRef& page);
 // Every page item of the document, spread by spread (spreads before master spreads), layer
 // by layer, each item before its children.
 UIDList GetAllPageItems(const IDocument* document);

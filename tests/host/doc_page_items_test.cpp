@@ -155,4 +155,29 @@ TEST_F(DocPageItemsTest, ItemsAreWalkedParentsFirstAndTheirCreationUndoes) {
   EXPECT_EQ(PageItemUtils::GetAllPageItems(doc.document()).Length(), 4);
 }
 
+TEST_F(DocPageItemsTest, TheDocumentsPagesAndThePageAnItemLiesOn) {
+  host::testing::DocumentBuilder doc(2);
+  const UID second = PageItemUtils::NewPage(doc.Spread(0), 612, 792);
+  EXPECT_EQ(PageItemUtils::GetDocumentPages(doc.document()),
+            (std::vector<UID>{doc.Page(0).GetUID(), second, doc.Page(1).GetUID()}));
+
+  // The page under the centre; off every page, the nearest; in a group, the group's page.
+  const UIDRef group = doc.AddGroup(PMRect(600, 0, 700, 100));
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(group), second);
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(doc.AddFrameTo(group, PMRect(0, 0, 5, 5))),
+            doc.Page(0).GetUID());
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(doc.AddFrame(PMRect(2000, 0, 2100, 100))), second);
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(doc.AddFrame(PMRect(-500, 300, -400, 400), 1)),
+            doc.Page(1).GetUID());
+  // Only page items lie on pages.
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(doc.Spread(0)), kInvalidUID);
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(doc.Page(0)), kInvalidUID);
+
+  const UIDRef master = doc.Ref(doc.document()->GetMasterSpreads().front());
+  const UIDRef masterPage = doc.Ref(InstantiateUID<ISpread>(master)->GetPages().front());
+  EXPECT_TRUE(PageItemUtils::IsMasterPage(masterPage));
+  EXPECT_FALSE(PageItemUtils::IsMasterPage(doc.Page(1)));
+  EXPECT_FALSE(PageItemUtils::IsMasterPage(master));
+}
+
 }  // namespace

@@ -1,0 +1,321 @@
+#include "core/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "core/engine_globals.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/page_items.h"
+
+namespace {
+
+constexpr double kTolerance = kPMRealTolerance;
+constexpr double kFixedToPoints = 1.52587890625e-5;  // 1 / 65,536
+constexpr const char* kLeftPasteboardKey = "0x1B9E00kVORALeftPasteboardString";
+constexpr const char* kRightPasteboardKey = "0x1B9E00kVORARightPasteboardString";
+
+bool IsValidRef(const UIDRef& ref) {
+  IDataBase* database = ref.GetDataBase();
+  return database && ref.GetUID() != kInvalidUID && database->IsValidUID(ref.GetUID());
+}
+
+ClassID ClassOfRef(const UIDRef& ref) {
+  return IsValidRef(ref) ? ref.GetDataBase()->GetClass(ref.GetUID()) : kInvalidClass;
+}
+
+InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
+  if (!database) return InterfacePtr<IDocument>();
+  return InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
+}
+
+// The host keeps no stroke, so both kinds of bounding box are the inner bounds.
+bool InnerBounds(const UIDRef& item, PMRect* bounds) {
+  if (!IsValidRef(item)) return false;
+  InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(item);
+  if (!geometry) return false;
+  *bounds = geometry->GetInnerBounds();
+  return true;
+}
+
+bool HasHierarchy(const UIDRef& item) {
+  return IsValidRef(item) && InstantiateUID<IHierarchy>(item);
+}
+
+UIDRef OwnerPage(const UIDRef& item) {
+  if (!HasHierarchy(item)) return UIDRef();
+  const UID page = PageItemUtils::GetOwnerPageUID(item);
+  return page == kInvalidUID ? UIDRef() : UIDRef(item.GetDataBase(), page);
+}
+
+// From the item's inner coordinates to those of its page; false without a page.
+bool InnerToPageMatrix(const UIDRef& item, PMMatrix* matrix) {
+  const UIDRef page = OwnerPage(item);
+  if (page.GetUID() == kInvalidUID) return false;
+  const PMMatrix pageToPasteboard = PageItemUtils::GetInnerToPasteboardMatrix(page);
+  if (!pageToPasteboard.IsInvertible()) return false;
+  *matrix = PageItemUtils::GetInnerToPasteboardMatrix(item).Concat(pageToPasteboard.Inverse());
+  return true;
+}
+
+// The page's box in its spread's coordinates.
+bool PageBounds(const UIDRef& page, PMRect* bounds) {
+  PMRect inner;
+  if (!InnerBounds(page, &inner)) return false;
+  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(page);
+  *bounds = transform ? transform->GetInnerToParentMatrix().Transform(inner) : inner;
+  return true;
+}
+
+double LimitPoints(int index) {
+  return Globals().overhangLimits[index] * kFixedToPoints;
+}
+
+// The host rectangle's resizing keeps the left top corner where it is.
+PMRect WithSize(const PMRect& r, PMReal width, PMReal height) {
+  return PMRect(r.Left(), r.Top(), r.Left() + width, r.Top() + height);
+}
+PMRect Inset(const PMRect& r, PMReal dx, PMReal dy) {
+  return PMRect(r.Left() + dx, r.Top() + dy, r.Right() - dx, r.Bottom() - dy);
+}
+
+PMRect OverhangBeyond(const PMRect& item, const PMRect& box) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  if (box.Top().Value() - kTolerance > item.Top().Value())
+    top = box.Top().Value() - item.Top().Value();
+  if (box.Left().Value() - kTolerance > item.Left().Value())
+    left = box.Left().Value() - item.Left().Value();
+  if (item.Right().Value() > box.Right().Value() + kTolerance)
+    right = item.Right().Value() - box.Right().Value();
+  if (item.Bottom().Value() > box.Bottom().Value() + kTolerance)
+    bottom = item.Bottom().Value() - box.Bottom().Value();
+  return PMRect(left, top, right, bottom);
+}
+
+enum class OverhangBox { kPage, kInset };
+
+void ItemOverhang(PMRect* overhang, const UIDRef& item, OverhangBox kind) {
+  *overhang = PMRect();
+  PMRect itemBox;
+  GetItemBoundsInParent(&itemBox, item);
+  const UIDRef page = OwnerPage(item);
+  PMRect box;
+  if (page.GetUID() == kInvalidUID || !PageBounds(page, &box)) return;
+  if (kind == OverhangBox::kPage) {
+    box = WithSize(box, box.Width() + LimitPoints(0) + LimitPoints(1),
+                   box.Height() + LimitPoints(2) + LimitPoints(3));
+  } else {
+    // A limit larger than the page insets by a negative amount and so grows the box.
+    box = Inset(box, (box.Width() - LimitPoints(4)) / 2, (box.Height() - LimitPoints(5)) / 2);
+  }
+  *overhang = OverhangBeyond(itemBox, box);
+}
+
+// Spread index and page index of the page UID among the document's spreads.
+bool FindPageInSpreads(const IDocument* document, UID page, std::int32_t* spreadIndex,
+                       std::int32_t* pageIndex) {
+  IDataBase* database = document->GetDocumentDataBase();
+  const auto& spreads = document->GetSpreads();
+  for (std::size_t s = 0; s < spreads.size(); ++s) {
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, spreads[s]));
+    if (!spread) continue;
+    const auto& pages = spread->GetPages();
+    const auto it = std::find(pages.begin(), pages.end(), page);
+    if (it == pages.end()) continue;
+    *spreadIndex = static_cast<std::int32_t>(s);
+    *pageIndex = static_cast<std::int32_t>(it - pages.begin());
+    return true;
+  }
+  return false;
+}
+
+UID DocumentPageUID(const IDocument* document, std::int32_t pageNumber) {
+  const std::vector<UID> pages = PageItemUtils::GetDocumentPages(document);
+  if (pageNumber < 0 || pageNumber >= static_cast<std::int32_t>(pages.size())) return kInvalidUID;
+  return pages[static_cast<std::size_t>(pageNumber)];
+}
+
+}  // namespace
+
+void GetItemPasteboardBounds(const UIDRef& item, PMRect* bounds) {
+  PMRect inner;
+  if (!InnerBounds(item, &inner)) return;
+  *bounds = PageItemUtils::GetInnerToPasteboardMatrix(item).Transform(inner);
+}
+
+void GetItemBoundsInParent(PMRect* bounds, const UIDRef& item) {
+  *bounds = PMRect();
+  PMRect inner;
+  if (!InnerBounds(item, &inner)) return;
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
+  if (!hierarchy || !IsValidRef(UIDRef(item.GetDataBase(), hierarchy->GetParentUID()))) return;
+  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
+  if (!transform) return;
+  *bounds = transform->GetInnerToParentMatrix().Transform(inner);
+}
+
+void GetItemBoundsInPage(PMRect* bounds, const UIDRef& item) {
+  *bounds = PMRect();
+  PMRect inner;
+  PMMatrix toPage;
+  if (!InnerBounds(item, &inner) || !InnerToPageMatrix(item, &toPage)) return;
+  *bounds = toPage.Transform(inner);
+}
+
+std::int16_t TransformItemRect(std::int32_t space, const UIDRef& item, PMRect* rect, PMRect* copy,
+                               double* left, double* right, double* top, double* bottom) {
+  if (space == kItemRectSpaceNone) return 0;
+  if (space < kItemRectSpaceNone || space > kItemRectSpacePasteboard) return 1;
+  if (!HasHierarchy(item)) return 1;
+  PMRect result = *rect;
+  switch (space) {
+    case kItemRectSpacePage: {
+      PMRect inner;
+      PMMatrix toPage;
+      if (!InnerBounds(item, &inner) || !InnerToPageMatrix(item, &toPage)) return 1;
+      result = toPage.Transform(result);
+      break;
+    }
+    case kItemRectSpaceSpread:
+      result = PageItemUtils::GetInnerToSpreadMatrix(item).Transform(result);
+      break;
+    case kItemRectSpacePasteboard:
+      result = PageItemUtils::GetInnerToPasteboardMatrix(item).Transform(result);
+      break;
+    default:
+      break;
+  }
+  *rect = result;
+  *copy = result;
+  if (left) *left = result.Left().Value();
+  if (right) *right = result.Right().Value();
+  if (top) *top = result.Top().Value();
+  if (bottom) *bottom = result.Bottom().Value();
+  return 0;
+}
+
+void GetItemRotation(double* angle, const UIDRef& item) {
+  *angle = 0;
+  if (!IsValidRef(item)) return;
+  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
+  if (!transform) return;
+  const PMMatrix m = transform->GetInnerToParentMatrix();
+  // Counter-clockwise on the page takes +x towards -y, so b is minus the sine.
+  double degrees = std::atan2(-m.B().Value(), m.A().Value()) * 180.0 / std::numbers::pi;
+  if (degrees > kTolerance) degrees = 360.0 - degrees;
+  *angle = degrees;
+}
+
+void GetItemOverhangBeyondPage(PMRect* overhang, const UIDRef& item) {
+  ItemOverhang(overhang, item, OverhangBox::kPage);
+}
+
+void GetItemOverhangBeyondInset(PMRect* overhang, const UIDRef& item) {
+  ItemOverhang(overhang, item, OverhangBox::kInset);
+}
+
+std::int16_t GetSpreadAndPageIndex(const IDocument* document, std::int32_t pageNumber,
+                                   std::int32_t* spreadIndex, std::int32_t* pageIndex) {
+  *spreadIndex = -1;
+  if (!document) return 0;
+  const UID page = DocumentPageUID(document, pageNumber);
+  if (page == kInvalidUID) return 0;
+  std::int32_t spread = -1, index = -1;
+  if (!FindPageInSpreads(document, page, &spread, &index)) return 0;
+  *spreadIndex = spread;
+  *pageIndex = index;
+  return 1;
+}
+
+std::int16_t GetSpreadIndexOfPage(const IDocument* document, std::int32_t pageNumber,
+                                  std::int32_t* spreadIndex) {
+  std::int32_t pageIndex = -1;
+  return GetSpreadAndPageIndex(document, pageNumber, spreadIndex, &pageIndex);
+}
+
+std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::int32_t* masterIndex,
+                                     std::int32_t* pageIndex) {
+  if (!document) return 0;
+  IDataBase* database = document->GetDocumentDataBase();
+  const auto& masters = document->GetMasterSpreads();
+  for (std::size_t m = 0; m < masters.size(); ++m) {
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, masters[m]));
+    if (!spread) continue;
+    const auto& pages = spread->GetPages();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (pages[p] != page) continue;
+      *masterIndex = static_cast<std::int32_t>(m);
+      *pageIndex = static_cast<std::int32_t>(p);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void GetItemPageUID(UID* page, const UIDRef& item) {
+  *page = kInvalidUID;
+  if (!HasHierarchy(item)) return;
+  *page = PageItemUtils::GetOwnerPageUID(item);
+}
+
+void GetItemOwnerRef(UIDRef* owner, const UIDRef& item) {
+  *owner = UIDRef();
+  if (!IsValidRef(item)) return;
+  const ClassID itemClass = ClassOfRef(item);
+  // What is no page item (a spread, a spread layer, a page) is its own owner.
+  if (itemClass != kSplineItemBoss && itemClass != kGroupItemBoss) {
+    *owner = item;
+    return;
+  }
+  IDataBase* database = item.GetDataBase();
+  UID working = item.GetUID();
+  // A damaged tree cannot make this loop: no path is longer than the database is large.
+  for (std::size_t steps = 0; steps <= database->Count(); ++steps) {
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, working));
+    const UID parent = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+    const UIDRef parentRef(database, parent);
+    if (!IsValidRef(parentRef) || ClassOfRef(parentRef) == kSpreadLayerBoss) break;
+    working = parent;
+  }
+  *owner = UIDRef(database, working);
+}
+
+bool IsSplineItem(const UIDRef& item) {
+  return ClassOfRef(item) == kSplineItemBoss;
+}
+
+std::int32_t GetPasteboardSideKey(const UIDRef& item, StringPtr key) {
+  if (key) key[0] = 0;
+  const UIDRef page = OwnerPage(item);
+  if (page.GetUID() == kInvalidUID) return -1;
+  IDataBase* database = item.GetDataBase();
+  const UID spreadUID = PageItemUtils::GetSpreadUID(page);
+  InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, spreadUID));
+  if (!spread || spread->GetPages().empty()) return -1;
+  const UIDRef firstPage(database, spread->GetPages().front());
+  const UIDRef lastPage(database, spread->GetPages().back());
+  PMRect first, last, box;
+  GetItemPasteboardBounds(firstPage, &first);
+  GetItemPasteboardBounds(lastPage, &last);
+  GetItemPasteboardBounds(item, &box);
+
+  UIDRef taken;
+  const char* sideKey = nullptr;
+  if (first.Left().Value() - kTolerance > box.Left().Value()) {
+    taken = firstPage;
+    sideKey = kLeftPasteboardKey;
+  } else if (box.Left().Value() > last.Right().Value() + kTolerance) {
+    taken = lastPage;
+    sideKey = kRightPasteboardKey;
+  } else {
+    return -1;
+  }
+  if (key) PStrCatCStr(key, sideKey);
+  InterfacePtr<IDocument> document = DocumentOf(database);
+  if (!document) return -1;
+  const std::vector<UID> pages = PageItemUtils::GetDocumentPages(document.get());
+  const auto it = std::find(pages.begin(), pages.end(), taken.GetUID());
+  return it == pages.end() ? -1 : static_cast<std::int32_t>(it - pages.begin());
+}

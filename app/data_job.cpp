@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_layer.h"
 #include "core/module_gateway.h"
 #include "core/plugin_ids.h"
 #include "core/sibling_modules.h"
@@ -23,7 +24,7 @@ namespace vtd {
 namespace {
 
 // The module code vtd signs its messages with, as a sibling module signs its own.
-constexpr std::uint32_t kVtdModuleCode = 0x76746420;  // 'vtd '
+constexpr std::uint32_t kVtdModuleCode = FourCharCode("vtd ");
 
 // A length-prefixed name of at most 255 bytes.
 struct Name {

@@ -1,6 +1,5 @@
 #include "app/slug_listing.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 

@@ -622,11 +622,9 @@ std::int16_t CheckDataSourceCurrent(const RecordDefinition* definition, std::uin
     FileClose(ref);
     if (read != kFileNoErr || count != kIndexHeaderBufferSize) return 0;
     header->dataFilePath[kSourcePathSize - 1] = '\0';
+    // A missing data file has no date either.
     std::uint32_t date = 0;
-    if (!FileExists(header->dataFilePath) ||
-        FileGetModDate(header->dataFilePath, &date) != kFileNoErr) {
-      return 0;
-    }
+    if (FileGetModDate(header->dataFilePath, &date) != kFileNoErr) return 0;
     if (dataFilePath) CopyPath(dataFilePath, header->dataFilePath);
     *exists = 1;
     const bool fresh = !(static_cast<std::uint32_t>(header->stamp) < date);

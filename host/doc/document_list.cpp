@@ -126,11 +126,20 @@ IDocument* DocumentList::RootOf(Database& database) const {
   return document.get();
 }
 
+DocumentList::Record* DocumentList::OpenRecord(const IDocument* document, const char* reason) {
+  Record* record = FindRecord(document);
+  if (!record) Fail(reason);
+  return record;
+}
+
 DocumentList::Record* DocumentList::StillOpen(const IDocument* document) {
   // A responder may have closed the document while it was told of the operation.
-  Record* record = FindRecord(document);
-  if (!record) Fail("the document was closed during the operation");
-  return record;
+  return OpenRecord(document, "the document was closed during the operation");
+}
+
+bool DocumentList::HasFile(const IDFile& file, const char* reason) {
+  if (file.IsEmpty()) Fail(reason);
+  return !file.IsEmpty();
 }
 
 void DocumentList::Fail(const std::string& reason) {
@@ -156,18 +165,37 @@ void DocumentList::BringToFront(IDocument* document) {
   if (FindRecord(document)) SetFront(document);
 }
 
-bool DocumentList::Write(IDocument* document, const IDFile& file) {
+DocumentFileFormat* DocumentList::Format() {
   DocumentFileFormat* format = GetDocumentFileFormat();
+  if (!format) Fail("no document file format is installed");
+  return format;
+}
+
+std::unique_ptr<Database> DocumentList::Read(const IDFile& file, const PMString& name) {
+  DocumentFileFormat* format = Format();
+  if (!format) return nullptr;
   std::string error;
-  if (!format) {
-    Fail("no document file format is installed");
-    return false;
-  }
+  std::unique_ptr<Database> database = format->Read(file, name.GetUtf8String(), error);
+  if (!database) Fail(error);
+  return database;
+}
+
+bool DocumentList::Write(IDocument* document, const IDFile& file) {
+  DocumentFileFormat* format = Format();
+  if (!format) return false;
+  std::string error;
   if (!format->Write(*document->GetDocumentDataBase(), file, error)) {
     Fail(error);
     return false;
   }
   return true;
+}
+
+void DocumentList::Add(std::unique_ptr<Database> database, IDocument* document) {
+  auto record = std::make_unique<Record>();
+  record->database = std::move(database);
+  record->document = document;
+  records_.push_back(std::move(record));
 }
 
 IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int32_t pageCount) {
@@ -184,10 +212,7 @@ IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int3
   IDocument* document = RootOf(*database);
   document->SetName(name);
   responders_.Signal(kDuringNewDocSignalResponderService, RefOf(document), IDFile());
-  auto record = std::make_unique<Record>();
-  record->database = std::move(database);
-  record->document = document;
-  records_.push_back(std::move(record));
+  Add(std::move(database), document);
   responders_.Signal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
   SetFront(document);
   return document;
@@ -196,26 +221,14 @@ IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int3
 IDocument* DocumentList::OpenDocument(const IDFile& file) {
   Operation operation(*this);
   responders_.Signal(kBeforeOpenDocSignalResponderService, UIDRef(), file);
-  DocumentFileFormat* format = GetDocumentFileFormat();
-  if (!format) {
-    Fail("no document file format is installed");
-    return nullptr;
-  }
-  std::string error;
   const PMString name = FileUtils::GetFileName(file);
-  std::unique_ptr<Database> database = format->Read(file, name.GetUtf8String(), error);
-  if (!database) {
-    Fail(error);
-    return nullptr;
-  }
+  std::unique_ptr<Database> database = Read(file, name);
+  if (!database) return nullptr;
   IDocument* document = RootOf(*database);
   document->SetName(name);
   document->SetFile(file);
   responders_.Signal(kDuringOpenDocSignalResponderService, RefOf(document), file);
-  auto record = std::make_unique<Record>();
-  record->database = std::move(database);
-  record->document = document;
-  records_.push_back(std::move(record));
+  Add(std::move(database), document);
   responders_.Signal(kAfterOpenDocSignalResponderService, RefOf(document), file);
   SetFront(document);
   return document;
@@ -223,14 +236,10 @@ IDocument* DocumentList::OpenDocument(const IDFile& file) {
 
 ErrorCode DocumentList::SaveDocument(IDocument* document) {
   Operation operation(*this);
-  Record* record = FindRecord(document);
-  if (!record) {
-    Fail("the document is not open");
-    return kFailure;
-  }
+  Record* record = OpenRecord(document);
+  if (!record) return kFailure;
   const IDFile file = document->GetFile();
-  if (file.IsEmpty()) {
-    Fail("the document has never been saved: it needs a file (save as)");
+  if (!HasFile(file, "the document has never been saved: it needs a file (save as)")) {
     return kFailure;
   }
   responders_.Signal(kBeforeSaveDocSignalResponderService, RefOf(document), file);
@@ -246,11 +255,8 @@ ErrorCode DocumentList::SaveDocument(IDocument* document) {
 
 ErrorCode DocumentList::SaveDocumentAs(IDocument* document, const IDFile& file) {
   Operation operation(*this);
-  Record* record = FindRecord(document);
-  if (!record || file.IsEmpty()) {
-    Fail(record ? "no file to save to" : "the document is not open");
-    return kFailure;
-  }
+  Record* record = OpenRecord(document);
+  if (!record || !HasFile(file, "no file to save to")) return kFailure;
   responders_.Signal(kBeforeSaveAsDocSignalResponderService, RefOf(document), file);
   if (const ErrorCode cancelled = ErrorUtils::PMGetGlobalErrorCode()) {
     lastError_ = "the save as was cancelled";
@@ -266,10 +272,7 @@ ErrorCode DocumentList::SaveDocumentAs(IDocument* document, const IDFile& file) 
 
 ErrorCode DocumentList::SaveACopy(IDocument* document, const IDFile& file) {
   Operation operation(*this);
-  if (!FindRecord(document) || file.IsEmpty()) {
-    Fail(FindRecord(document) ? "no file to save to" : "the document is not open");
-    return kFailure;
-  }
+  if (!OpenRecord(document) || !HasFile(file, "no file to save to")) return kFailure;
   responders_.Signal(kBeforeSaveACopyDocSignalResponderService, RefOf(document), file);
   if (!StillOpen(document) || !Write(document, file)) return kFailure;
   responders_.Signal(kAfterSaveACopyDocSignalResponderService, RefOf(document), file);
@@ -278,14 +281,10 @@ ErrorCode DocumentList::SaveACopy(IDocument* document, const IDFile& file) {
 
 IDocument* DocumentList::RevertDocument(IDocument* document) {
   Operation operation(*this);
-  Record* record = FindRecord(document);
-  if (!record) {
-    Fail("the document is not open");
-    return nullptr;
-  }
+  Record* record = OpenRecord(document);
+  if (!record) return nullptr;
   const IDFile file = document->GetFile();
-  if (file.IsEmpty()) {
-    Fail("the document has never been saved: there is nothing to revert to");
+  if (!HasFile(file, "the document has never been saved: there is nothing to revert to")) {
     return nullptr;
   }
   responders_.Signal(kBeforeRevertDocSignalResponderService, RefOf(document), file);
@@ -294,14 +293,8 @@ IDocument* DocumentList::RevertDocument(IDocument* document) {
     return nullptr;
   }
   if (!StillOpen(document)) return nullptr;
-  DocumentFileFormat* format = GetDocumentFileFormat();
-  std::string error;
-  std::unique_ptr<Database> database =
-      format ? format->Read(file, document->GetName().GetUtf8String(), error) : nullptr;
-  if (!database) {
-    Fail(format ? error : "no document file format is installed");
-    return nullptr;
-  }
+  std::unique_ptr<Database> database = Read(file, document->GetName());
+  if (!database) return nullptr;
   IDocument* reverted = RootOf(*database);
   reverted->SetName(document->GetName());
   reverted->SetFile(file);
@@ -322,11 +315,8 @@ IDocument* DocumentList::RevertDocument(IDocument* document) {
 
 ErrorCode DocumentList::CloseDocument(IDocument* document) {
   Operation operation(*this);
-  Record* record = FindRecord(document);
-  if (!record) {
-    Fail("the document is not open");
-    return kFailure;
-  }
+  Record* record = OpenRecord(document);
+  if (!record) return kFailure;
   const IDFile file = document->GetFile();
   responders_.Signal(kBeforeCloseDocSignalResponderService, RefOf(document), file);
   if (!(record = StillOpen(document))) return kFailure;

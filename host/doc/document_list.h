@@ -56,6 +56,7 @@ IDocument* GetFrontDocument();
 namespace host {
 
 class Database;
+class DocumentFileFormat;
 class Session;
 
 class DocumentList {
@@ -103,13 +104,19 @@ class DocumentList {
 
   class Operation;
   Record* FindRecord(const IDocument* document);
+  // These fail with the reason when they answer null or false.
+  Record* OpenRecord(const IDocument* document, const char* reason = "the document is not open");
   Record* StillOpen(const IDocument* document);
+  bool HasFile(const IDFile& file, const char* reason);
   IDocument* RootOf(Database& database) const;
   void Fail(const std::string& reason);
   // Puts the document at the front of the front order; broadcasts when the front changed.
   void SetFront(IDocument* document);
   void Broadcast();
+  DocumentFileFormat* Format();
+  std::unique_ptr<Database> Read(const IDFile& file, const PMString& name);
   bool Write(IDocument* document, const IDFile& file);
+  void Add(std::unique_ptr<Database> database, IDocument* document);
 
   Session& session_;
   IPMUnknown* listObject_ = nullptr;              // one reference held

@@ -30,6 +30,9 @@ class HostObject final : public IPMUnknown {
 
   // The host object an interface pointer belongs to.
   static const HostObject* Of(const IPMUnknown* anyInterface);
+  static HostObject* Of(IPMUnknown* anyInterface) {
+    return const_cast<HostObject*>(Of(static_cast<const IPMUnknown*>(anyInterface)));
+  }
 
  private:
   ~HostObject() override;

@@ -69,7 +69,7 @@ constexpr auto kCreators = MakeCreators(std::make_index_sequence<kSlotCount>());
 
 // The session object is the host's own; tests change which interfaces it shows.
 HostObject& SessionHostObject(Session& session) {
-  return const_cast<HostObject&>(*HostObject::Of(session.SessionObject()));
+  return *HostObject::Of(session.SessionObject());
 }
 
 }  // namespace

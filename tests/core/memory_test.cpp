@@ -735,7 +735,7 @@ TEST(MemoryWithoutSessionTest, AllocationsAnswerNullAndSizesZero) {
 
 // The service is asked for on each call, so it can go and come back between calls.
 TEST_F(MemoryTest, ServiceIsAskedForOnEveryCall) {
-  auto* session = const_cast<HostObject*>(HostObject::Of(GetExecutionContextSession()));
+  auto* session = HostObject::Of(GetExecutionContextSession());
   ASSERT_NE(session, nullptr);
   void* p = NewPtr(9);
   session->SetInterfaceAbsent(IID_IMEMORYSERVICE, true);

@@ -49,7 +49,7 @@ TEST(PlugInEntryTest, RegisteringTwiceHandsEveryNodeOverTwiceAndLeavesTheList) {
 
 TEST(PlugInEntryTest, WithoutARegistryTheWalkIsSkipped) {
   host::testing::TestSession session;
-  auto* object = const_cast<HostObject*>(HostObject::Of(GetExecutionContextSession()));
+  auto* object = HostObject::Of(GetExecutionContextSession());
   object->SetInterfaceAbsent(IID_IIMPLEMENTATIONREGISTRY, true);
   GetPlugIn()->RegisterFactories(kPlugInID);
   EXPECT_EQ(session.session().Registry().CountRegistrationCalls(kPlugInID), 0);

@@ -281,7 +281,7 @@ TEST_F(NamePromptTest, TheNameIsCopiedIntoAtMostTheBufferSizeLessOne) {
 }
 
 TEST_F(NamePromptTest, APromptThatCannotOpenAnswersCancel) {
-  auto* session = const_cast<HostObject*>(HostObject::Of(GetExecutionContextSession()));
+  auto* session = HostObject::Of(GetExecutionContextSession());
   session->SetInterfaceAbsent(IID_IDIALOGMGR, true);
   SetBuffer("Kept");
   EXPECT_EQ(Run(), kNamePromptCancelled);

@@ -227,7 +227,7 @@ TEST_F(StartupShutdownTest, StartUpResetsTheSessionFieldsWhateverThePreferencesF
 
 TEST_F(StartupShutdownTest, WithoutTheIdleTaskNothingIsSetUpOrReleased) {
   InstallBatchProcessor();
-  auto* sessionObject = const_cast<HostObject*>(HostObject::Of(GetExecutionContextSession()));
+  auto* sessionObject = HostObject::Of(GetExecutionContextSession());
   sessionObject->SetInterfaceAbsent(IID_IVORAIDLETASK, true);
   Globals().errorWord = 3;
   Service()->Startup();

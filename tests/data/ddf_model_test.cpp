@@ -11,21 +11,16 @@
 #include "host/resources/string_tables.h"
 #include "host/testing/test_session.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 class DDFModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& strings = test_.session().Strings();
-    strings.Add(MessageKey(kDefaultDefinitionNameMsg), u"Default");
-    strings.Add(MessageKey(kDefaultSearchCriteriaNameMsg), u"Default Search");
-    strings.Add(MessageKey(kDefaultExtractionRecordNameMsg), u"Default Extract");
-    strings.Add(MessageKey(kDefaultStyleRecordNameMsg), u"Default Price");
+    ddf_test::AddDefaultNames(test_);
     startBlocks_ = test_.memory().LiveBlocks();
   }
 

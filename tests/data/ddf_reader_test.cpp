@@ -18,12 +18,11 @@
 #include "host/testing/test_session.h"
 #include "platform/data_protection.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 std::string Bytes(const void* block) {
   return std::string(static_cast<const char*>(block), GetPtrSize(const_cast<void*>(block)));

@@ -14,12 +14,11 @@
 #include "host/resources/string_tables.h"
 #include "host/testing/test_session.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 void SetText(unsigned char* slot, const std::string& text) {
   slot[0] = static_cast<unsigned char>(text.size());
@@ -41,11 +40,7 @@ std::vector<std::string> SlotNames(Record* const (&slots)[N]) {
 class DDFRequestsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& strings = test_.session().Strings();
-    strings.Add(MessageKey(kDefaultDefinitionNameMsg), u"Default");
-    strings.Add(MessageKey(kDefaultSearchCriteriaNameMsg), u"Default Search");
-    strings.Add(MessageKey(kDefaultExtractionRecordNameMsg), u"Default Extract");
-    strings.Add(MessageKey(kDefaultStyleRecordNameMsg), u"Default Price");
+    ddf_test::AddDefaultNames(test_);
     startBlocks_ = test_.memory().LiveBlocks();
 
     ASSERT_EQ(NewDDF(PStr("Record Definitions"), &ManagerDDFList(), &ddf_, 0), 0);

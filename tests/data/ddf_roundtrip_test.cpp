@@ -19,15 +19,14 @@
 #include "host/testing/test_session.h"
 #include "platform/data_protection.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 void SetText(unsigned char* slot, std::size_t size, const std::string& text) {
   std::memset(slot, 0, size);
@@ -278,20 +277,11 @@ class DDFRoundTripTest : public ::testing::Test {
   }
 
   std::string Write(const RecordDefinition* definition) {
-    Handle handle = NewHandle(0);
-    EXPECT_EQ(WriteRecordDefinition(definition, kNoFileRef, handle, 0), 0);
-    std::string text(static_cast<const char*>(*handle),
-                     static_cast<std::size_t>(GetHandleSize(handle)));
-    DisposeHandle(handle);
-    return text;
+    return ddf_test::WrittenText(definition);
   }
   // The first definition of the text, read into a DDF of its own.
   RecordDefinition* Read(const std::string& text) {
-    Handle handle = NewHandle(static_cast<std::int32_t>(text.size()));
-    std::memcpy(*handle, text.data(), text.size());
-    DDF* ddf = nullptr;
-    EXPECT_EQ(LoadDDFFromHandle(PStr("back"), kNoFileRef, handle, &list_, &ddf, 0, 0), 0);
-    DisposeHandle(handle);
+    DDF* ddf = ddf_test::LoadText(text, &list_);
     static RecordDefinition none{};
     return ddf != nullptr && ddf->definitions != nullptr ? ddf->definitions->definition : &none;
   }

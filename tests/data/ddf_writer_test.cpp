@@ -26,15 +26,14 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Text(const unsigned char* p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
+using ddf_test::Text;
 
 std::string HandleText(Handle handle) {
   return std::string(static_cast<const char*>(*handle),
@@ -94,21 +93,10 @@ class DDFWriterTest : public ::testing::Test {
     return node->definition;
   }
   std::string Write(const RecordDefinition* definition, std::int16_t expected = 0) {
-    Handle handle = NewHandle(0);
-    EXPECT_EQ(WriteRecordDefinition(definition, kNoFileRef, handle, 0), expected);
-    std::string text = HandleText(handle);
-    DisposeHandle(handle);
-    return text;
+    return ddf_test::WrittenText(definition, expected);
   }
   // The text read back into a DDF of the test's own list.
-  DDF* ReadBack(const std::string& text) {
-    Handle handle = NewHandle(static_cast<std::int32_t>(text.size()));
-    std::memcpy(*handle, text.data(), text.size());
-    DDF* ddf = nullptr;
-    EXPECT_EQ(LoadDDFFromHandle(PStr("back"), kNoFileRef, handle, &list_, &ddf, 0, 0), 0);
-    DisposeHandle(handle);
-    return ddf;
-  }
+  DDF* ReadBack(const std::string& text) { return ddf_test::LoadText(text, &list_); }
 
   std::string Native(const std::string& name) const { return test_.userFolder() + "/" + name; }
   void WriteNative(const std::string& name, const std::string& content) const {

@@ -21,6 +21,7 @@
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ void SetSlot(unsigned char* slot, const std::string& text) {
   std::memcpy(slot + 1, text.data(), text.size());
 }
 
-std::string Text(const unsigned char* s) {
-  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
+using ddf_test::Text;
 
 std::string MessageText(std::int32_t n) {
   Str255 text;

@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ void SetSlot(unsigned char* slot, const std::string& text) {
   std::memcpy(slot + 1, text.data(), text.size());
 }
 
-std::string Text(const unsigned char* s) {
-  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
+using ddf_test::Text;
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;

@@ -100,9 +100,9 @@ TEST_F(ObjectModelTest, ClassLacksInterfaceOrIsUnknown) {
 
 TEST_F(ObjectModelTest, TestsCanMakeAnInterfaceAbsent) {
   InterfacePtr<ICounter> counter(CreateObject2<ICounter>(kDerivedBoss));
-  const_cast<HostObject*>(HostObject::Of(counter))->SetInterfaceAbsent(kIIDName, true);
+  HostObject::Of(counter)->SetInterfaceAbsent(kIIDName, true);
   EXPECT_FALSE(InterfacePtr<IName>(counter));
-  const_cast<HostObject*>(HostObject::Of(counter))->SetInterfaceAbsent(kIIDName, false);
+  HostObject::Of(counter)->SetInterfaceAbsent(kIIDName, false);
   EXPECT_TRUE(InterfacePtr<IName>(counter));
 }
 

@@ -11,19 +11,12 @@
 #include "platform/modules.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "tests/integration/plugin_module.h"
 
 namespace {
 
-// The plug-in module lies beside this test program.
-std::string ModuleFolder() {
-  char16_t buffer[4096];
-  std::uint32_t n =
-      platform::GetModuleFileNameW(reinterpret_cast<const void*>(&ModuleFolder), buffer, 4096);
-  std::u16string path(buffer, n);
-  return WideString(path.substr(0, path.find_last_of(u'\\'))).GetUtf8();
-}
-
-const std::string kModuleName = "Voltrane Tag Display.pln";
+using vtd_test::kModuleName;
+using vtd_test::ModuleFolder;
 
 TEST(PlugInLoadTest, TheHostLoadsRegistersAndStartsThePlugIn) {
   host::testing::TestSession session;

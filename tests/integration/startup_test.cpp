@@ -19,17 +19,12 @@
 #include "host/ui/alerts.h"
 #include "platform/modules.h"
 #include "platform/system.h"
+#include "tests/integration/plugin_module.h"
 
 namespace {
 
-// The plug-in module lies beside this test program.
-std::string ModuleFolder() {
-  char16_t buffer[4096];
-  std::uint32_t n =
-      platform::GetModuleFileNameW(reinterpret_cast<const void*>(&ModuleFolder), buffer, 4096);
-  std::u16string path(buffer, n);
-  return WideString(path.substr(0, path.find_last_of(u'\\'))).GetUtf8();
-}
+using vtd_test::kModuleName;
+using vtd_test::ModuleFolder;
 
 std::vector<std::uint8_t> ReadNative(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,8 +44,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(session().PlugIns().Load(ModuleFolder() + "\\Voltrane Tag Display.pln", error))
-        << error;
+    ASSERT_TRUE(session().PlugIns().Load(ModuleFolder() + "\\" + kModuleName, error)) << error;
     session().PlugIns().Startup();
   }
   host::Session& session() { return test_.session(); }

@@ -11,18 +11,11 @@
 #include "host/testing/test_session.h"
 #include "links/link_record.h"
 #include "tests/core/pstr.h"
+#include "tests/links/link_fields.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void SetField(unsigned char* field, const std::string& text) {
-  field[0] = static_cast<unsigned char>(text.size());
-  std::memcpy(field + 1, text.data(), text.size());
-}
-std::string Field(const unsigned char* field) {
-  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
 
 // One item as the writer lays it out.
 Bytes Item(const std::string& tag, const Bytes& value) {

@@ -13,18 +13,11 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "links/link_blob.h"
+#include "tests/links/link_fields.h"
 
 namespace {
 
 using host::testing::DocumentBuilder;
-
-void SetField(unsigned char* field, const std::string& text) {
-  field[0] = static_cast<unsigned char>(text.size());
-  std::memcpy(field + 1, text.data(), text.size());
-}
-std::string Field(const unsigned char* field) {
-  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
 
 class LinkRecordTest : public ::testing::Test {
  protected:

@@ -70,7 +70,7 @@ TEST_F(WidgetOpsTest, OpenDialogByIdMovesOnlyTheCoordinatesGiven) {
 TEST_F(WidgetOpsTest, TheOpenersAnswerZeroWhenThereIsNoDialog) {
   EXPECT_EQ(OpenDialogById(299, 1, 0, -1, -1, 0), 0);  // no layout of that number
   EXPECT_EQ(OpenDialogPlain(299, 1, 0), 0);
-  auto* session = const_cast<HostObject*>(HostObject::Of(GetExecutionContextSession()));
+  auto* session = HostObject::Of(GetExecutionContextSession());
   session->SetInterfaceAbsent(IID_IDIALOGMGR, true);
   EXPECT_EQ(OpenDialogById(kVORAModalAlertDialogViewId, 1, 0, -1, -1, 0), 0);
   EXPECT_EQ(CreatePlugInDialog(kVORAModalAlertDialogViewId, 1, 0), nullptr);

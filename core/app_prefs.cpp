@@ -17,14 +17,6 @@ namespace {
 // -1: no block.
 constexpr std::int32_t kNoBlob = -1;
 
-template <class T>
-void Xfer(IPMStream* stream, T& value) {
-  std::uint8_t bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  stream->XferByte(bytes, static_cast<std::int32_t>(sizeof(T)));
-  if (stream->IsReading()) std::memcpy(&value, bytes, sizeof(T));
-}
-
 class VORAAppPrefs : public CPMPersist<IVORAAppPrefs> {
  public:
   explicit VORAAppPrefs(IPMUnknown* boss) : CPMPersist<IVORAAppPrefs>(boss) {}
@@ -63,9 +55,9 @@ class VORAAppPrefs : public CPMPersist<IVORAAppPrefs> {
   }
 
   void ReadWrite(IPMStream* stream) override {
-    Xfer(stream, flagA_);
-    Xfer(stream, flagB_);
-    Xfer(stream, blobLength_);
+    stream->XferInt16(flagA_);
+    stream->XferInt16(flagB_);
+    stream->XferInt32(blobLength_);
     if (stream->IsReading()) {
       if (blobLength_ < 0) blobLength_ = kNoBlob;
       const std::int32_t wanted = blobLength_ == kNoBlob ? 0 : blobLength_;

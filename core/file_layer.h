@@ -13,6 +13,7 @@
 
 #include "core/pstring.h"
 #include "host/base/idfile.h"
+#include "host/base/ids.h"
 #include "host/base/pm_string.h"
 
 // The runtime library's descriptor of an open file; kNoFileRef for none.
@@ -53,12 +54,6 @@ inline constexpr std::int16_t kFilePosFromEnd = 2;
 inline constexpr std::int16_t kFilePosFromCurrent = 3;
 
 // File types and creator for FileCreate; the layer does not store them.
-constexpr std::uint32_t FourCharCode(const char (&code)[5]) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
-}
 inline constexpr std::uint32_t kFileTypeText = FourCharCode("TEXT");
 inline constexpr std::uint32_t kFileTypeBinary = FourCharCode("BINA");
 inline constexpr std::uint32_t kFileCreator = FourCharCode("VoXt");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/files.h"
 
@@ -75,6 +76,7 @@ class FileReadStream : public IPMStream {
   }
   std::int64_t GetPosition() const override { return position_; }
   StreamState GetStreamState() const override { return state_; }
+  void SetStreamState(StreamState state) override { state_ = state; }
 
  private:
   int fd_;
@@ -82,7 +84,37 @@ class FileReadStream : public IPMStream {
   StreamState state_ = kStreamStateGood;
 };
 
+// Moves an integer of N bytes, little-endian. Reading, a short transfer fails the stream and
+// the value becomes 0.
+template <class T>
+T XferLittleEndian(IPMStream& stream, T& value) {
+  constexpr std::int32_t kSize = sizeof(T);
+  using Bits = std::make_unsigned_t<T>;
+  std::uint8_t bytes[kSize] = {};
+  if (stream.IsWriting()) {
+    const Bits bits = static_cast<Bits>(value);
+    for (std::int32_t i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+  const std::int32_t moved = stream.XferByte(bytes, kSize);
+  if (moved != kSize) stream.SetStreamState(IPMStream::kStreamStateFailure);
+  if (stream.IsReading()) {
+    Bits bits = 0;
+    for (std::int32_t i = 0; i < kSize; ++i)
+      bits = static_cast<Bits>(bits | Bits{bytes[i]} << (8 * i));
+    value = moved == kSize ? static_cast<T>(bits) : T{0};
+  }
+  return value;
+}
+
 }  // namespace
+
+std::int16_t IPMStream::XferInt16(std::int16_t& value) {
+  return XferLittleEndian(*this, value);
+}
+
+std::int32_t IPMStream::XferInt32(std::int32_t& value) {
+  return XferLittleEndian(*this, value);
+}
 
 MemoryReadStream::MemoryReadStream(const void* data, std::size_t size)
     : bytes_(static_cast<const std::uint8_t*>(data),

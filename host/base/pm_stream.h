@@ -1,6 +1,7 @@
 // IPMStream: the host's byte stream. One interface serves both directions, so that one
 // ReadWrite(IPMStream*) can read and write an object's state: on a reading stream XferByte
-// fills the buffer, on a writing stream it takes the bytes from it.
+// fills the buffer, on a writing stream it takes the bytes from it. Integers travel in the
+// host's byte order, little-endian, whatever the machine's.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,11 @@ class IPMStream {
     XferByte(&byte, 1);
     return byte;
   }
+  // One integer; answers it. A read that cannot take the whole integer (the end is near, or
+  // the stream is no longer good) fails the stream and gives 0; a write that cannot put it
+  // whole fails the stream.
+  std::int16_t XferInt16(std::int16_t& value);
+  std::int32_t XferInt32(std::int32_t& value);
 
   // Answers the new position, or -1 (the position stays) when it cannot be reached. A
   // successful seek clears the EOF state, so a stream can be read again from its start.
@@ -36,6 +42,9 @@ class IPMStream {
   virtual std::int64_t GetPosition() const = 0;
 
   virtual StreamState GetStreamState() const = 0;
+  // A reader that finds the bytes damaged (a count beyond what is left) marks the stream
+  // failed: nothing more moves, and no seek brings it back.
+  virtual void SetStreamState(StreamState state) = 0;
   virtual void Flush() {}
 };
 
@@ -51,6 +60,7 @@ class MemoryReadStream : public IPMStream {
   std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
   std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
   StreamState GetStreamState() const override { return state_; }
+  void SetStreamState(StreamState state) override { state_ = state; }
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -71,6 +81,7 @@ class MemoryWriteStream : public IPMStream {
   std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
   std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
   StreamState GetStreamState() const override { return state_; }
+  void SetStreamState(StreamState state) override { state_ = state; }
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 

@@ -1,5 +1,8 @@
 #include "host/base/pm_string.h"
 
+#include <algorithm>
+
+#include "host/base/pm_stream.h"
 #include "platform/text.h"
 
 namespace {
@@ -131,4 +134,33 @@ std::u16string TranslateKey(std::string_view key) {
   std::u16string translation;
   if (gTranslator && gTranslator(key, translation)) return translation;
   return platform::Utf8ToUtf16(key);
+}
+
+void PMString::ReadWrite(IPMStream* stream) {
+  std::int32_t count = CharCount();
+  stream->XferInt32(count);
+  if (stream->IsWriting()) {
+    for (char16_t unit : text_) {
+      std::int16_t bits = static_cast<std::int16_t>(unit);
+      stream->XferInt16(bits);
+    }
+    return;
+  }
+  // The units are taken a piece at a time, so a damaged count costs no more memory than the
+  // bytes the stream really holds.
+  constexpr std::int32_t kPiece = 4096;
+  std::u16string text;
+  std::uint8_t bytes[2 * kPiece];
+  bool ok = stream->GetStreamState() == IPMStream::kStreamStateGood && count >= 0;
+  while (ok && static_cast<std::int32_t>(text.size()) < count) {
+    const std::int32_t units = std::min(kPiece, count - static_cast<std::int32_t>(text.size()));
+    ok = stream->XferByte(bytes, 2 * units) == 2 * units;
+    for (std::int32_t i = 0; ok && i < units; ++i)
+      text.push_back(static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+  }
+  if (!ok) {
+    stream->SetStreamState(IPMStream::kStreamStateFailure);
+    text.clear();
+  }
+  text_ = std::move(text);
 }

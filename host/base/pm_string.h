@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class IPMStream;
+
 using UTF16TextChar = char16_t;
 using UTF32TextChar = char32_t;
 
@@ -93,6 +95,11 @@ class PMString {
 
   const std::u16string& Text() const { return text_; }
   std::u16string& Text() { return text_; }
+
+  // The stream form: a 32-bit count of UTF-16 units, then the units, each in the stream's
+  // byte order. A count that is negative or beyond the bytes left fails the stream and
+  // leaves the string empty; the translatable flag is not part of it.
+  void ReadWrite(IPMStream* stream);
 
   friend bool operator==(const PMString& a, const PMString& b) { return a.text_ == b.text_; }
   friend auto operator<=>(const PMString& a, const PMString& b) { return a.text_ <=> b.text_; }

@@ -166,3 +166,17 @@ InterfacePtr<T> InstantiateUID(const UIDRef& ref, InterfaceID interfaceID = T::k
   if (!database) return InterfacePtr<T>();
   return InterfacePtr<T>(static_cast<T*>(database->Instantiate(ref.GetUID(), interfaceID)));
 }
+
+// The interface of every object of the list, in its order. False when an object is missing
+// or lacks the interface; the list answered then stops before it.
+template <class T>
+bool InstantiateEach(const UIDList& items, std::vector<InterfacePtr<T>>& found,
+                     InterfaceID interfaceID = T::kDefaultIID) {
+  found.clear();
+  for (std::int32_t i = 0; i < items.Length(); ++i) {
+    InterfacePtr<T> one = InstantiateUID<T>(items.GetRef(i), interfaceID);
+    if (!one) return false;
+    found.push_back(std::move(one));
+  }
+  return true;
+}

@@ -167,14 +167,8 @@ class ItemSlugCmd : public Command {
 
   void Do() override {
     InterfacePtr<IItemSlugData> data(this, IID_IFRAMETAGDATA);
-    const UIDList& items = GetItemList();
     std::vector<InterfacePtr<IItemSlugData>> stores;
-    for (std::int32_t i = 0; data && i < items.Length(); ++i) {
-      stores.push_back(InstantiateUID<IItemSlugData>(items.GetRef(i), InterfaceID(kStore)));
-      if (!stores.back()) break;
-    }
-    if (!data || stores.size() != static_cast<std::size_t>(items.Length()) ||
-        (!stores.empty() && !stores.back())) {
+    if (!data || !InstantiateEach(GetItemList(), stores, InterfaceID(kStore))) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }

@@ -108,7 +108,8 @@ void DefineDocumentClasses(ClassTable& classes) {
                                  "kDocWorkspaceBoss",
                                  {{IID_IDOCUMENTDISPLAYDATA, kDocumentDisplayDataImpl},
                                   {IID_IEARLIERDOCSLUGDATA, kDocSlugDataImpl},
-                                  {IID_IEARLIERPRICINGDOCSLUGDATA, kDocSlugDataImpl}}});
+                                  {IID_IEARLIERPRICINGDOCSLUGDATA, kDocSlugDataImpl},
+                                  {IID_ITEXTPREFERENCE, kTextPreferenceImpl}}});
 }
 HOST_DEFINE_CLASSES(DefineDocumentClasses);
 

@@ -145,6 +145,14 @@ bool ReadInt(const JsonValue& object, const char* key, std::int64_t minimum, std
   return true;
 }
 
+bool ReadBool(const JsonValue& object, const char* key, bool& value, std::string& error) {
+  const JsonValue* member = nullptr;
+  if (!ReadMember(object, key, member, error)) return false;
+  if (!member->IsBool()) return Fail(error, key, "is not true or false");
+  value = member->GetBool();
+  return true;
+}
+
 bool ReadString(const JsonValue& object, const char* key, PMString& text, std::string& error) {
   const JsonValue* member = nullptr;
   if (!ReadMember(object, key, member, error)) return false;

@@ -94,6 +94,7 @@ bool ReadReal(const JsonValue& object, const char* key, PMReal& value, std::stri
 bool ReadInt(const JsonValue& object, const char* key, std::int64_t minimum, std::int64_t maximum,
              std::int64_t& value, std::string& error);
 bool ReadString(const JsonValue& object, const char* key, PMString& text, std::string& error);
+bool ReadBool(const JsonValue& object, const char* key, bool& value, std::string& error);
 // A blob member: hex text, or null for no blob.
 bool ReadBlob(const JsonValue& object, const char* key, bool& has, std::vector<std::uint8_t>& bytes,
               std::string& error);

@@ -73,6 +73,9 @@ inline constexpr InterfaceID IID_IEARLIERPRICINGDOCSLUGDATA{0xACE00};
 // IID_IFRAMETAGDATA.
 inline constexpr InterfaceID IID_IFRAMETAGDATA{0xC3B00};
 inline constexpr InterfaceID IID_IPAGEITEMDATASTORE{0xC3800};
+// On a document's workspace: its text preference, a stored yes/no (on in a new document)
+// that changes no text.
+inline constexpr InterfaceID IID_ITEXTPREFERENCE{580};
 
 // --- classes ---------------------------------------------------------------------------
 // A frame: a spline item. Holds the page-item data stores.
@@ -83,6 +86,9 @@ inline constexpr ClassID kGroupItemBoss{0x401};
 // "Rastelmo") or the page-item data store (0xC3803, "Tallivo") of each item of the list.
 inline constexpr ClassID kFrameTagCmdBoss{0xC3B03};
 inline constexpr ClassID kPageItemDataCmdBoss{0xC3803};
+// Sets the text preference of each document workspace of the item list to the command's
+// IBoolData.
+inline constexpr ClassID kSetTextPreferenceCmdBoss{573};
 
 inline constexpr ClassID kDocBoss{0x00FF0E01};
 // A document's workspace: the companion components' document stores live on it.
@@ -119,3 +125,5 @@ inline constexpr ImplementationID kDocSlugDataImpl{0x00FF0E0D};
 inline constexpr ImplementationID kItemSlugDataImpl{0x00FF0E0E};
 inline constexpr ImplementationID kFrameTagCmdImpl{0x00FF0E0F};
 inline constexpr ImplementationID kPageItemDataCmdImpl{0x00FF0E10};
+inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
+inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};

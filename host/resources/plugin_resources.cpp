@@ -26,6 +26,17 @@ std::string ReadText(const rapidjson::Value& object, const char* member) {
   return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
+// Four printable ASCII characters.
+bool ReadScriptID(const rapidjson::Value& object, const char* member, ScriptID& id) {
+  const std::string text = ReadText(object, member);
+  if (text.size() != 4) return false;
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  id = ScriptID{FourCharCode(text)};
+  return true;
+}
+
 bool ReadEntries(const rapidjson::Value& object, std::vector<ClassEntry>& entries,
                  std::string& error, const std::string& where) {
   auto it = object.FindMember("interfaces");
@@ -108,6 +119,22 @@ bool ReadPlugInResources(const std::string& windowsFolder, PlugInResources& reso
       std::vector<ClassEntry> entries;
       if (!ReadEntries(item, entries, error, path + ": add-in")) return false;
       for (const auto& entry : entries) resources.addIns.emplace_back(ClassID{classID}, entry);
+    }
+  }
+  if (auto it = doc.FindMember("scriptProviders"); it != doc.MemberEnd() && it->value.IsArray()) {
+    for (const auto& item : it->value.GetArray()) {
+      ScriptProviderEntry entry;
+      std::uint32_t classID = 0;
+      if (!item.IsObject() || !ReadNumber(item, "class", classID) || classID == 0 ||
+          !ReadScriptID(item, "object", entry.objectType) ||
+          !ReadScriptID(item, "property", entry.property)) {
+        error = path +
+                ": a script provider needs a \"class\", and an \"object\" and a "
+                "\"property\" of four characters each";
+        return false;
+      }
+      entry.providerClass = ClassID{classID};
+      resources.scriptProviders.push_back(entry);
     }
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/file_utils.h"
+#include "host/ids/script_ids.h"
 #include "host/resources/plugin_resources.h"
 #include "host/resources/string_tables.h"
 #include "host/session/session.h"
@@ -100,6 +101,18 @@ bool PlugInLoader::Register(LoadedPlugIn& loaded, std::string& error) {
     if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
     return false;
   }
+  for (const ScriptProviderEntry& provider : resources.scriptProviders) {
+    const auto interfaces = classes.InterfacesOf(provider.providerClass);
+    if (std::none_of(interfaces.begin(), interfaces.end(), [](const ClassEntry& entry) {
+          return entry.interfaceID == IID_ISCRIPTPROVIDER;
+        })) {
+      error = resources.name + ": the script provider of '" +
+              FourCharText(provider.property.Get()) + "' on '" +
+              FourCharText(provider.objectType.Get()) + "' is a class without IScriptProvider";
+      return false;
+    }
+  }
+  loaded.scriptProviders = std::move(resources.scriptProviders);
 
   session_.Strings().Load(loaded.resourceFolder + "\\strings",
                           session_.Options().interfaceLanguage);

@@ -8,6 +8,7 @@
 
 #include "host/base/ids.h"
 #include "host/object/iplugin.h"
+#include "host/resources/plugin_resources.h"
 
 class IPMUnknown;
 
@@ -24,6 +25,7 @@ struct LoadedPlugIn {
   void* handle = nullptr;
   std::vector<ClassID> classes;          // the classes its resources define
   std::vector<ClassID> startupServices;  // the classes that offer start-up and shut-down
+  std::vector<ScriptProviderEntry> scriptProviders;  // in the order of its resources
 };
 
 class PlugInLoader {
@@ -34,7 +36,8 @@ class PlugInLoader {
   PlugInLoader& operator=(const PlugInLoader&) = delete;
 
   // False with a one-line reason when the module cannot be loaded or its resources are
-  // wrong (a class naming an implementation that nobody registered, among others).
+  // wrong (a class naming an implementation that nobody registered, or a script provider
+  // naming a class that offers no script provider, among others).
   bool Load(const std::string& windowsModulePath, std::string& error);
   // Registers an already loaded plug-in object (one linked into the process, as engine
   // tests do) exactly as Load does after opening a module.

@@ -1,5 +1,7 @@
 #include "host/session/session.h"
 
+#include <algorithm>
+
 #include "host/command/command_processor.h"
 #include "host/db/change_tracker.h"
 #include "host/db/database.h"
@@ -11,6 +13,7 @@
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
 #include "host/resources/string_tables.h"
+#include "host/script/script_manager.h"
 #include "host/session/idle_tasks.h"
 #include "host/session/memory_service.h"
 #include "host/session/plugin_loader.h"
@@ -99,6 +102,7 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
   commands_ = std::make_unique<CommandProcessor>(*changes_, *alerts_);
   workspace_ = CreateWorkspaceDatabase(*changes_);
   documents_ = std::make_unique<DocumentList>(*this);
+  scripts_ = std::make_unique<ScriptManager>();
   sessionObject_ = static_cast<ISession*>(CreateObject(kSessionBoss, IID_ISESSION));
   SetStringTranslator(&TranslateFromSession);
 }
@@ -134,12 +138,20 @@ Session* Session::Current() {
 }
 
 IPMUnknown* Session::CreateObject(ClassID classID, InterfaceID interfaceID) {
-  if (!classes_.IsDefined(classID)) return nullptr;
+  if (!classes_.IsDefined(classID) ||
+      std::find(failingClasses_.begin(), failingClasses_.end(), classID) != failingClasses_.end())
+    return nullptr;
   auto* object = new HostObject(classID, &classes_, &registry_);
   object->AddRef();  // held for the query below
   IPMUnknown* result = object->QueryInterface(interfaceID);
   object->Release();  // the query's reference, if any, keeps it alive
   return result;
+}
+
+void Session::SetCreateObjectFails(ClassID classID, bool fails) {
+  auto it = std::find(failingClasses_.begin(), failingClasses_.end(), classID);
+  if (fails && it == failingClasses_.end()) failingClasses_.push_back(classID);
+  if (!fails && it != failingClasses_.end()) failingClasses_.erase(it);
 }
 
 }  // namespace host

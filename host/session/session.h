@@ -36,6 +36,7 @@ class ChangeTracker;
 class Database;
 class CommandProcessor;
 class DocumentList;
+class ScriptManager;
 
 struct SessionOptions {
   // The native folder that stands for drive C: (the host's application folder and the
@@ -66,6 +67,10 @@ class Session {
 
   // Creates an object of a class and answers one interface of it with one reference.
   IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID);
+  // Tests make CreateObject of a class fail (it answers null, as for an unknown class), to
+  // reach the paths where creating an object fails. Objects that a database creates or
+  // loads are not affected.
+  void SetCreateObjectFails(ClassID classID, bool fails);
 
   MemoryService& Memory() { return *memory_; }
   IdleTaskScheduler& IdleTasks() { return *idleTasks_; }
@@ -80,11 +85,14 @@ class Session {
   CommandProcessor& Commands() { return *commands_; }
   // The application's document list and the document operations.
   DocumentList& Documents() { return *documents_; }
+  // The script providers.
+  ScriptManager& Scripts() { return *scripts_; }
 
  private:
   SessionOptions options_;
   ClassTable classes_;
   ImplementationRegistry registry_;
+  std::vector<ClassID> failingClasses_;
   std::unique_ptr<MemoryService> memory_;
   std::unique_ptr<IdleTaskScheduler> idleTasks_;
   std::unique_ptr<StringTables> strings_;
@@ -94,6 +102,7 @@ class Session {
   std::unique_ptr<CommandProcessor> commands_;
   std::unique_ptr<Database> workspace_;
   std::unique_ptr<DocumentList> documents_;
+  std::unique_ptr<ScriptManager> scripts_;
   ISession* sessionObject_ = nullptr;
   Session* previous_ = nullptr;
 };

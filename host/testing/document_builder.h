@@ -26,10 +26,7 @@ struct SlugChunk {
 
 // A four-character code, as slug tags are.
 constexpr std::uint32_t SlugTag(const char (&code)[5]) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
+  return FourCharCode(code);
 }
 
 // The bytes of a valid slug blob holding the chunks in order: big-endian {u32 length of

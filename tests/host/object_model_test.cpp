@@ -106,6 +106,19 @@ TEST_F(ObjectModelTest, TestsCanMakeAnInterfaceAbsent) {
   EXPECT_TRUE(InterfacePtr<IName>(counter));
 }
 
+TEST_F(ObjectModelTest, TestsCanMakeCreatingAClassFail) {
+  InterfacePtr<ICounter> before(CreateObject2<ICounter>(kDerivedBoss));
+  session_.session().SetCreateObjectFails(kDerivedBoss, true);
+  EXPECT_EQ(CreateObject2<ICounter>(kDerivedBoss), nullptr);
+  EXPECT_EQ(CreateObject(kDerivedBoss, kIIDName), nullptr);
+  EXPECT_EQ(gEvents, std::vector<const char*>{"counter+"}) << "nothing made for the failure";
+  // Other classes, and objects made before, go on as they were.
+  EXPECT_TRUE(InterfacePtr<ICounter>(CreateObject2<ICounter>(kBaseBoss)));
+  EXPECT_TRUE(InterfacePtr<IName>(before));
+  session_.session().SetCreateObjectFails(kDerivedBoss, false);
+  EXPECT_TRUE(InterfacePtr<ICounter>(CreateObject2<ICounter>(kDerivedBoss)));
+}
+
 TEST_F(ObjectModelTest, AddInsAndOverridesReachObjectsMadeBefore) {
   InterfacePtr<ICounter> counter(CreateObject2<ICounter>(kBaseBoss));
   EXPECT_FALSE(InterfacePtr<IName>(counter));

@@ -91,4 +91,38 @@ TEST(MemoryStreamTest, AWriteGrowsTheBlockAndZeroFillsAGap) {
   EXPECT_EQ(stream.Bytes().size(), 6u);
 }
 
+TEST(MemoryStreamTest, IntegersTravelLittleEndianAndBack) {
+  MemoryWriteStream out;
+  std::int16_t small = -2;
+  std::int32_t word = 0x12345678;
+  std::int32_t lowest = INT32_MIN;
+  EXPECT_EQ(out.XferInt16(small), -2);
+  out.XferInt32(word);
+  out.XferInt32(lowest);
+  EXPECT_EQ(out.Bytes(),
+            (std::vector<std::uint8_t>{0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0x80}));
+
+  MemoryReadStream in(out.Bytes().data(), out.Bytes().size());
+  std::int16_t readSmall = 0;
+  std::int32_t readWord = 0, readLowest = 0;
+  EXPECT_EQ(in.XferInt16(readSmall), -2);
+  EXPECT_EQ(in.XferInt32(readWord), 0x12345678);
+  EXPECT_EQ(in.XferInt32(readLowest), INT32_MIN);
+  EXPECT_EQ(in.GetStreamState(), IPMStream::kStreamStateGood);
+}
+
+TEST(MemoryStreamTest, AnIntegerCutShortFailsTheStreamAndReadsAsZero) {
+  const std::uint8_t bytes[] = {1, 2, 3};
+  MemoryReadStream in(bytes, sizeof bytes);
+  std::int32_t word = 77;
+  EXPECT_EQ(in.XferInt32(word), 0);
+  EXPECT_EQ(word, 0);
+  EXPECT_EQ(in.GetStreamState(), IPMStream::kStreamStateFailure);
+  EXPECT_EQ(in.GetPosition(), 3);
+  // A failed stream stays failed: nothing more is read, and no seek brings it back.
+  std::int16_t small = 5;
+  EXPECT_EQ(in.XferInt16(small), 0);
+  EXPECT_EQ(in.Seek(0, IPMStream::kSeekFromStart), -1);
+}
+
 }  // namespace

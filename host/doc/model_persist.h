@@ -64,6 +64,21 @@ class ModelPersist : public CPMPersist<T>, public IJsonPersist {
   S state_{};
 };
 
+// Gives an object loaded outside undo (Database::LoadUID) the state a writer describes,
+// through the readable form of its implementation.
+template <class Write>
+bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& write) {
+  rapidjson::StringBuffer buffer;
+  JsonWriter writer(buffer);
+  write(writer);
+  rapidjson::Document form;
+  form.Parse(buffer.GetString(), buffer.GetSize());
+  InterfacePtr<IPMUnknown> implementation(database.Instantiate(uid, interfaceID));
+  auto* persist = dynamic_cast<IJsonPersist*>(implementation.get());
+  std::string error;
+  return !form.HasParseError() && persist && persist->ReadJson(form, error);
+}
+
 // --- JSON helpers --------------------------------------------------------------------------
 
 // Upper-case hexadecimal text of bytes, and back (false for odd length or a non-hex digit).

@@ -164,6 +164,14 @@ void DocumentBuilder::AddTag(const UIDRef& story, TextIndex start, std::int32_t 
   StoryModel::Of(story)->ApplyAttributes(start, length, list, false);
 }
 
+void DocumentBuilder::AddTag(const UIDRef& story, TextIndex start, std::int32_t length,
+                             std::uint32_t stamp, std::vector<std::uint8_t> data) {
+  TextTag tag;
+  tag.stamp = stamp;
+  tag.data = std::move(data);
+  AddTag(story, start, length, tag);
+}
+
 void DocumentBuilder::SetTableOverride(const UIDRef& table, ClassID attributeClass,
                                        const std::vector<std::uint8_t>& bytes) {
   TableUtils::SetOverrideStream(table, attributeClass, bytes);

@@ -10,7 +10,7 @@
 // table overrides.
 //
 //   UIDRef story = doc.AddStory(u"Price: 12\r");
-//   doc.AddTag(story, 7, 2, {.stamp = 5, .data = {1, 2}});
+//   doc.AddTag(story, 7, 2, 5, {1, 2});                // stamp 5, data 1 2
 //   UIDRef table = doc.AddTable(story, 0, 2, 2, {u"a", u"b", u"c", u"d"});
 #pragma once
 
@@ -103,8 +103,11 @@ class DocumentBuilder {
   UIDRef AddAnchoredFrame(const UIDRef& story, TextIndex at, PMReal width, PMReal height);
   // Inserts text before the character at the index, by the editing rules.
   void InsertText(const UIDRef& story, TextIndex at, std::u16string_view text);
-  // A data-tag text attribute over the range.
+  // A data-tag text attribute over the range; the short form with the stamp and data of a
+  // variable-data tag.
   void AddTag(const UIDRef& story, TextIndex start, std::int32_t length, const TextTag& tag);
+  void AddTag(const UIDRef& story, TextIndex start, std::int32_t length, std::uint32_t stamp,
+              std::vector<std::uint8_t> data = {});
   // The table's override of the class: a plug-in's attribute as its stream bytes.
   void SetTableOverride(const UIDRef& table, ClassID attributeClass,
                         const std::vector<std::uint8_t>& bytes);

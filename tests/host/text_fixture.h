@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,53 @@
 #include "host/text/text_model.h"
 
 namespace text_test {
+
+// A plug-in's attribute class: its state, a text, goes through ReadWrite as a 32-bit
+// count and the bytes, and a count beyond the bytes left fails the stream.
+inline constexpr PluginID kTestPlugin{0x7E5B00};
+inline constexpr ClassID kNoteAttrBoss{0x7E5B01};
+inline constexpr InterfaceID kIIDNoteAttr{0x7E5B01};
+inline constexpr ImplementationID kNoteAttrImpl{0x7E5B01};
+
+class INoteAttr : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = kIIDNoteAttr;
+  virtual std::string Get() const = 0;
+  virtual void Set(const std::string& text) = 0;
+};
+
+class NoteAttr : public CPMPersist<INoteAttr> {
+ public:
+  explicit NoteAttr(IPMUnknown* boss) : CPMPersist<INoteAttr>(boss) {}
+  std::string Get() const override { return text_; }
+  void Set(const std::string& text) override { text_ = text; }
+  void ReadWrite(IPMStream* stream) override {
+    std::uint32_t size = static_cast<std::uint32_t>(text_.size());
+    stream->XferByte(reinterpret_cast<std::uint8_t*>(&size), 4);
+    if (stream->IsReading()) text_.assign(std::min<std::uint32_t>(size, 1 << 20), '\0');
+    stream->XferByte(reinterpret_cast<std::uint8_t*>(text_.data()),
+                     static_cast<std::int32_t>(text_.size()));
+  }
+
+ private:
+  std::string text_;
+};
+
+// The note's stream form.
+inline std::vector<std::uint8_t> NoteStream(const std::string& text) {
+  std::vector<std::uint8_t> bytes(4);
+  const auto size = static_cast<std::uint32_t>(text.size());
+  std::memcpy(bytes.data(), &size, 4);
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return bytes;
+}
+
+inline void DefineNoteAttr(host::Session& session) {
+  session.Registry().Register(kTestPlugin, kNoteAttrImpl, &CreateImplementationOf<NoteAttr>,
+                              &DestroyImplementationOf<NoteAttr>, &SizeOfImplementation<NoteAttr>);
+  session.Classes().Define(
+      {kNoteAttrBoss, kInvalidClass, "kNoteAttrBoss", {{kIIDNoteAttr, kNoteAttrImpl}}});
+}
 
 class TextTest : public ::testing::Test {
  protected:

@@ -55,8 +55,11 @@ class DataTagTextAttr : public AttributeModel<IVORADataTagAttr, DataTagState> {
   std::int32_t GetDataSize() const override {
     return static_cast<std::int32_t>(state_.data.size());
   }
+  // An empty block is still data, so it answers an address of its own.
   const void* GetData() const override {
-    return state_.hasData ? static_cast<const void*>(state_.data.data()) : nullptr;
+    static const std::uint8_t kEmpty = 0;
+    if (!state_.hasData) return nullptr;
+    return state_.data.empty() ? &kEmpty : static_cast<const void*>(state_.data.data());
   }
   void* CopyData() const override {
     Session* session = Session::Current();

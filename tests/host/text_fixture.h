@@ -60,10 +60,10 @@ class NoteAttr : public CPMPersist<INoteAttr> {
 
 // The note's stream form.
 inline std::vector<std::uint8_t> NoteStream(const std::string& text) {
-  std::vector<std::uint8_t> bytes(4);
+  std::vector<std::uint8_t> bytes;
   const auto size = static_cast<std::uint32_t>(text.size());
-  std::memcpy(bytes.data(), &size, 4);
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(size >> shift));
+  for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
   return bytes;
 }
 

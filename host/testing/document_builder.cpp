@@ -114,6 +114,7 @@ UIDRef DocumentBuilder::AddTable(const UIDRef& story, TextIndex at, std::int32_t
   DatabaseTransaction transaction(database());
   const UIDRef table = StoryUtils::NewTable(story, at, rows, columns);
   StoryModel* model = StoryModel::Of(story);
+  if (!table.IsValid() || !model) return table;
   // From the last cell back, so the earlier cells' starts stay where they are.
   for (std::size_t i = std::min(cells.size(), static_cast<std::size_t>(rows * columns)); i > 0;
        --i) {
@@ -127,6 +128,7 @@ TextIndex DocumentBuilder::CellStart(const UIDRef& table, std::int32_t row,
                                      std::int32_t column) const {
   InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
   InterfacePtr<ITextStoryThreadDict> threads = InstantiateUID<ITextStoryThreadDict>(table);
+  if (!model || !threads) return -1;
   InterfacePtr<ITextStoryThread> thread(
       threads->QueryThread(model->GetGridID(GridAddress(row, column))));
   return thread ? thread->GetTextStart() : -1;

@@ -90,8 +90,7 @@ TEST_F(IoTextTest, TextTablesTagsAnchoredItemsAndOverridesReadBackUnchanged) {
   OwnedItemDataList items;
   owned->CollectOwnedItems(0, model->TotalLength(), &items);
   ASSERT_EQ(items.size(), 2u);
-  InterfacePtr<IHierarchy> anchored =
-      InstantiateUID<IHierarchy>(UIDRef(read.get(), items[1].fUID));
+  InterfacePtr<IHierarchy> anchored = InstantiateUID<IHierarchy>(UIDRef(read.get(), items[1].fUID));
   EXPECT_EQ(anchored->GetChildUID(0), frame_.GetUID());
   InterfacePtr<ITableAttrAccessor> overrides =
       InstantiateUID<ITableAttrAccessor>(UIDRef(read.get(), table_.GetUID()));
@@ -125,8 +124,7 @@ TEST_F(IoTextTest, DamagedTextOrTablesAreRejected) {
   };
   const Case cases[] = {
       {"text without its final CR",
-       [&](Doc& f) { storyForm(f)["text"].SetString("abc", f.GetAllocator()); },
-       "end-of-story CR"},
+       [&](Doc& f) { storyForm(f)["text"].SetString("abc", f.GetAllocator()); }, "end-of-story CR"},
       {"threads out of order",
        [&](Doc& f) {
          auto& threads = storyForm(f)["threads"];
@@ -159,20 +157,20 @@ TEST_F(IoTextTest, DamagedTextOrTablesAreRejected) {
       {"paragraphs that miss a paragraph end",
        [&](Doc& f) { storyForm(f)["paragraphs"].Erase(storyForm(f)["paragraphs"].Begin()); },
        "paragraph ends"},
-      {"runs out of order",
-       [&](Doc& f) { storyForm(f)["characterRuns"][1]["start"].SetInt(0); },
+      {"runs out of order", [&](Doc& f) { storyForm(f)["characterRuns"][1]["start"].SetInt(0); },
        "not in text order"},
       {"an owned item away from its U+FFFC",
        [&](Doc& f) { storyForm(f)["ownedItems"][0]["at"].SetInt(0); }, "U+FFFC"},
       {"an anchored object of another story",
-       [&](Doc& f) { Object(f, anchored)["model"]["0x254"]["story"].SetUint(empty_.GetUID().Get()); },
+       [&](Doc& f) {
+         Object(f, anchored)["model"]["0x254"]["story"].SetUint(empty_.GetUID().Get());
+       },
        "its story does not own it"},
       {"a story left out of the list",
        [&](Doc& f) { f["objects"][0]["model"]["0x238"]["stories"].PopBack(); },
        "not in the story list"},
       {"a run of a style that does not exist",
-       [&](Doc& f) { storyForm(f)["characterRuns"][0]["style"].SetUint(9999); },
-       "no such style"},
+       [&](Doc& f) { storyForm(f)["characterRuns"][0]["style"].SetUint(9999); }, "no such style"},
       {"a host attribute of an unknown class",
        [&](Doc& f) {
          for (auto& run : storyForm(f)["characterRuns"].GetArray()) {
@@ -182,8 +180,7 @@ TEST_F(IoTextTest, DamagedTextOrTablesAreRejected) {
        "unknown"},
       {"a plug-in attribute whose stream fails",
        [&](Doc& f) {
-         for (auto& value :
-              Object(f, table_.GetUID())["model"]["0xB615"]["overrides"].GetArray()) {
+         for (auto& value : Object(f, table_.GetUID())["model"]["0xB615"]["overrides"].GetArray()) {
            if (std::string(value["class"].GetString()) == "0x7E5B01")
              value["stream"].SetString("0900000061");
          }

@@ -62,7 +62,8 @@ class NoteAttr : public CPMPersist<INoteAttr> {
 inline std::vector<std::uint8_t> NoteStream(const std::string& text) {
   std::vector<std::uint8_t> bytes;
   const auto size = static_cast<std::uint32_t>(text.size());
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(size >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<std::uint8_t>(size >> shift));
   for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
   return bytes;
 }

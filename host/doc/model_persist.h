@@ -79,6 +79,22 @@ bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& writ
   return !form.HasParseError() && persist && persist->ReadJson(form, error);
 }
 
+// A model implementation whose state is a name: interface T's GetName and SetName, kept
+// as {"name": text}.
+template <class T>
+class NameModel : public ModelPersist<T, PMString> {
+ public:
+  explicit NameModel(IPMUnknown* boss) : ModelPersist<T, PMString>(boss) {}
+
+  PMString GetName() const override { return this->state_; }
+  void SetName(const PMString& name) override {
+    this->Modify([&name](PMString& state) { state = name; });
+  }
+
+  void WriteJson(JsonWriter& writer) const override;
+  bool ReadJson(const JsonValue& value, std::string& error) override;
+};
+
 // --- JSON helpers --------------------------------------------------------------------------
 
 // Upper-case hexadecimal text of bytes, and back (false for odd length or a non-hex digit).
@@ -114,5 +130,18 @@ bool ReadBlob(const JsonValue& object, const char* key, bool& has, std::vector<s
               std::string& error);
 bool ReadReals(const JsonValue& object, const char* key, std::size_t count, PMReal* values,
                std::string& error);
+
+template <class T>
+void NameModel<T>::WriteJson(JsonWriter& writer) const {
+  writer.StartObject();
+  writer.Key("name");
+  WriteString(writer, this->state_);
+  writer.EndObject();
+}
+
+template <class T>
+bool NameModel<T>::ReadJson(const JsonValue& value, std::string& error) {
+  return ReadString(value, "name", this->state_, error);
+}
 
 }  // namespace host

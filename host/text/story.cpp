@@ -128,6 +128,33 @@ bool ReadList(const JsonValue& value, const char* key, std::vector<Item>& list, 
   return true;
 }
 
+// Runs or paragraphs: each its position under the key, its style and its overrides.
+template <class Item>
+void WriteRuns(JsonWriter& writer, const char* name, const std::vector<Item>& items,
+               const char* key, TextIndex Item::*position) {
+  writer.Key(name);
+  writer.StartArray();
+  for (const Item& item : items) {
+    writer.StartObject();
+    writer.Key(key);
+    writer.Int(item.*position);
+    WriteAttrs(writer, *item.attrs);
+    writer.EndObject();
+  }
+  writer.EndArray();
+}
+
+template <class Item>
+bool ReadRuns(const JsonValue& value, const char* name, std::vector<Item>& items, const char* key,
+              TextIndex Item::*position, std::string& error) {
+  return ReadList(value, name, items, error, [&](const JsonValue& item, Item& read) {
+    std::int64_t number = 0;
+    if (!ReadInt(item, key, 0, INT32_MAX, number, error)) return false;
+    read.*position = static_cast<TextIndex>(number);
+    return ReadAttrs(item, read.attrs, error);
+  });
+}
+
 }  // namespace
 
 // --- changes recorded for undo ---------------------------------------------------------------
@@ -303,8 +330,9 @@ bool StoryModel::ChangeAttrs(TextIndex start, std::int32_t length, bool paragrap
   }
   bool changed = false;
   auto apply = [&](RunAttrsRef& attrs) {
-    RunAttrsRef next = change(*attrs);
-    if (!SameAttrs(attrs, next)) changed = true;
+    auto next = std::make_shared<RunAttrs>(*attrs);
+    change(*next);
+    if (!(*next == *attrs)) changed = true;
     attrs = std::move(next);
   };
   for (CharRun& run : window.chars) apply(run.attrs);
@@ -317,28 +345,19 @@ bool StoryModel::ChangeAttrs(TextIndex start, std::int32_t length, bool paragrap
 
 bool StoryModel::ApplyAttributes(TextIndex start, std::int32_t length,
                                  const AttributeBossList& list, bool paragraphs) {
-  return ChangeAttrs(start, length, paragraphs, [&list](const RunAttrs& attrs) {
-    auto next = std::make_shared<RunAttrs>(attrs);
-    next->overrides.ApplyAttributes(list);
-    return RunAttrsRef(std::move(next));
-  });
+  return ChangeAttrs(start, length, paragraphs,
+                     [&list](RunAttrs& attrs) { attrs.overrides.ApplyAttributes(list); });
 }
 
 bool StoryModel::ClearAttributes(TextIndex start, std::int32_t length,
                                  const std::vector<ClassID>& classes, bool paragraphs) {
-  return ChangeAttrs(start, length, paragraphs, [&classes](const RunAttrs& attrs) {
-    auto next = std::make_shared<RunAttrs>(attrs);
-    for (ClassID attributeClass : classes) next->overrides.ClearOverride(attributeClass);
-    return RunAttrsRef(std::move(next));
+  return ChangeAttrs(start, length, paragraphs, [&classes](RunAttrs& attrs) {
+    for (ClassID attributeClass : classes) attrs.overrides.ClearOverride(attributeClass);
   });
 }
 
 bool StoryModel::ApplyStyle(TextIndex start, std::int32_t length, UID style, bool paragraphs) {
-  return ChangeAttrs(start, length, paragraphs, [style](const RunAttrs& attrs) {
-    auto next = std::make_shared<RunAttrs>(attrs);
-    next->style = style;
-    return RunAttrsRef(std::move(next));
-  });
+  return ChangeAttrs(start, length, paragraphs, [style](RunAttrs& attrs) { attrs.style = style; });
 }
 
 bool StoryModel::InsertTable(TextIndex at, UID table, const std::vector<GridID>& cells) {
@@ -417,26 +436,8 @@ void StoryModel::WriteJson(JsonWriter& writer) const {
     writer.EndObject();
   }
   writer.EndArray();
-  writer.Key("characterRuns");
-  writer.StartArray();
-  for (const CharRun& run : store_.Chars()) {
-    writer.StartObject();
-    writer.Key("start");
-    writer.Int(run.start);
-    WriteAttrs(writer, *run.attrs);
-    writer.EndObject();
-  }
-  writer.EndArray();
-  writer.Key("paragraphs");
-  writer.StartArray();
-  for (const Paragraph& paragraph : store_.Paras()) {
-    writer.StartObject();
-    writer.Key("end");
-    writer.Int(paragraph.end);
-    WriteAttrs(writer, *paragraph.attrs);
-    writer.EndObject();
-  }
-  writer.EndArray();
+  WriteRuns(writer, "characterRuns", store_.Chars(), "start", &CharRun::start);
+  WriteRuns(writer, "paragraphs", store_.Paras(), "end", &Paragraph::end);
   writer.Key("ownedItems");
   writer.StartArray();
   for (const OwnedEntry& entry : store_.Owned()) {
@@ -480,18 +481,8 @@ bool StoryModel::ReadJson(const JsonValue& value, std::string& error) {
                  span.cell = GridID(cell.Get());
                  return true;
                }) &&
-      ReadList(value, "characterRuns", chars, error,
-               [&](const JsonValue& item, CharRun& run) {
-                 if (!ReadInt(item, "start", 0, kMaxIndex, number, error)) return false;
-                 run.start = static_cast<TextIndex>(number);
-                 return ReadAttrs(item, run.attrs, error);
-               }) &&
-      ReadList(value, "paragraphs", paras, error,
-               [&](const JsonValue& item, Paragraph& paragraph) {
-                 if (!ReadInt(item, "end", 1, kMaxIndex, number, error)) return false;
-                 paragraph.end = static_cast<TextIndex>(number);
-                 return ReadAttrs(item, paragraph.attrs, error);
-               }) &&
+      ReadRuns(value, "characterRuns", chars, "start", &CharRun::start, error) &&
+      ReadRuns(value, "paragraphs", paras, "end", &Paragraph::end, error) &&
       ReadList(value, "ownedItems", owned, error, [&](const JsonValue& item, OwnedEntry& entry) {
         if (!ReadInt(item, "at", 0, kMaxIndex, number, error) ||
             !ReadUID(item, "object", entry.object, error))

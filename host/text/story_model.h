@@ -77,7 +77,7 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   // The window that text of these attributes makes at the index.
   static TextStore::Window TextWindow(TextIndex at, std::u16string_view text, RunAttrsRef chars,
                                       RunAttrsRef paras);
-  // Changes the attributes of each run (or paragraph) over the range.
+  // Changes a copy of the attributes of each run (or paragraph) over the range.
   template <class Change>
   bool ChangeAttrs(TextIndex start, std::int32_t length, bool paragraphs, Change&& change);
   // Deletes the anchored objects of the owned items in the range, and what lies below them.

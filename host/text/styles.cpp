@@ -11,26 +11,9 @@
 namespace host {
 namespace {
 
-class StyleInfo : public ModelPersist<IStyleInfo, PMString> {
+class StyleInfo : public NameModel<IStyleInfo> {
  public:
-  explicit StyleInfo(IPMUnknown* boss) : ModelPersist(boss) {}
-
-  const PMString& GetName() const override { return state_; }
-  void SetName(const PMString& name) override {
-    Modify([&name](PMString& state) { state = name; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("name");
-    WriteString(writer, state_);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    if (!ReadString(value, "name", state_, error)) return false;
-    state_.SetTranslatable(false);
-    return true;
-  }
+  explicit StyleInfo(IPMUnknown* boss) : NameModel(boss) {}
 };
 HOST_REGISTER_IMPLEMENTATION(StyleInfo, kStyleInfoImpl);
 

@@ -20,7 +20,7 @@ inline constexpr const char* kRootCharacterStyleName = "[No character style]";
 class IStyleInfo : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ISTYLEINFO;
-  virtual const PMString& GetName() const = 0;
+  virtual PMString GetName() const = 0;
   virtual void SetName(const PMString& name) = 0;
 };
 

@@ -29,6 +29,21 @@ std::size_t FirstOwnedAtOrAfter(const std::vector<OwnedEntry>& owned, TextIndex 
       owned.begin());
 }
 
+// Puts the pieces, moved to start, in place of list[first, last), and moves the entries
+// after them by delta.
+template <class Item>
+void Splice(std::vector<Item>& list, std::size_t first, std::size_t last, std::int32_t delta,
+            TextIndex start, const std::vector<Item>& pieces, TextIndex Item::*key) {
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(first),
+             list.begin() + static_cast<std::ptrdiff_t>(last));
+  if (delta != 0) {
+    for (std::size_t i = first; i < list.size(); ++i) list[i].*key += delta;
+  }
+  std::vector<Item> placed = pieces;
+  for (Item& item : placed) item.*key += start;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
+}
+
 bool Fail(std::string& error, const std::string& reason) {
   error = reason;
   return false;
@@ -110,9 +125,16 @@ TextStore::Window TextStore::Put(std::int32_t length, const Window& window) {
   if (window.parts & kText)
     text_.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), window.text);
   if (window.parts & kChars) PutChars(start, length, window.chars, newLength, oldTotal);
-  if (window.parts & kParas) PutParas(start, length, window.paras, newLength);
-  if (window.parts & kOwned) PutOwned(start, length, window.owned, newLength);
-  if (const std::int32_t delta = newLength - length; delta != 0) {
+  const std::int32_t delta = newLength - length;
+  if (window.parts & kParas) {
+    Splice(paras_, FirstEndAfter(paras_, start), FirstEndAfter(paras_, start + length), delta,
+           start, window.paras, &Paragraph::end);
+  }
+  if (window.parts & kOwned) {
+    Splice(owned_, FirstOwnedAtOrAfter(owned_, start), FirstOwnedAtOrAfter(owned_, start + length),
+           delta, start, window.owned, &OwnedEntry::at);
+  }
+  if (delta != 0) {
     for (ThreadSpan& span : spans_) {
       if (span.end > start + length) span.end += delta;
     }
@@ -132,53 +154,16 @@ void TextStore::PutChars(TextIndex start, std::int32_t oldLength,
   split(start);
   split(start + oldLength);
   const std::size_t first = FirstStartAtOrAfter(chars_, start);
-  const std::size_t last = FirstStartAtOrAfter(chars_, start + oldLength);
-  chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(first),
-               chars_.begin() + static_cast<std::ptrdiff_t>(last));
-  if (const std::int32_t delta = newLength - oldLength; delta != 0) {
-    for (std::size_t i = first; i < chars_.size(); ++i) chars_[i].start += delta;
-  }
-  std::vector<CharRun> placed;
-  placed.reserve(pieces.size());
-  for (const CharRun& piece : pieces) placed.push_back({piece.start + start, piece.attrs});
-  chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
-  for (std::size_t i = first + placed.size(); i >= first && i > 0; --i) MergeBefore(i);
+  Splice(chars_, first, FirstStartAtOrAfter(chars_, start + oldLength), newLength - oldLength,
+         start, pieces, &CharRun::start);
+  // The pieces may join each other and the runs on either side.
+  for (std::size_t i = first + pieces.size(); i >= first && i > 0; --i) MergeBefore(i);
 }
 
 void TextStore::MergeBefore(std::size_t i) {
   if (i == 0 || i >= chars_.size()) return;
   if (SameAttrs(chars_[i - 1].attrs, chars_[i].attrs))
     chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-void TextStore::PutParas(TextIndex start, std::int32_t oldLength,
-                         const std::vector<Paragraph>& pieces, std::int32_t newLength) {
-  const std::size_t first = FirstEndAfter(paras_, start);
-  const std::size_t last = FirstEndAfter(paras_, start + oldLength);
-  paras_.erase(paras_.begin() + static_cast<std::ptrdiff_t>(first),
-               paras_.begin() + static_cast<std::ptrdiff_t>(last));
-  if (const std::int32_t delta = newLength - oldLength; delta != 0) {
-    for (std::size_t i = first; i < paras_.size(); ++i) paras_[i].end += delta;
-  }
-  std::vector<Paragraph> placed;
-  placed.reserve(pieces.size());
-  for (const Paragraph& piece : pieces) placed.push_back({piece.end + start, piece.attrs});
-  paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
-}
-
-void TextStore::PutOwned(TextIndex start, std::int32_t oldLength,
-                         const std::vector<OwnedEntry>& pieces, std::int32_t newLength) {
-  const std::size_t first = FirstOwnedAtOrAfter(owned_, start);
-  const std::size_t last = FirstOwnedAtOrAfter(owned_, start + oldLength);
-  owned_.erase(owned_.begin() + static_cast<std::ptrdiff_t>(first),
-               owned_.begin() + static_cast<std::ptrdiff_t>(last));
-  if (const std::int32_t delta = newLength - oldLength; delta != 0) {
-    for (std::size_t i = first; i < owned_.size(); ++i) owned_[i].at += delta;
-  }
-  std::vector<OwnedEntry> placed;
-  placed.reserve(pieces.size());
-  for (const OwnedEntry& piece : pieces) placed.push_back({piece.at + start, piece.object});
-  owned_.insert(owned_.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
 }
 
 std::vector<ThreadSpan> TextStore::SwapSpans(std::vector<ThreadSpan> spans) {

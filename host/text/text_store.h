@@ -112,10 +112,6 @@ class TextStore {
  private:
   void PutChars(TextIndex start, std::int32_t oldLength, const std::vector<CharRun>& pieces,
                 std::int32_t newLength, std::int32_t oldTotal);
-  void PutParas(TextIndex start, std::int32_t oldLength, const std::vector<Paragraph>& pieces,
-                std::int32_t newLength);
-  void PutOwned(TextIndex start, std::int32_t oldLength, const std::vector<OwnedEntry>& pieces,
-                std::int32_t newLength);
   // Merges the run at index i into the one before when they are equal.
   void MergeBefore(std::size_t i);
 

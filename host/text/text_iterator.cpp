@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "host/text/text_model.h"
 
 namespace {
@@ -60,14 +62,24 @@ TextIterator TextIterator::operator--(int) {
   return old;
 }
 
-TextIterator& TextIterator::operator+=(std::int32_t count) {
-  if (count < 0) return *this -= -count;
-  for (std::int32_t i = 0; i < count; ++i) ++*this;
+TextIterator& TextIterator::Step(std::int64_t count) {
+  // Each step stops at the text's ends, so no count walks further than the text.
+  const std::int64_t steps =
+      std::min<std::int64_t>(count < 0 ? -count : count, model_ ? model_->TotalLength() : 0);
+  for (std::int64_t i = 0; i < steps; ++i) {
+    if (count > 0) {
+      ++*this;
+    } else {
+      --*this;
+    }
+  }
   return *this;
 }
 
+TextIterator& TextIterator::operator+=(std::int32_t count) {
+  return Step(count);
+}
+
 TextIterator& TextIterator::operator-=(std::int32_t count) {
-  if (count < 0) return *this += -count;
-  for (std::int32_t i = 0; i < count; ++i) --*this;
-  return *this;
+  return Step(-std::int64_t{count});
 }

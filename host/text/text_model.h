@@ -202,6 +202,8 @@ class TextIterator {
   }
 
  private:
+  TextIterator& Step(std::int64_t count);
+
   const ITextModel* model_ = nullptr;
   TextIndex position_ = 0;
 };

@@ -70,6 +70,19 @@ class StateRecord final : public Database::Record {
   std::unique_ptr<PersistState> saved_;
 };
 
+// A change the implementation recorded itself.
+class ChangeRecord final : public Database::Record {
+ public:
+  ChangeRecord(const HostObject* object, std::unique_ptr<Database::Change> change)
+      : object_(object), change_(std::move(change)) {}
+  void Undo(Database&) override { change_->Undo(); }
+  void Redo(Database&) override { change_->Redo(); }
+
+ private:
+  HeldObject object_;
+  std::unique_ptr<Database::Change> change_;
+};
+
 }  // namespace
 
 class CreateRecord final : public Database::Record {
@@ -240,6 +253,11 @@ void Database::SaveStateForUndo(const HostObject* object, IPMPersist* implementa
   if (pending_ && pending_->saved.count(implementation)) return;
   AddRecord(std::make_unique<StateRecord>(object, implementation, implementation->SaveState()),
             implementation);
+}
+
+void Database::RecordChange(const HostObject* object, std::unique_ptr<Change> change) {
+  if (replaying_ || !object || !change) return;
+  AddRecord(std::make_unique<ChangeRecord>(object, std::move(change)), nullptr);
 }
 
 void Database::AddRecord(std::unique_ptr<Record> record, const IPMPersist* saved) {

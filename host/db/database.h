@@ -101,6 +101,20 @@ class Database {
   // work of PreDirty).
   void SaveStateForUndo(const HostObject* object, IPMPersist* implementation);
 
+  // A change that an implementation records itself, for a state too large to save whole
+  // (a story's text): the change undoes and redoes its own part, and the step replays its
+  // records in reverse on undo and in order on redo, so each finds the state it left. An
+  // implementation that records changes never saves its state through PreDirty.
+  class Change {
+   public:
+    virtual ~Change() = default;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+  };
+  // Adds the change, made already, to the pending step (a step of its own outside every
+  // command, sequence and transaction). The step keeps the object alive.
+  void RecordChange(const HostObject* object, std::unique_ptr<Change> change);
+
   // The database and UID of a persistent object; null when no database holds it.
   static Database* Locate(const IPMUnknown* object, UID* uid);
 

@@ -113,21 +113,6 @@ void DefineDocumentClasses(ClassTable& classes) {
 }
 HOST_DEFINE_CLASSES(DefineDocumentClasses);
 
-// Gives an object loaded outside undo the state a writer describes, through the readable
-// form of its implementation.
-template <class Write>
-bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& write) {
-  rapidjson::StringBuffer buffer;
-  JsonWriter writer(buffer);
-  write(writer);
-  rapidjson::Document form;
-  form.Parse(buffer.GetString(), buffer.GetSize());
-  InterfacePtr<IPMUnknown> implementation(database.Instantiate(uid, interfaceID));
-  auto* persist = dynamic_cast<IJsonPersist*>(implementation.get());
-  std::string error;
-  return !form.HasParseError() && persist && persist->ReadJson(form, error);
-}
-
 void WriteHierarchy(JsonWriter& writer, UID parent, const std::vector<UID>& children) {
   writer.StartObject();
   writer.Key("parent");
@@ -155,7 +140,16 @@ void WriteIdentity(JsonWriter& writer) {
   writer.EndObject();
 }
 
+std::vector<NewDocumentPart>& NewDocumentParts() {
+  static std::vector<NewDocumentPart> parts;
+  return parts;
+}
+
 }  // namespace
+
+NewDocumentPartRegistrar::NewDocumentPartRegistrar(NewDocumentPart part) {
+  NewDocumentParts().push_back(part);
+}
 
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label) {
@@ -242,6 +236,7 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
          WriteUIDArray(w, {layer});
          w.EndObject();
        });
+  for (NewDocumentPart part : NewDocumentParts()) ok = ok && part(db, document, workspace);
   if (!ok) return nullptr;
   db.ClearUndoHistory();
   db.SetModified(false);

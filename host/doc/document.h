@@ -58,8 +58,18 @@ class Database;
 
 // The database of a new document, built outside undo: the document (UID 1), its workspace,
 // one layer "Layer 1", a master spread with one page, and pageCount spreads (at least
-// one) of one page each on that master. Null when it cannot be built.
+// one) of one page each on that master; then what each registered part adds. Null when it
+// cannot be built.
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label);
+
+// What an area below the documents adds to every new document (the text area: the root
+// styles). Called by NewDocumentDatabase once the rest is built, outside undo: it loads its
+// objects with LoadUID and sets their state through their readable forms. False fails the
+// new document.
+using NewDocumentPart = bool (*)(Database& database, UID document, UID workspace);
+struct NewDocumentPartRegistrar {
+  explicit NewDocumentPartRegistrar(NewDocumentPart part);
+};
 
 }  // namespace host

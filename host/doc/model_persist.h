@@ -64,6 +64,37 @@ class ModelPersist : public CPMPersist<T>, public IJsonPersist {
   S state_{};
 };
 
+// Gives an object loaded outside undo (Database::LoadUID) the state a writer describes,
+// through the readable form of its implementation.
+template <class Write>
+bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& write) {
+  rapidjson::StringBuffer buffer;
+  JsonWriter writer(buffer);
+  write(writer);
+  rapidjson::Document form;
+  form.Parse(buffer.GetString(), buffer.GetSize());
+  InterfacePtr<IPMUnknown> implementation(database.Instantiate(uid, interfaceID));
+  auto* persist = dynamic_cast<IJsonPersist*>(implementation.get());
+  std::string error;
+  return !form.HasParseError() && persist && persist->ReadJson(form, error);
+}
+
+// A model implementation whose state is a name: interface T's GetName and SetName, kept
+// as {"name": text}.
+template <class T>
+class NameModel : public ModelPersist<T, PMString> {
+ public:
+  explicit NameModel(IPMUnknown* boss) : ModelPersist<T, PMString>(boss) {}
+
+  PMString GetName() const override { return this->state_; }
+  void SetName(const PMString& name) override {
+    this->Modify([&name](PMString& state) { state = name; });
+  }
+
+  void WriteJson(JsonWriter& writer) const override;
+  bool ReadJson(const JsonValue& value, std::string& error) override;
+};
+
 // --- JSON helpers --------------------------------------------------------------------------
 
 // Upper-case hexadecimal text of bytes, and back (false for odd length or a non-hex digit).
@@ -100,5 +131,18 @@ bool ReadBlob(const JsonValue& object, const char* key, bool& has, std::vector<s
               std::string& error);
 bool ReadReals(const JsonValue& object, const char* key, std::size_t count, PMReal* values,
                std::string& error);
+
+template <class T>
+void NameModel<T>::WriteJson(JsonWriter& writer) const {
+  writer.StartObject();
+  writer.Key("name");
+  WriteString(writer, this->state_);
+  writer.EndObject();
+}
+
+template <class T>
+bool NameModel<T>::ReadJson(const JsonValue& value, std::string& error) {
+  return ReadString(value, "name", this->state_, error);
+}
 
 }  // namespace host

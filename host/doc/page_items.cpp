@@ -171,24 +171,9 @@ class MasterPageImpl : public ModelPersist<IMasterPage, UID> {
 };
 HOST_REGISTER_IMPLEMENTATION(MasterPageImpl, kMasterPageImpl);
 
-class DocumentLayerImpl : public ModelPersist<IDocumentLayer, PMString> {
+class DocumentLayerImpl : public NameModel<IDocumentLayer> {
  public:
-  explicit DocumentLayerImpl(IPMUnknown* boss) : ModelPersist(boss) {}
-
-  PMString GetName() const override { return state_; }
-  void SetName(const PMString& name) override {
-    Modify([&name](PMString& state) { state = name; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("name");
-    WriteString(writer, state_);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadString(value, "name", state_, error);
-  }
+  explicit DocumentLayerImpl(IPMUnknown* boss) : NameModel(boss) {}
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentLayerImpl, kDocumentLayerImpl);
 

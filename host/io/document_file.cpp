@@ -15,8 +15,10 @@
 #include "host/doc/document_file.h"
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
+#include "host/ids/text_ids.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
+#include "host/text/text_check.h"
 #include "platform/files.h"
 
 namespace host {
@@ -123,7 +125,9 @@ class Reader {
       if (!ReadForms(object)) return false;
     }
     if (!ReadModel(root, IID_IDOCUMENT, *document)) return false;
-    return CheckTree(root);
+    std::vector<UID> anchored;
+    if (!CheckTextObjects(db_, root, anchored, error_)) return false;
+    return CheckTree(root, anchored);
   }
 
  private:
@@ -224,9 +228,9 @@ class Reader {
   }
 
   // The page-item tree must be a tree: each object with a hierarchy is reached exactly once
-  // from the document's spreads, and the parents agree with the children, so that every walk
-  // over it ends.
-  bool CheckTree(UID root) {
+  // from the document's spreads or from an anchored object in text, and the parents agree
+  // with the children, so that every walk over it ends.
+  bool CheckTree(UID root, const std::vector<UID>& anchored) {
     InterfacePtr<IDocument> document = Get<IDocument>(root);
     if (ClassOf(document->GetDocWorkSpace().GetUID()) != kDocWorkspaceBoss)
       return FailAt(root, "its workspace is missing");
@@ -240,6 +244,11 @@ class Reader {
     for (UID master : document->GetMasterSpreads()) spreads.push_back(master);
     for (UID spread : spreads) {
       if (!CheckSpread(spread, reached)) return false;
+    }
+    spreads.insert(spreads.end(), anchored.begin(), anchored.end());
+    for (UID spread : spreads) {
+      if (Get<IHierarchy>(spread)->GetParentUID() != kInvalidUID)
+        return FailAt(spread, "the root of its page items has a parent");
       std::vector<UID> stack{spread};
       while (!stack.empty()) {
         const UID uid = stack.back();
@@ -279,10 +288,11 @@ class Reader {
     const ClassID parentClass = ClassOf(parent);
     const ClassID childClass = ClassOf(child);
     const bool pageItem = childClass == kSplineItemBoss || childClass == kGroupItemBoss;
-    const bool fits =
-        parentClass == kSpreadBoss || parentClass == kMasterSpreadBoss
-            ? childClass == kSpreadLayerBoss
-            : (parentClass == kSpreadLayerBoss || parentClass == kGroupItemBoss) && pageItem;
+    const bool fits = parentClass == kSpreadBoss || parentClass == kMasterSpreadBoss
+                          ? childClass == kSpreadLayerBoss
+                          : (parentClass == kSpreadLayerBoss || parentClass == kGroupItemBoss ||
+                             parentClass == kAnchoredObjectBoss) &&
+                                pageItem;
     if (childClass == kInvalidClass)
       return FailAt(parent, "names a child " + UIDText(child) + " that does not exist");
     if (!fits) return FailAt(parent, "has a child " + UIDText(child) + " of the wrong kind");

@@ -20,9 +20,15 @@
 // hexadecimal, byte for byte), "data" the bytes that each plug-in implementation's
 // ReadWrite writes, in hexadecimal.
 //
+// A story's text keeps its attributes by value: a host attribute in its readable form, a
+// plug-in's as {"class", "stream": hex}, kept byte for byte even where the plug-in is not
+// loaded.
+//
 // Reading checks everything before anything is used: a file that is not such JSON, of
-// another version, with an unknown class or interface, a reference to a missing object or a
-// damaged page-item tree fails with a one-line reason, and nothing changes.
+// another version, with an unknown class or interface, a reference to a missing object, a
+// damaged page-item tree, text whose threads, tables, anchored items and styles do not
+// hold together, or a plug-in attribute whose stream its plug-in cannot read fails with a
+// one-line reason, and nothing changes.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,13 @@
 #include "host/doc/data_stores.h"
 #include "host/doc/document_list.h"
 #include "host/doc/page_items.h"
+#include "host/object/host_object.h"
+#include "host/session/memory_service.h"
 #include "host/session/session.h"
+#include "host/text/data_tag_attr.h"
+#include "host/text/story_model.h"
+#include "host/text/styles.h"
+#include "host/text/tables.h"
 
 namespace host::testing {
 namespace {
@@ -97,6 +103,93 @@ void DocumentBuilder::SetItemSlugBytes(const UIDRef& item, const std::vector<std
   InterfacePtr<IItemSlugData> data = InstantiateUID<IItemSlugData>(item, store);
   data->SetName(name);
   data->SetBlob(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
+UIDRef DocumentBuilder::AddStory(std::u16string_view text) {
+  return StoryUtils::NewStory(document_, WideString(std::u16string(text)));
+}
+
+UIDRef DocumentBuilder::AddTable(const UIDRef& story, TextIndex at, std::int32_t rows,
+                                 std::int32_t columns, const std::vector<std::u16string>& cells) {
+  DatabaseTransaction transaction(database());
+  const UIDRef table = StoryUtils::NewTable(story, at, rows, columns);
+  StoryModel* model = StoryModel::Of(story);
+  if (!table.IsValid() || !model) return table;
+  // From the last cell back, so the earlier cells' starts stay where they are.
+  for (std::size_t i = std::min(cells.size(), static_cast<std::size_t>(rows * columns)); i > 0;
+       --i) {
+    const auto cell = static_cast<std::int32_t>(i - 1);
+    model->Insert(CellStart(table, cell / columns, cell % columns), cells[i - 1]);
+  }
+  return table;
+}
+
+TextIndex DocumentBuilder::CellStart(const UIDRef& table, std::int32_t row,
+                                     std::int32_t column) const {
+  InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+  InterfacePtr<ITextStoryThreadDict> threads = InstantiateUID<ITextStoryThreadDict>(table);
+  if (!model || !threads) return -1;
+  InterfacePtr<ITextStoryThread> thread(
+      threads->QueryThread(model->GetGridID(GridAddress(row, column))));
+  return thread ? thread->GetTextStart() : -1;
+}
+
+UIDRef DocumentBuilder::AddAnchoredFrame(const UIDRef& story, TextIndex at, PMReal width,
+                                         PMReal height) {
+  DatabaseTransaction transaction(database());
+  InsertText(story, at, std::u16string(1, kTextChar_ObjectReplacementCharacter));
+  const UIDRef frame = AddFrame(PMRect(0, 0, width, height));
+  StoryUtils::AnchorPageItem(story, frame, at);
+  return frame;
+}
+
+void DocumentBuilder::InsertText(const UIDRef& story, TextIndex at, std::u16string_view text) {
+  StoryModel::Of(story)->Insert(at, text);
+}
+
+void DocumentBuilder::AddTag(const UIDRef& story, TextIndex start, std::int32_t length,
+                             const TextTag& tag) {
+  InterfacePtr<IVORADataTagAttr> attribute(
+      static_cast<IVORADataTagAttr*>(::CreateObject(tag.attributeClass, IID_IVORADATATAGATTR)));
+  attribute->SetOwnerName(PMString(tag.owner));
+  attribute->SetHiliteName(PMString(tag.highlight));
+  attribute->SetColorName(PMString(tag.colour));
+  attribute->SetSpareName(PMString(tag.spare));
+  attribute->SetStamp(tag.stamp);
+  if (tag.hasData) {
+    void* block = Session::Current()->Memory().Allocate(tag.data.size(), false);
+    std::copy(tag.data.begin(), tag.data.end(), static_cast<std::uint8_t*>(block));
+    attribute->SetData(block);
+  }
+  AttributeBossList list;
+  list.ApplyAttribute(attribute);
+  StoryModel::Of(story)->ApplyAttributes(start, length, list, false);
+}
+
+void DocumentBuilder::AddTag(const UIDRef& story, TextIndex start, std::int32_t length,
+                             std::uint32_t stamp, std::vector<std::uint8_t> data) {
+  TextTag tag;
+  tag.stamp = stamp;
+  tag.data = std::move(data);
+  AddTag(story, start, length, tag);
+}
+
+void DocumentBuilder::SetTableOverride(const UIDRef& table, ClassID attributeClass,
+                                       const std::vector<std::uint8_t>& bytes) {
+  TableUtils::SetOverrideStream(table, attributeClass, bytes);
+}
+
+UID DocumentBuilder::AddParagraphStyle(const PMString& name) {
+  return StyleUtils::NewStyle(document_, kParaAttrStrandBoss, name);
+}
+
+UID DocumentBuilder::AddCharacterStyle(const PMString& name) {
+  return StyleUtils::NewStyle(document_, kCharAttrStrandBoss, name);
+}
+
+void DocumentBuilder::ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length,
+                                 UID style, ClassID strand) {
+  StoryModel::Of(story)->ApplyStyle(start, length, style, strand == kParaAttrStrandBoss);
 }
 
 DocumentBuilder& DocumentBuilder::Clean() {

@@ -5,9 +5,18 @@
 //   UIDRef frame = doc.AddFrame(PMRect(36, 36, 200, 100));
 //   doc.SetItemSlug(frame, {{SlugTag("ZRKp"), {1, 2, 3}}});
 //   doc.Clean();                                        // no undo steps, not modified
+//
+// Text: stories, tables with their cells' text, frames anchored in text, data tags and
+// table overrides.
+//
+//   UIDRef story = doc.AddStory(u"Price: 12\r");
+//   doc.AddTag(story, 7, 2, 5, {1, 2});                // stamp 5, data 1 2
+//   UIDRef table = doc.AddTable(story, 0, 2, 2, {u"a", u"b", u"c", u"d"});
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/base/pm_geometry.h"
@@ -15,6 +24,8 @@
 #include "host/db/uid_ref.h"
 #include "host/doc/document.h"
 #include "host/ids/doc_ids.h"
+#include "host/ids/text_ids.h"
+#include "host/text/text_types.h"
 
 namespace host::testing {
 
@@ -22,6 +33,19 @@ namespace host::testing {
 struct SlugChunk {
   std::uint32_t tag;
   std::vector<std::uint8_t> data;
+};
+
+// A data tag as the builder puts it on text: the four strings, the stamp and the data
+// (none when hasData is false), in the attribute class of a product mode.
+struct TextTag {
+  std::uint32_t stamp = 1;
+  std::vector<std::uint8_t> data;
+  bool hasData = true;
+  std::string owner = "Rastelmo";
+  ClassID attributeClass = kDataTagTextAttrBoss;
+  std::string highlight = "Highlight";
+  std::string colour = "Green";
+  std::string spare = "Spare";
 };
 
 // A four-character code, as slug tags are.
@@ -62,6 +86,33 @@ class DocumentBuilder {
                    InterfaceID store = IID_IFRAMETAGDATA, const PMString& name = "Rastelmo");
   void SetItemSlugBytes(const UIDRef& item, const std::vector<std::uint8_t>& bytes,
                         InterfaceID store = IID_IFRAMETAGDATA, const PMString& name = "Rastelmo");
+
+  // A new story with the text and the end-of-story CR.
+  UIDRef AddStory(std::u16string_view text);
+  // A table of rows x columns anchored before the character at the index, its cells'
+  // texts given row by row (cells past the texts stay empty).
+  UIDRef AddTable(const UIDRef& story, TextIndex at, std::int32_t rows, std::int32_t columns,
+                  const std::vector<std::u16string>& cells = {});
+  // Where a cell's text begins in its story.
+  TextIndex CellStart(const UIDRef& table, std::int32_t row, std::int32_t column) const;
+  // A frame anchored in the story: a U+FFFC inserted before the character at the index
+  // and a frame of the size anchored there. Answers the frame.
+  UIDRef AddAnchoredFrame(const UIDRef& story, TextIndex at, PMReal width, PMReal height);
+  // Inserts text before the character at the index, by the editing rules.
+  void InsertText(const UIDRef& story, TextIndex at, std::u16string_view text);
+  // A data-tag text attribute over the range; the short form with the stamp and data of a
+  // variable-data tag.
+  void AddTag(const UIDRef& story, TextIndex start, std::int32_t length, const TextTag& tag);
+  void AddTag(const UIDRef& story, TextIndex start, std::int32_t length, std::uint32_t stamp,
+              std::vector<std::uint8_t> data = {});
+  // The table's override of the class: a plug-in's attribute as its stream bytes.
+  void SetTableOverride(const UIDRef& table, ClassID attributeClass,
+                        const std::vector<std::uint8_t>& bytes);
+  // A new paragraph or character style, and applying one over a range.
+  UID AddParagraphStyle(const PMString& name);
+  UID AddCharacterStyle(const PMString& name);
+  void ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length, UID style,
+                  ClassID strand);
 
   // Forgets the undo steps the building made and marks the document unmodified.
   DocumentBuilder& Clean();

@@ -63,6 +63,24 @@ Bytes DocSettings() {
   return chunk;
 }
 
+// The stored form of a table data-tag attribute: its stamp, the four strings (each a
+// 32-bit count of UTF-16 units and the units) and its data, little-endian.
+Bytes TableTagStream(std::uint32_t stamp, const std::string& data) {
+  Bytes bytes = LittleEndian({stamp});
+  for (const std::string text : {"Rastelmo", "Highlight", "Green", "Spare"}) {
+    const Bytes count = LittleEndian({static_cast<std::uint32_t>(text.size())});
+    bytes.insert(bytes.end(), count.begin(), count.end());
+    for (char c : text) {
+      bytes.push_back(static_cast<std::uint8_t>(c));
+      bytes.push_back(0);
+    }
+  }
+  const Bytes size = LittleEndian({static_cast<std::uint32_t>(data.size())});
+  bytes.insert(bytes.end(), size.begin(), size.end());
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
 std::string SampleText() {
   host::testing::DocumentBuilder doc(2);
   doc.SetDocSlug({{SlugTag("ZRKs"), DocSettings()}});
@@ -79,6 +97,16 @@ std::string SampleText() {
   const UIDRef price = doc.AddFrame(PMRect(54, 54, 306, 126), 1);
   doc.SetItemSlug(price, {{SlugTag("ZRKp"), LinkBlob("SKU-1002")}}, IID_IPAGEITEMDATASTORE,
                   "Tallivo");
+  // A story with a tagged key, and a table with a tagged price cell and a table rule.
+  const UIDRef story = doc.AddStory(u"Widget SKU-1001 at 12.50\rPrices:");
+  doc.AddTag(story, 7, 8, 1, LinkBlob("SKU-1001"));
+  const UIDRef table = doc.AddTable(story, 32, 2, 2, {u"Item", u"Price", u"Widget", u"12.50"});
+  doc.AddTag(story, doc.CellStart(table, 1, 1), 5, 2, LinkBlob("SKU-1001"));
+  doc.SetTableOverride(
+      table, ClassID(0xE2C19),
+      TableTagStream(3, R"({"version":1,"varTableAttrRec":{"varTableCritList":[{"item":1,)"
+                        R"("arg":"","context":0}],"varTableActionList":[{"item":2,"arg":"",)"
+                        R"("context":0}]}})"));
   std::string text, error;
   EXPECT_TRUE(host::WriteDocumentJson(*doc.database(), text, error)) << error;
   return text;

@@ -1,0 +1,97 @@
+// The numbers of the host's text and tables: stories and their strands, anchored objects,
+// styles, tables and their overrides, the text commands, and the companion components'
+// data-tag text attributes. Numbers the plug-in's code names are the host's own; the rest
+// are this host's choice, from the band 0x00FF0F00 to 0x00FF0FFF.
+#pragma once
+
+#include "host/base/ids.h"
+
+// --- interfaces --------------------------------------------------------------------------
+// A story's text model: its UTF-16 text, ended by the end-of-story CR, its story threads
+// and its strands.
+inline constexpr InterfaceID IID_ITEXTMODEL{0x202};
+// The document's story list: its stories in order.
+inline constexpr InterfaceID IID_ISTORYLIST{0x238};
+// An attribute strand (the character strand 0x235, the paragraph strand 0x236): the run at
+// an index, with its style and local overrides.
+inline constexpr InterfaceID IID_IATTRIBUTESTRAND{0x20A};
+// The owned-item strand (0x208): the anchored objects at U+FFFC characters.
+inline constexpr InterfaceID IID_IOWNEDITEMSTRAND{0x215};
+// On an owned-item strand's entry: the anchored object, whose first hierarchy child is the
+// anchored page item.
+inline constexpr InterfaceID IID_IANCHOREDOBJECT{0x254};
+// A table: its rows and columns, its cells' GridIDs and its anchor.
+inline constexpr InterfaceID IID_ITABLEMODEL{0xB606};
+// A table's overrides: the attribute of a class.
+inline constexpr InterfaceID IID_ITABLEATTRACCESSOR{0xB615};
+// A table's overrides: apply a list in place of the same classes, clear a list's classes.
+inline constexpr InterfaceID IID_ITABLEATTRMODIFIER{0xB63B};
+// A table's story threads, one per cell (GridID).
+inline constexpr InterfaceID IID_ITEXTSTORYTHREADDICT{620};
+// A table's text container: the story that holds its text.
+inline constexpr InterfaceID IID_ITABLETEXTCONTAINER{0xB64F};
+// The data-tag text attribute of the companion components.
+inline constexpr InterfaceID IID_IVORADATATAGATTR{0xC3901};
+// A story's text commands: the commands that insert, delete, replace and format its text.
+inline constexpr InterfaceID IID_ITEXTMODELCMDS{0x00FF0F01};
+// The data of the text commands.
+inline constexpr InterfaceID IID_ITEXTCMDDATA{0x00FF0F02};
+// One story thread: its text model, start and span.
+inline constexpr InterfaceID IID_ITEXTSTORYTHREAD{0x00FF0F03};
+// A paragraph or character style: its name.
+inline constexpr InterfaceID IID_ISTYLEINFO{0x00FF0F04};
+// On a document's workspace: its paragraph and its character style group.
+inline constexpr InterfaceID IID_IPARASTYLEGROUPMANAGER{0x00FF0F05};
+inline constexpr InterfaceID IID_ICHARSTYLEGROUPMANAGER{0x00FF0F06};
+// A table attribute's report, which the host asks of a table attribute class.
+inline constexpr InterfaceID IID_ITABLEATTRREPORT{0x00FF0F07};
+
+// --- classes -----------------------------------------------------------------------------
+// The strands, made on demand from a text model (QueryStrand).
+inline constexpr ClassID kOwnedItemStrandBoss{0x208};
+inline constexpr ClassID kCharAttrStrandBoss{0x235};
+inline constexpr ClassID kParaAttrStrandBoss{0x236};
+// The data-tag text attributes: variable-data mode and pricing mode.
+inline constexpr ClassID kDataTagTextAttrBoss{0xC3906};
+inline constexpr ClassID kPricingDataTagTextAttrBoss{0xACE06};
+// A story: its text model and text commands.
+inline constexpr ClassID kTextStoryBoss{0x00FF0F01};
+// An anchored object: the owned item at a U+FFFC, parent of the anchored page item.
+inline constexpr ClassID kAnchoredObjectBoss{0x00FF0F02};
+// A table, anchored in its story.
+inline constexpr ClassID kTableModelBoss{0x00FF0F03};
+// One story thread, made on demand from a table's thread dictionary.
+inline constexpr ClassID kTextStoryThreadBoss{0x00FF0F04};
+// A paragraph or character style.
+inline constexpr ClassID kStyleBoss{0x00FF0F05};
+// The text commands (ITextModelCmds makes them). Item list: the story.
+inline constexpr ClassID kInsertTextCmdBoss{0x00FF0F06};
+inline constexpr ClassID kDeleteTextCmdBoss{0x00FF0F07};
+inline constexpr ClassID kReplaceTextCmdBoss{0x00FF0F08};
+inline constexpr ClassID kApplyTextAttrCmdBoss{0x00FF0F09};
+inline constexpr ClassID kClearTextAttrCmdBoss{0x00FF0F0A};
+inline constexpr ClassID kApplyTextStyleCmdBoss{0x00FF0F0B};
+
+// --- implementations ---------------------------------------------------------------------
+inline constexpr ImplementationID kTextModelImpl{0x00FF0F01};
+inline constexpr ImplementationID kStoryListImpl{0x00FF0F02};
+inline constexpr ImplementationID kAttributeStrandImpl{0x00FF0F03};
+inline constexpr ImplementationID kOwnedItemStrandImpl{0x00FF0F04};
+inline constexpr ImplementationID kAnchoredObjectImpl{0x00FF0F05};
+inline constexpr ImplementationID kTextModelCmdsImpl{0x00FF0F06};
+inline constexpr ImplementationID kTextCmdDataImpl{0x00FF0F07};
+inline constexpr ImplementationID kInsertTextCmdImpl{0x00FF0F08};
+inline constexpr ImplementationID kDeleteTextCmdImpl{0x00FF0F09};
+inline constexpr ImplementationID kReplaceTextCmdImpl{0x00FF0F0A};
+inline constexpr ImplementationID kApplyTextAttrCmdImpl{0x00FF0F0B};
+inline constexpr ImplementationID kClearTextAttrCmdImpl{0x00FF0F0C};
+inline constexpr ImplementationID kApplyTextStyleCmdImpl{0x00FF0F0D};
+inline constexpr ImplementationID kDataTagTextAttrImpl{0x00FF0F0E};
+inline constexpr ImplementationID kStyleInfoImpl{0x00FF0F0F};
+inline constexpr ImplementationID kStyleGroupManagerImpl{0x00FF0F10};
+inline constexpr ImplementationID kTableModelImpl{0x00FF0F11};
+inline constexpr ImplementationID kTableAttrAccessorImpl{0x00FF0F12};
+inline constexpr ImplementationID kTableAttrModifierImpl{0x00FF0F13};
+inline constexpr ImplementationID kTextStoryThreadDictImpl{0x00FF0F14};
+inline constexpr ImplementationID kTableTextContainerImpl{0x00FF0F15};
+inline constexpr ImplementationID kTextStoryThreadImpl{0x00FF0F16};

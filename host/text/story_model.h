@@ -1,0 +1,92 @@
+// The text model's implementation, as the text area's own code (commands, tables, the
+// document checks) reaches it. Every change opens a transaction on the story's database
+// and records the window it replaced (TextStore), so undo and redo cost what the change
+// touched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/db/database.h"
+#include "host/db/persist.h"
+#include "host/doc/model_persist.h"
+#include "host/text/text_model.h"
+#include "host/text/text_store.h"
+
+namespace host {
+
+class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
+ public:
+  explicit StoryModel(IPMUnknown* boss);
+
+  // The story's implementation behind a text model; null for another.
+  static StoryModel* Of(const ITextModel* model);
+  static StoryModel* Of(const UIDRef& story);
+
+  // --- ITextModel ----------------------------------------------------------------------
+  std::int32_t TotalLength() const override { return store_.Length(); }
+  UTF16TextChar GetChar(TextIndex index) const override;
+  std::u16string_view GetText() const override { return store_.Text(); }
+  bool GetStoryThread(TextIndex index, TextStoryThreadSpan* span) const override;
+  UID GetTableAnchoredAt(TextIndex index) const override;
+  std::vector<UID> GetTables() const override;
+  IPMUnknown* QueryStrand(ClassID strandClass, InterfaceID interfaceID) const override;
+
+  const TextStore& Store() const { return store_; }
+
+  // --- changes ---------------------------------------------------------------------------
+  // Each answers false, changing nothing, when the range lies outside the text or would
+  // remove a closing character. Deleting or replacing U+FFFC characters deletes their
+  // anchored objects and the items below them.
+  bool Insert(TextIndex at, std::u16string_view text);
+  bool Delete(TextIndex start, std::int32_t length);
+  bool Replace(TextIndex start, std::int32_t length, std::u16string_view text);
+  // On the character strand, or with paragraphs on every paragraph the range touches (a
+  // range of 0 its paragraph).
+  bool ApplyAttributes(TextIndex start, std::int32_t length, const AttributeBossList& list,
+                       bool paragraphs);
+  bool ClearAttributes(TextIndex start, std::int32_t length, const std::vector<ClassID>& classes,
+                       bool paragraphs);
+  bool ApplyStyle(TextIndex start, std::int32_t length, UID style, bool paragraphs);
+  // Anchors a new table before the character at the index (in the primary text): its
+  // anchor and one CR per cell, the cells in row order.
+  bool InsertTable(TextIndex at, UID table, const std::vector<GridID>& cells);
+  // The owned item at a U+FFFC that holds none.
+  bool SetOwnedItem(TextIndex at, UID object);
+  // The initial text, outside undo (a new story).
+  void Init(std::u16string text, RunAttrsRef chars, RunAttrsRef paras);
+
+  // --- persistence -------------------------------------------------------------------------
+  void WriteJson(JsonWriter& writer) const override;
+  bool ReadJson(const JsonValue& value, std::string& error) override;
+  std::unique_ptr<PersistState> SaveState() override;
+  void RestoreState(const PersistState& state) override;
+
+ private:
+  class WindowChange;
+  class SpansChange;
+
+  // Whether [start, start + length) lies in the text without a closing character.
+  bool IsEditable(TextIndex start, std::int32_t length) const;
+  // The character attributes text inserted at the index takes.
+  RunAttrsRef InsertedAttrs(TextIndex at) const;
+  // Puts the window in place of [window.start, window.start + length) and records it.
+  void Put(std::int32_t length, const TextStore::Window& window);
+  // The window that text of these attributes makes at the index.
+  static TextStore::Window TextWindow(TextIndex at, std::u16string_view text, RunAttrsRef chars,
+                                      RunAttrsRef paras);
+  // Changes a copy of the attributes of each run (or paragraph) over the range.
+  template <class Change>
+  bool ChangeAttrs(TextIndex start, std::int32_t length, bool paragraphs, Change&& change);
+  // Deletes the anchored objects of the owned items in the range, and what lies below them.
+  void DeleteOwnedObjects(TextIndex start, std::int32_t length);
+
+  TextStore store_;
+};
+
+// A table's cells in row order; null for what is no table.
+const std::vector<GridID>* TableCells(const UIDRef& table);
+
+}  // namespace host

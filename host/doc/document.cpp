@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/base/json_text.h"
 #include "host/db/database.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/model_persist.h"
@@ -120,11 +121,12 @@ bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& writ
   JsonWriter writer(buffer);
   write(writer);
   rapidjson::Document form;
-  form.Parse(buffer.GetString(), buffer.GetSize());
+  std::string error;
+  if (!ParseJsonText(std::string_view(buffer.GetString(), buffer.GetSize()), form, error))
+    return false;
   InterfacePtr<IPMUnknown> implementation(database.Instantiate(uid, interfaceID));
   auto* persist = dynamic_cast<IJsonPersist*>(implementation.get());
-  std::string error;
-  return !form.HasParseError() && persist && persist->ReadJson(form, error);
+  return persist && persist->ReadJson(form, error);
 }
 
 void WriteHierarchy(JsonWriter& writer, UID parent, const std::vector<UID>& children) {

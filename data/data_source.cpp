@@ -757,7 +757,7 @@ std::int16_t CheckDataFileEncoding(ConstStr255Param definitionName, const char* 
   *state = kSourceUsable;
   void* buffer = nullptr;
   std::uint32_t length = 0;
-  err = ReadFileToBuffer(dataFilePath, Prefs().encodingSampleLength, &length, &buffer, err);
+  err = ReadFileToBuffer(dataFilePath, EncodingSampleLength(Prefs()), &length, &buffer, err);
   if (err != 0) return err;
   std::int32_t encoding = kFileEncodingNone;
   ClassifyDataFileEncoding(buffer, length, &encoding);

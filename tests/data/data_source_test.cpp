@@ -471,6 +471,21 @@ TEST_F(DataSourceTest, TheDataFileEncodingIsCheckedAgainstTheDefinition) {
 
   EXPECT_EQ(CheckDataFileEncoding(PStr("Prices"), "C:\\data\\missing.txt", &proceed, &state, 0),
             205);
+
+  // A sample length that no setting gives reads as the whole file, and one beyond the file
+  // reads the file: ASCII either way, so nothing is asked.
+  definition_->body.dataType = kDataTypeUtf8;
+  const std::string plain = WriteData(ascii, "sample.txt");
+  for (const std::int32_t sample : {-7, 0x7FFFFFF0}) {
+    SCOPED_TRACE(sample);
+    Prefs().encodingSampleLength = sample;
+    proceed = 9;
+    state = 9;
+    EXPECT_EQ(CheckDataFileEncoding(PStr("Prices"), plain.c_str(), &proceed, &state, 0), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(proceed, 1);
+  }
+  Prefs().encodingSampleLength = -1;
 }
 
 TEST_F(DataSourceTest, TheRunsDataFileMustExist) {

@@ -16,8 +16,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Passes the reader's events on to the document, counting the nesting and turning the
 // numbers, which the reader hands over as their text, into values. The library's own
-// conversion is not used: its exact path reads outside its tables for long fractions, and
-// its other path is neither exact nor safe from overflow of a long exponent.
+// conversion is not used: its exact path reads outside its tables for long fractions and
+// misreads others, and its other path is not exact, while a coordinate must read back as
+// the double that was written.
 class Forwarder {
  public:
   explicit Forwarder(rapidjson::Document& document) : document_(document) {}

@@ -96,8 +96,8 @@ TEST(JsonTextTest, DamagedTextIsRefusedWithTheByteWhereItGoesWrong) {
       {"a negative number no double holds", "[-1e400]", "at byte 1"},
       {"a number too small for a double", "[2e-324]", "beyond what a double holds (at byte 1)"},
       {"a number too small for a double", "[1e-400]", "beyond what a double holds"},
-      {"an exponent that overflows on the way", "[0." + std::string(100000, '0') + "1e-2147483647]",
-       "beyond what a double holds"},
+      {"a long fraction with an exponent far below",
+       "[0." + std::string(100000, '0') + "1e-2147483647]", "beyond what a double holds"},
       {"an integer part beyond a double", "[" + std::string(400, '9') + "]", "at byte 1"},
   };
   for (const auto& c : cases) {

@@ -251,7 +251,7 @@ TEST_F(RuleRecordsTest, TextThatDoesNotParseFailsWithOneAlert) {
       // Only a whole byte-order mark is skipped.
       "\xEF\xBB{}",
       "\xBF{}",
-      // A number no double holds, and one whose exponent overflows an int on the way.
+      // Numbers no double holds, too large and too small.
       R"({"x":1e400})",
       R"({"x":0.)" + std::string(100000, '0') + "1e-2147483647}",
   };

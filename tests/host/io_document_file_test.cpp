@@ -94,6 +94,15 @@ class IoDocumentFileTest : public ::testing::Test {
     InstantiateUID<INote>(frame)->Set("a plug-in's own bytes");
   }
 
+  // The file's text of a filled document of two pages.
+  std::string FilledText() {
+    host::testing::DocumentBuilder doc(2);
+    Fill(doc);
+    std::string text, error;
+    EXPECT_TRUE(host::WriteDocumentJson(*doc.database(), text, error)) << error;
+    return text;
+  }
+
   host::testing::TestSession test_;
 };
 
@@ -197,6 +206,18 @@ rapidjson::Value& OfClass(rapidjson::Document& file, const char* classText) {
   return file["objects"][0];
 }
 
+// The text of a valid file after an edit of its JSON.
+std::string Edited(const std::string& valid,
+                   const std::function<void(rapidjson::Document&)>& edit) {
+  rapidjson::Document file;
+  file.Parse(valid.c_str());
+  edit(file);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  file.Accept(writer);
+  return buffer.GetString();
+}
+
 TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReason) {
   host::testing::DocumentBuilder doc(2);
   Fill(doc);
@@ -275,15 +296,8 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
        [](rapidjson::Document& f) { f["document"]["workspace"].SetUint(3); }},
   };
   for (const Damage& damage : damages) {
-    rapidjson::Document file;
-    file.Parse(valid.c_str());
-    ASSERT_FALSE(file.HasParseError());
-    damage.edit(file);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    file.Accept(writer);
     std::string reason;
-    EXPECT_EQ(host::ReadDocumentJson(buffer.GetString(), "damaged", reason), nullptr)
+    EXPECT_EQ(host::ReadDocumentJson(Edited(valid, damage.edit), "damaged", reason), nullptr)
         << damage.what;
     EXPECT_FALSE(reason.empty()) << damage.what;
   }
@@ -299,22 +313,16 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
 // The JSON of a valid file with the first coordinate of a frame's bounds written as the
 // number text given.
 std::string WithBoundsNumber(const std::string& valid, const std::string& number) {
-  rapidjson::Document file;
-  file.Parse(valid.c_str());
-  OfClass(file, "0x6201")["model"]["0xFF0E04"]["bounds"][0].SetDouble(12345.678);
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  file.Accept(writer);
-  std::string text = buffer.GetString();
+  std::string text = Edited(valid, [](rapidjson::Document& f) {
+    OfClass(f, "0x6201")["model"]["0xFF0E04"]["bounds"][0].SetDouble(12345.678);
+  });
   text.replace(text.find("12345.678"), 9, number);
   return text;
 }
 
 TEST_F(IoDocumentFileTest, TheWholeTextIsReadItsNestingWithinALimitAndItsNumbersExactly) {
-  host::testing::DocumentBuilder doc(2);
-  Fill(doc);
-  std::string valid, error;
-  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), valid, error)) << error;
+  const std::string valid = FilledText();
+  std::string error;
 
   const struct {
     const char* what;
@@ -361,27 +369,17 @@ TEST_F(IoDocumentFileTest, TheWholeTextIsReadItsNestingWithinALimitAndItsNumbers
 }
 
 TEST_F(IoDocumentFileTest, PlugInDataThatEndsBeforeItsStateIsDamaged) {
-  host::testing::DocumentBuilder doc(2);
-  Fill(doc);
-  std::string valid, error;
-  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), valid, error)) << error;
-  rapidjson::Document file;
-  file.Parse(valid.c_str());
   // The note claims five bytes and holds three.
-  OfClass(file, "0x6201")["data"]["0x7E5F01"].SetString("05414243");
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  file.Accept(writer);
+  const std::string text = Edited(FilledText(), [](rapidjson::Document& f) {
+    OfClass(f, "0x6201")["data"]["0x7E5F01"].SetString("05414243");
+  });
   std::string reason;
-  EXPECT_EQ(host::ReadDocumentJson(buffer.GetString(), "short", reason), nullptr);
+  EXPECT_EQ(host::ReadDocumentJson(text, "short", reason), nullptr);
   EXPECT_THAT(reason, ::testing::HasSubstr("the data of 0x7E5F01 ends before its state does"));
 }
 
 TEST_F(IoDocumentFileTest, ListsAndParentsThatDisagreeAreRefusedForThatReason) {
-  host::testing::DocumentBuilder doc(2);
-  Fill(doc);
-  std::string valid, error;
-  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), valid, error)) << error;
+  const std::string valid = FilledText();
   const struct {
     const char* what;
     std::function<void(rapidjson::Document&)> edit;
@@ -401,14 +399,8 @@ TEST_F(IoDocumentFileTest, ListsAndParentsThatDisagreeAreRefusedForThatReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    rapidjson::Document file;
-    file.Parse(valid.c_str());
-    c.edit(file);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    file.Accept(writer);
     std::string reason;
-    EXPECT_EQ(host::ReadDocumentJson(buffer.GetString(), "damaged", reason), nullptr);
+    EXPECT_EQ(host::ReadDocumentJson(Edited(valid, c.edit), "damaged", reason), nullptr);
     EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
   }
 }

@@ -1,6 +1,8 @@
 #include "core/app_prefs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/implementation_ids.h"
 #include "core/memory.h"
@@ -59,20 +61,8 @@ class VORAAppPrefs : public CPMPersist<IVORAAppPrefs> {
     stream->XferInt16(flagB_);
     stream->XferInt32(blobLength_);
     if (stream->IsReading()) {
-      if (blobLength_ < 0) blobLength_ = kNoBlob;
-      const std::int32_t wanted = blobLength_ == kNoBlob ? 0 : blobLength_;
-      // A block of another size would take the wrong number of bytes from the stream and
-      // leave the object's length and block disagreeing: an undo across a change of size
-      // must bring back the old block whole.
-      if (blob_ && static_cast<std::int32_t>(GetPtrSize(blob_)) != wanted) {
-        DisposePtr(blob_);
-        blob_ = nullptr;
-      }
-      if (!blob_) blob_ = NewPtr(wanted);
-      if (!blob_) {
-        blobLength_ = kNoBlob;
-        return;
-      }
+      ReadBlob(stream);
+      return;
     }
     if (blob_) {
       stream->XferByte(static_cast<std::uint8_t*>(blob_),
@@ -81,6 +71,34 @@ class VORAAppPrefs : public CPMPersist<IVORAAppPrefs> {
   }
 
  private:
+  // The length comes from a document and is not trusted: the bytes are taken in pieces, so
+  // that a length beyond the end of the stream meets that end (which fails the stream for
+  // its reader) before a block of that length is asked for. A block of the stored length
+  // takes the bytes whole; the object's length and block never disagree, so that an undo
+  // across a change of size brings back the old block whole.
+  void ReadBlob(IPMStream* stream) {
+    if (blobLength_ < 0) blobLength_ = kNoBlob;
+    const std::size_t wanted = blobLength_ == kNoBlob ? 0 : static_cast<std::size_t>(blobLength_);
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t taken = 0;
+    while (taken < wanted) {
+      const std::size_t piece = std::min(kPiece, wanted - taken);
+      bytes.resize(taken + piece);
+      const std::int32_t got =
+          stream->XferByte(bytes.data() + taken, static_cast<std::int32_t>(piece));
+      taken += static_cast<std::size_t>(std::max(got, 0));
+      if (got != static_cast<std::int32_t>(piece)) break;
+    }
+    DisposePtr(blob_);
+    blob_ = taken == wanted ? NewPtr(static_cast<std::int32_t>(wanted)) : nullptr;
+    if (!blob_) {
+      blobLength_ = kNoBlob;
+      return;
+    }
+    if (wanted > 0) std::memcpy(blob_, bytes.data(), wanted);
+  }
+
   void Change(std::int16_t& field, std::int16_t value) {
     if (field == value) return;
     host::DatabaseTransaction transaction(GetDataBase());

@@ -438,3 +438,12 @@ void SetDefaultPrefs(std::int16_t keep) {
   SetSequencingAndNumbering(p);
   SetRuleDefaults(p);
 }
+
+std::int32_t NumberingWidth(const PrefsBlock& prefs) {
+  const std::int32_t width = prefs.i32_26108;
+  return width >= 0 && width <= kNumberingWidthMax ? width : 0;
+}
+
+std::int32_t EncodingSampleLength(const PrefsBlock& prefs) {
+  return prefs.encodingSampleLength >= -1 ? prefs.encodingSampleLength : -1;
+}

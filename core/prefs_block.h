@@ -465,6 +465,14 @@ unsigned char* PrefsBlockBytes();
 // as they are. The name and the version are written either way.
 void SetDefaultPrefs(std::int16_t keep);
 
+// Readers of the numbers that size what is made from them. The file is loaded as it stands,
+// so a value that the settings cannot hold reads as its field's default: the numbering
+// width is 0 to kNumberingWidthMax, the encoding sample -1 (the whole file) or a count of
+// bytes, of which no more than the file holds are read.
+inline constexpr std::int32_t kNumberingWidthMax = 255;
+std::int32_t NumberingWidth(const PrefsBlock& prefs);
+std::int32_t EncodingSampleLength(const PrefsBlock& prefs);
+
 // The texts of the defaults that are translated from string keys.
 inline constexpr const char* kDefaultNoDataStringKey = "0x1B9E00kVORADefaultNoDataString";
 inline constexpr const char* kDefaultNoMatchStringKey = "0x1B9E00kVORADefaultNoMatchString";

@@ -182,10 +182,10 @@ InterfaceID ItemStoreID(std::int16_t pricing) {
   return pricing ? IID_IPAGEITEMDATASTORE : IID_IFRAMETAGDATA;
 }
 
-}  // namespace
-
-std::int16_t GetDocSlugChunk(const UIDRef& document, std::uint32_t tag, void** outData,
-                             std::int32_t* outLength, std::int16_t mode) {
+// The chunk of the current store when it holds at least `least` bytes, else the chunk of
+// the earlier store of the mode.
+std::int16_t GetDocChunkOfAtLeast(const UIDRef& document, std::uint32_t tag, std::int32_t least,
+                                  void** outData, std::int32_t* outLength, std::int16_t mode) {
   ClearOuts(outData, outLength);
   UIDRef workspace = WorkspaceOf(document);
   if (!workspace.IsValid()) return 0;
@@ -194,7 +194,7 @@ std::int16_t GetDocSlugChunk(const UIDRef& document, std::uint32_t tag, void** o
     std::int32_t length = 0;
     ChunkRead read = ReadChunk(current.get(), tag, outData, &length);
     if (read == ChunkRead::kNoMemory) return 0;
-    if (read == ChunkRead::kFound && length > 0) {
+    if (read == ChunkRead::kFound && length >= least) {
       if (outLength) *outLength = length;
       return 1;
     }
@@ -204,6 +204,13 @@ std::int16_t GetDocSlugChunk(const UIDRef& document, std::uint32_t tag, void** o
   InterfacePtr<IDocSlugData> earlier = InstantiateUID<IDocSlugData>(
       workspace, mode == 1 ? IID_IEARLIERPRICINGDOCSLUGDATA : IID_IEARLIERDOCSLUGDATA);
   return ReadChunk(earlier.get(), tag, outData, outLength) == ChunkRead::kFound ? 1 : 0;
+}
+
+}  // namespace
+
+std::int16_t GetDocSlugChunk(const UIDRef& document, std::uint32_t tag, void** outData,
+                             std::int32_t* outLength, std::int16_t mode) {
+  return GetDocChunkOfAtLeast(document, tag, 1, outData, outLength, mode);
 }
 
 std::int16_t GetItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void** outData,
@@ -291,8 +298,10 @@ std::int16_t SlugSettingsChunk(IDocument* document, std::int16_t operation,
     void* data = nullptr;
     std::int32_t length = 0;
     std::int16_t done = 0;
-    // A chunk shorter than the record is not taken: it cannot fill it.
-    if (GetDocSlugChunk(ref, kSlugTagDocSettings, &data, &length, mode) &&
+    // A chunk shorter than the record cannot fill it: a short one in the current store
+    // counts as none there, and one from the earlier store is not taken.
+    if (GetDocChunkOfAtLeast(ref, kSlugTagDocSettings, kDocSlugSettingsSize, &data, &length,
+                             mode) &&
         length >= kDocSlugSettingsSize) {
       DocSlugSettingsFromChunk(static_cast<const std::uint8_t*>(data), settings);
       done = 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine_globals.h"
@@ -34,6 +35,22 @@ void CopyPath(char* dst, const char* src) {
 
 bool SamePath(const char* a, const char* b) {
   return std::strncmp(a, b, kSourcePathSize) == 0;
+}
+
+// The one name of an index file, as the index operations resolve a path: '/' as '\', "."
+// and ".." taken out, a relative path taken inside "Index Files". A cached source keeps its
+// index by this name and every comparison goes by it, so that one index is one source
+// whatever form a definition gives its path. A path that does not resolve (a network path,
+// "C:x") keeps its own form.
+void CanonicalIndexPath(const char* path, char* canonical) {
+  char resolved[kIndexPathSize];
+  ResolveIndexFilePath(path, resolved);
+  CopyPath(canonical, resolved[0] != '\0' ? resolved : path);
+}
+
+BuildSourceIndexFn& BuildOverride() {
+  static BuildSourceIndexFn fn;
+  return fn;
 }
 
 // Length-prefixed strings equal byte for byte, length included.
@@ -210,8 +227,10 @@ std::int16_t LoadFileSource(DataSourceNode* node, RecordDefinition* definition,
     CloseIndexRecord(&node->pool, source->index);
     source->index = nullptr;
   }
-  err = BuildSourceIndex(definition, source->indexPath, noPrompt, reportLayout, checkEncoding,
-                         state, message, 0);
+  err = BuildOverride() ? BuildOverride()(definition, source->indexPath, noPrompt, reportLayout,
+                                          checkEncoding, state, message, 0)
+                        : BuildSourceIndex(definition, source->indexPath, noPrompt, reportLayout,
+                                           checkEncoding, state, message, 0);
   if (err != 0 || *state < 0) return err;
   index = nullptr;
   err = LoadIndexFile(&node->pool, source, definition, &index, 0);
@@ -529,8 +548,8 @@ std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definiti
       return err;
     }
     if (cancelled) {
-      // A refused encoding keeps its own state.
-      if (*state >= 0) *state = kSourceNotChosen;
+      // A refused encoding is a file not chosen, whatever state the question left.
+      *state = kSourceNotChosen;
       WipeSettings(&odbc);
       WipeSettings(&http);
       return 0;
@@ -542,9 +561,13 @@ std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definiti
     WipeSettings(&http);
     return 0;
   }
+  if (kind == kSourceKindFile) {
+    char canonical[kSourcePathSize];
+    CanonicalIndexPath(indexPath, canonical);
+    CopyPath(indexPath, canonical);
+  }
 
   DataSourceNode* node = FindCachedNode(*cache, kind, indexPath, odbc, http);
-  bool fresh = false;
   if (!node) {
     node = static_cast<DataSourceNode*>(NewPtrClear(sizeof(DataSourceNode)));
     if (!node) err = kSourceMemoryErr;
@@ -564,7 +587,6 @@ std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definiti
       if (kind == kSourceKindOdbc) node->source->odbcSettings = odbc;
       if (kind == kSourceKindHttp) node->source->httpSettings = http;
       LinkAtHead(*cache, node);
-      fresh = true;
     }
   }
   WipeSettings(&odbc);
@@ -574,11 +596,10 @@ std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definiti
   err = LoadDataSource(node, definition, noPrompt, reportLayout, chooseAgain, fileChosen ? 0 : 1,
                        state, message, 0);
   if (err != 0 || *state < 0) {
-    // A node made for this open that could not be loaded would never be found again.
-    if (fresh) {
-      Unlink(*cache, node);
-      CloseNode(node);
-    }
+    // A node that could not be loaded, new or cached, holds no usable source: a new one
+    // would never be found again, a cached one would be found with what failed to load.
+    Unlink(*cache, node);
+    CloseNode(node);
     return err;
   }
   *source = node->source;
@@ -611,12 +632,12 @@ std::int16_t CheckDataSourceCurrent(const RecordDefinition* definition, std::uin
   const std::int16_t kind = GetDataSourceKind(definition->body.dataAccessMode);
   if (kind == kSourceKindFile) {
     IndexHeader* header = SharedIndexHeader();
-    if (!header) return 0;
+    if (!header || definition->body.databasePath[0] == '\0') return 0;
+    char indexPath[kSourcePathSize];
+    CanonicalIndexPath(definition->body.databasePath, indexPath);
     FileRefNum ref = kNoFileRef;
     std::int16_t sys = 0;
-    if (FileOpen(definition->body.databasePath, kFilePermRead, &ref, &sys, 0) != kFileNoErr) {
-      return 0;
-    }
+    if (FileOpen(indexPath, kFilePermRead, &ref, &sys, 0) != kFileNoErr) return 0;
     std::int32_t count = kIndexHeaderBufferSize;
     const std::int16_t read = FileRead(ref, header, &count, &sys, 0);
     FileClose(ref);
@@ -757,7 +778,7 @@ std::int16_t CheckDataFileEncoding(ConstStr255Param definitionName, const char* 
   *state = kSourceUsable;
   void* buffer = nullptr;
   std::uint32_t length = 0;
-  err = ReadFileToBuffer(dataFilePath, Prefs().encodingSampleLength, &length, &buffer, err);
+  err = ReadFileToBuffer(dataFilePath, EncodingSampleLength(Prefs()), &length, &buffer, err);
   if (err != 0) return err;
   std::int32_t encoding = kFileEncodingNone;
   ClassifyDataFileEncoding(buffer, length, &encoding);
@@ -827,11 +848,13 @@ std::int16_t DeleteQueuedIndexFiles(std::int16_t err) {
   IndexDeletionEntry*& queue = IndexDeletionQueue();
   while (queue) {
     IndexDeletionEntry* entry = queue;
+    char canonical[kSourcePathSize];
+    CanonicalIndexPath(entry->path, canonical);
     DataSourceNode* head = DataSourceCache();
     if (head) {
       DataSourceNode* node = head;
       do {
-        if (node->source && node->source->index && SamePath(node->source->indexPath, entry->path)) {
+        if (node->source && node->source->index && SamePath(node->source->indexPath, canonical)) {
           CloseCachedNode(node);
           break;
         }
@@ -955,4 +978,8 @@ std::int16_t GetDbDefDataType(const RecordDefinition* definition, const OpenSour
   if (!source->index) return kDataTypeSourceErr;
   *type = source->index->header.dataType;
   return 0;
+}
+
+void SetBuildSourceIndexForTesting(BuildSourceIndexFn fn) {
+  BuildOverride() = std::move(fn);
 }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/memory.h"
 #include "core/pstring.h"
@@ -125,7 +126,9 @@ std::int16_t OpenDataSource(RecordDefinition* definition, std::uint8_t noPrompt,
                             OpenSourceRecord** source, std::int16_t* state, std::uint16_t* dataType,
                             StringPtr message, std::int16_t err, const char* presetPath = nullptr);
 // Finds the cached source of the definition or makes one, then refreshes it with
-// LoadDataSource. Errors: kSourceMemoryErr.
+// LoadDataSource; a source that cannot be loaded leaves the cache. An index path is
+// resolved once, as the index operations resolve it (a relative one inside "Index Files"),
+// and the cache keeps and compares the resolved path. Errors: kSourceMemoryErr.
 std::int16_t FindOrOpenSource(DataSourceNode** cache, RecordDefinition* definition,
                               std::uint8_t noPrompt, std::uint8_t reportLayout,
                               std::uint8_t chooseAgain, OpenSourceRecord** source,
@@ -138,8 +141,9 @@ std::int16_t LoadDataSource(DataSourceNode* node, RecordDefinition* definition,
                             std::uint8_t chooseAgain, std::uint8_t checkEncoding,
                             std::int16_t* state, StringPtr message, std::int16_t err);
 
-// Tests the definition's source without opening it into the cache. dataFilePath takes
-// kSourcePathSize bytes; each out block is optional.
+// Tests the definition's source without opening it into the cache (an index by its
+// resolved path, as the cache knows it). dataFilePath takes kSourcePathSize bytes; each out
+// block is optional.
 std::int16_t CheckDataSourceCurrent(const RecordDefinition* definition, std::uint8_t* exists,
                                     std::uint8_t* current, char* dataFilePath,
                                     ConnectionSettings* odbcSettings,
@@ -202,3 +206,11 @@ void FormatTimeStampMs(char* text);
 // open index was built with. Errors: kDataTypeSourceErr.
 std::int16_t GetDbDefDataType(const RecordDefinition* definition, const OpenSourceRecord* source,
                               std::uint16_t* type, std::int16_t err);
+
+// Tests of the cache can stand a function in for BuildSourceIndex, the build that a stale
+// or missing index gets; an empty function puts the build back.
+using BuildSourceIndexFn = std::function<std::int16_t(
+    const RecordDefinition* definition, char* indexPath, std::uint8_t noPrompt,
+    std::uint8_t reportLayout, std::uint8_t checkEncoding, std::int16_t* state, StringPtr message,
+    std::int16_t err)>;
+void SetBuildSourceIndexForTesting(BuildSourceIndexFn fn);

@@ -74,14 +74,31 @@ class Values {
   std::uint32_t left_;
 };
 
-// A text value: the bytes between the quote marks of one quoted text, else the whole token.
-// The quote marks go before the value is cut to its field, so that a quoted value as long as
-// its field still fits.
-std::string_view TextOf(const Token& token) {
-  const unsigned char* text = token.bytes;
-  std::uint32_t length = token.length;
-  UnquoteToken(token.bytes, token.length, &text, &length);
-  return {reinterpret_cast<const char*>(text), length};
+std::string_view WholeOf(const Token& token) {
+  return {reinterpret_cast<const char*>(token.bytes), token.length};
+}
+
+// A text value: the bytes between the quote marks of one quoted text; otherwise the token
+// without its quote marks, which stand in it as NUL bytes and are never part of a value
+// (the tokenizer keeps no other NUL). The quote marks go before the value is cut to its
+// field, so that a quoted value as long as its field still fits.
+std::string TextOf(std::string_view token) {
+  const unsigned char* between = nullptr;
+  std::uint32_t length = 0;
+  if (UnquoteToken(reinterpret_cast<const unsigned char*>(token.data()),
+                   static_cast<std::uint32_t>(token.size()), &between, &length)) {
+    return std::string(reinterpret_cast<const char*>(between), length);
+  }
+  std::string text;
+  text.reserve(token.size());
+  for (const char c : token) {
+    if (c != '\0') text += c;
+  }
+  return text;
+}
+
+std::string TextOf(const Token& token) {
+  return TextOf(WholeOf(token));
 }
 
 // Into a length-prefixed slot of `size` bytes, cut to size - 1 characters; the rest of the
@@ -101,7 +118,7 @@ void StoreText(unsigned char (&slot)[N], const Token& token) {
 // A path slot holds at most 1,023 bytes and its terminator.
 template <std::size_t N>
 void StorePath(char (&slot)[N], const Token& token) {
-  const std::string_view text = TextOf(token);
+  const std::string text = TextOf(token);
   const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
   std::memset(slot, 0, N);
   std::memcpy(slot, text.data(), length);
@@ -115,10 +132,6 @@ bool EqualsFolded(std::string_view text, std::string_view word) {
     if (c != static_cast<unsigned char>(word[i])) return false;
   }
   return true;
-}
-
-std::string_view WholeOf(const Token& token) {
-  return {reinterpret_cast<const char*>(token.bytes), token.length};
 }
 
 // The text up to its first ':' read as a signed decimal; nullopt when it is not a number.
@@ -213,14 +226,15 @@ std::int16_t HandleSignature(Values& values) {
 
 // A protected password is opened whole; a plain one (an older file) is taken as it stands.
 void StorePassword(unsigned char (&slot)[256], const Token& token) {
-  const std::string_view text = TextOf(token);
+  std::string text = TextOf(token);
   if (!platform::IsProtectedSecret(text)) {
     StoreText(slot, sizeof slot, text);
-    return;
+  } else {
+    std::string plain = platform::UnprotectSecret(text);
+    StoreText(slot, sizeof slot, plain);
+    std::fill(plain.begin(), plain.end(), '\0');
   }
-  std::string plain = platform::UnprotectSecret(text);
-  StoreText(slot, sizeof slot, plain);
-  std::fill(plain.begin(), plain.end(), '\0');
+  std::fill(text.begin(), text.end(), '\0');
 }
 
 // Character codes in file order, as the older files gave the delimiters; nullopt when one
@@ -928,7 +942,7 @@ struct OrdinaryBytes {
   bool inside[256];
   constexpr OrdinaryBytes() : outside(), inside() {
     for (int c = 0; c < 256; ++c) {
-      const bool special = c == '\r' || c == '\n' || c == '\\' || c == '"' || c == '\'';
+      const bool special = c == '\r' || c == '\n' || c == 0 || c == '\\' || c == '"' || c == '\'';
       inside[c] = !special;
       outside[c] = !special && c != '\t' && c != ' ' && c != ',' && c != ';';
     }
@@ -1006,7 +1020,8 @@ std::int16_t Tokenize(DDFReaderState* state, const unsigned char* bytes, std::ui
       }
     }
     const unsigned char c = bytes[i++];
-    if (c == '\r' || c == '\n') continue;
+    // A NUL byte is dropped like a line break: in a token it stands only for a quote mark.
+    if (c == '\r' || c == '\n' || c == 0) continue;
     if (state->escape) {
       state->escape = 0;
       if (c == '\\' || c == '"' || c == '\'') {
@@ -1149,16 +1164,9 @@ std::int16_t AddField(DDF* /*ddf*/, RecordDefinition* definition, const unsigned
   const std::size_t next = name.find(':');
   if (next != std::string_view::npos) name = name.substr(0, next);
   std::string unquoted;
-  const unsigned char* between = nullptr;
-  std::uint32_t betweenLength = 0;
-  if (UnquoteToken(reinterpret_cast<const unsigned char*>(name.data()),
-                   static_cast<std::uint32_t>(name.size()), &between, &betweenLength)) {
-    name = std::string_view(reinterpret_cast<const char*>(between), betweenLength);
-  } else if (name.find('\0') != std::string_view::npos) {
-    // A quoted name cut at a ':' keeps one quote mark: it is no part of the name.
-    for (char c : name) {
-      if (c != '\0') unquoted += c;
-    }
+  if (name.find('\0') != std::string_view::npos) {
+    // Quoted, or a quoted name cut at a ':' that keeps one quote mark.
+    unquoted = TextOf(name);
     name = unquoted;
   } else if (const auto code = NumberIn(name); code && *code < 256 && !name.empty()) {
     unquoted.assign(1, static_cast<char>(*code));

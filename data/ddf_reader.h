@@ -2,9 +2,10 @@
 // documents and of the definitions the manager serialises.
 //
 // A statement is a list of values followed by one keyword and a semicolon. TAB, blank,
-// comma and semicolon separate tokens outside quotes; CR and LF are dropped wherever they
-// stand. A double or a single quote switches the one quoted state and stands in the token
-// as a NUL byte; a backslash makes the next backslash or quote mark an ordinary character.
+// comma and semicolon separate tokens outside quotes; CR, LF and NUL are dropped wherever
+// they stand. A double or a single quote switches the one quoted state and stands in the
+// token as a NUL byte, which no text value keeps; a backslash makes the next backslash or
+// quote mark an ordinary character.
 // Values are taken from the last to the first, by the keyword's handler, and what a
 // handler leaves is dropped. Everything the text gets wrong is forgiven (unknown keywords,
 // statements without their object, missing, surplus or malformed values, full arrays),

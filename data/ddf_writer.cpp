@@ -77,6 +77,15 @@ std::int64_t EscapedSize(std::string_view value) {
 std::int16_t AppendValue(DDFStatementBuffer* buffer, bool reset, bool force, std::string_view value,
                          bool separate = true) {
   if (reset) buffer->length = 0;
+  // A NUL byte has no written form: the reader drops every NUL it meets, so a value is
+  // written without them and reads back the same after every save.
+  std::string kept;
+  if (value.find('\0') != std::string_view::npos) {
+    for (const char c : value) {
+      if (c != '\0') kept += c;
+    }
+    value = kept;
+  }
   const bool quote = force || NeedsQuotes(value);
   const bool blank = separate && buffer->length != 0;
   const std::int64_t size = EscapedSize(value) + (quote ? 2 : 0) + (blank ? 1 : 0);

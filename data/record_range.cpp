@@ -130,7 +130,9 @@ std::int16_t Parse(const PMString& text, RecordList* list, ParsedRange* parsed) 
       const std::int64_t record = n - 1;
       if (spans.ContainsAny(record, record)) return kRecordRangeDuplicateRecords;
       if (list->count > 0 && record < list->entries[list->count - 1]) return kRecordRangeOrder;
-      if (!AppendRecordListEntry(list, static_cast<std::int32_t>(record))) return kMemFullErr;
+      if (!AppendRecordListEntry(list, static_cast<std::int32_t>(record))) {
+        return kRecordRangeInvalidNumber;
+      }
       spans.Add(record, record);
       parsed->lowest = std::min(parsed->lowest, n);
       parsed->highest = std::max(parsed->highest, n);
@@ -148,7 +150,10 @@ std::int16_t Parse(const PMString& text, RecordList* list, ParsedRange* parsed) 
     if (b < a) return kRecordRangeOrder;
     if (a == 0 || b == 0) return kRecordRangeRecordZero;
     if (spans.ContainsAny(a - 1, b - 1)) return kRecordRangeDuplicateRecords;
-    if (!Reserve(list, list->count + static_cast<std::uint64_t>(b - a + 1))) return kMemFullErr;
+    // Records that no list can hold make a range as bad as one that is no number.
+    if (!Reserve(list, list->count + static_cast<std::uint64_t>(b - a + 1))) {
+      return kRecordRangeInvalidNumber;
+    }
     for (std::int64_t record = a - 1; record <= b - 1; ++record) {
       list->entries[list->count++] = static_cast<std::int32_t>(record);
     }

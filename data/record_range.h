@@ -58,8 +58,9 @@ const char* RecordRangeErrorKey(std::int16_t error);
 // lowest and highest number and leaves the list empty.
 //
 // Answers 0, or a range error (1 to 8), which is shown at once in an error alert: from and
-// to are then not set and the list keeps what was appended before the error. When memory
-// for the list fails, answers kMemFullErr without an alert.
+// to are then not set and the list keeps what was appended before the error. Records that
+// the list cannot hold (a range too large for memory) are kRecordRangeInvalidNumber, like a
+// piece that is no number.
 std::int16_t VORAParseRecordRange(const PMString& text, std::int32_t* from, std::int32_t* to,
                                   RecordList* list = nullptr, std::uint16_t listFlag = 0);
 

@@ -28,16 +28,16 @@ std::int16_t ReadFileToBuffer(const char* path, std::int32_t length, std::uint32
     SetErrorArgumentToSystemText(sys);
     return kReadFileOpenErr;
   }
-  if (length == -1) {
-    std::uint32_t size = 0;
-    const std::int16_t measured = FileGetEOF(ref, &size, &sys, 0);
-    if (measured != kFileNoErr) {
-      FileClose(ref);
-      return measured;
-    }
-    // A file beyond what one block can hold is read as far as a block goes.
-    length = size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+  std::uint32_t size = 0;
+  const std::int16_t measured = FileGetEOF(ref, &size, &sys, 0);
+  if (measured != kFileNoErr) {
+    FileClose(ref);
+    return measured;
   }
+  // A file beyond what one block can hold is read as far as a block goes; a length beyond
+  // the file asks for no more than the file holds.
+  const std::int32_t whole = size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+  if (length == -1 || length > whole) length = whole;
   if (length < 0) length = 0;
   void* block = NewPtr(length);
   if (!block) {

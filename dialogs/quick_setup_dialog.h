@@ -11,7 +11,8 @@ inline constexpr std::int16_t kReadFileOpenErr = 205;
 inline constexpr std::int16_t kReadFileMemoryErr = 30;
 
 // Reads at most `length` bytes (the whole file for -1) of the file at the NUL-terminated
-// path into a new pointer block that the caller frees. *bytesRead is the number of bytes
+// path into a new pointer block that the caller frees; the block is never larger than the
+// file. *bytesRead is the number of bytes
 // read. Errors: kReadFileOpenErr, kReadFileMemoryErr, and the file layer's errors of
 // measuring and reading the file (after a failed read *buffer is null).
 std::int16_t ReadFileToBuffer(const char* path, std::int32_t length, std::uint32_t* bytesRead,

@@ -222,7 +222,7 @@ std::uint16_t FormatConsecutiveNumber(char** value, std::uint32_t* length,
   const char padChar[2] = {static_cast<char>(prefs.u8_26112), '\0'};
   FormatPaddedNumber(out, current - first + start,
                      PMString::FromPlatform(NumberingText(prefs.str_25980)),
-                     PMString::FromPlatform(NumberingText(prefs.str_26044)), prefs.i32_26108,
+                     PMString::FromPlatform(NumberingText(prefs.str_26044)), NumberingWidth(prefs),
                      PMString::FromPlatform(padChar));
   const std::string bytes = out.GetPlatformString();
   ReplaceValueBlock(value, length, reinterpret_cast<const unsigned char*>(bytes.data()),

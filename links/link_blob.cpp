@@ -260,8 +260,9 @@ std::int16_t UnflattenLinkRecord(const void* blob, dbLinkRec* link, std::uint32_
                                  std::uint16_t* kindCode, std::int16_t error) {
   if (error != 0) return error;
   if (blob == nullptr || link == nullptr) return 0;
-  std::size_t size = GetPtrSize(const_cast<void*>(blob));
-  if (size == 0) size = Read32(static_cast<const std::uint8_t*>(blob));
+  // The block's size bounds every read; a block shorter than the header, an empty one among
+  // them, is damaged.
+  const std::size_t size = GetPtrSize(const_cast<void*>(blob));
   return UnflattenLinkBlobBytes(blob, size, link, totalLength, kindCode, 0);
 }
 

@@ -63,8 +63,9 @@ std::int16_t FlattenLinkRecord(const dbLinkRec* link, void** blob, std::int16_t 
 // kLinkBlobMemoryErr leave status as it was and the record as far as it was decoded. A non-zero
 // error is answered unchanged; a null blob or link answers 0 and does nothing.
 //
-// The blob's extent is the size of its pointer block; for bytes that are not a pointer block
-// the header's total length is taken on trust, so such bytes go through UnflattenLinkBlobBytes.
+// The blob is a pointer block and its extent is the block's size: a block shorter than the
+// header (an empty one too) is kLinkBlobUnknownTagErr. Bytes that are not a pointer block go
+// through UnflattenLinkBlobBytes with their size.
 std::int16_t UnflattenLinkRecord(const void* blob, dbLinkRec* link, std::uint32_t* totalLength,
                                  std::uint16_t* kindCode, std::int16_t error);
 // The same for `size` bytes: nothing beyond them is read.

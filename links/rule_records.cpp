@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/slug_store.h"
+#include "host/base/json_text.h"
 #include "host/command/error_utils.h"
 #include "links/table_tags.h"
 #include "walk/tag_descriptor.h"
@@ -152,11 +153,9 @@ std::int32_t Decode(const RecordKind& kind, void* block, std::int16_t dispose, R
   if (dispose) DisposePtr(block);
   if (text.empty()) return 0;
 
-  // The iterative parser accepts exactly what the default one does, but walks nesting on
-  // the heap: a document's text nested a million deep must not overflow the stack.
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (document.HasParseError()) {
+  std::string reason;
+  if (!host::ParseJsonText(text, document, reason)) {
     LiteralAlert(kind.parseErrorText);
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/base/json_text.h"
 #include "host/db/database.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/model_persist.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/base/ids.h"
+#include "host/base/json_text.h"
 #include "host/base/pm_geometry.h"
 #include "host/base/pm_string.h"
 #include "host/db/database.h"
@@ -72,11 +73,12 @@ bool LoadForm(Database& database, UID uid, InterfaceID interfaceID, Write&& writ
   JsonWriter writer(buffer);
   write(writer);
   rapidjson::Document form;
-  form.Parse(buffer.GetString(), buffer.GetSize());
+  std::string error;
+  if (!ParseJsonText(std::string_view(buffer.GetString(), buffer.GetSize()), form, error))
+    return false;
   InterfacePtr<IPMUnknown> implementation(database.Instantiate(uid, interfaceID));
   auto* persist = dynamic_cast<IJsonPersist*>(implementation.get());
-  std::string error;
-  return !form.HasParseError() && persist && persist->ReadJson(form, error);
+  return persist && persist->ReadJson(form, error);
 }
 
 // A model implementation whose state is a name: interface T's GetName and SetName, kept

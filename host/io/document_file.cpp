@@ -1,13 +1,12 @@
 #include "host/io/document_file.h"
 
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <map>
 #include <set>
 
 #include "host/base/file_utils.h"
+#include "host/base/json_text.h"
 #include "host/base/pm_stream.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
@@ -205,6 +204,9 @@ class Reader {
         return FailAt(uid, "interface " + HexId(iid.Get()) + " takes no data bytes");
       MemoryReadStream stream(bytes.data(), bytes.size());
       persist->ReadWrite(&stream);
+      // A state whose lengths ask for more than its bytes hold is damaged.
+      if (stream.GetStreamState() != IPMStream::kStreamStateGood)
+        return FailAt(uid, "the data of " + HexId(iid.Get()) + " ends before its state does");
     }
     return true;
   }
@@ -361,12 +363,9 @@ bool WriteDocumentJson(const Database& database, std::string& text, std::string&
 std::unique_ptr<Database> ReadDocumentJson(std::string_view text, const std::string& label,
                                            std::string& error) {
   rapidjson::Document file;
-  // Full precision, so that every coordinate reads back as the double that was written.
-  file.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (file.HasParseError()) {
-    error = std::string("not a document file: ") +
-            rapidjson::GetParseError_En(file.GetParseError()) + " (at byte " +
-            std::to_string(file.GetErrorOffset()) + ")";
+  std::string reason;
+  if (!ParseJsonText(text, file, reason)) {
+    error = "not a document file: " + reason;
     return nullptr;
   }
   auto database = std::make_unique<Database>(label);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "host/base/file_utils.h"
+#include "host/base/json_text.h"
 
 namespace host {
 namespace {
@@ -77,11 +77,9 @@ bool ReadPlugInResources(const std::string& windowsFolder, PlugInResources& reso
     return false;
   }
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    error =
-        path + ": " +
-        (doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object");
+  std::string reason;
+  if (!ParseJsonText(text, doc, reason) || !doc.IsObject()) {
+    error = path + ": " + (reason.empty() ? "not an object" : reason);
     return false;
   }
   std::uint32_t id = 0;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "host/base/file_utils.h"
+#include "host/base/json_text.h"
 #include "platform/text.h"
 
 namespace host {
@@ -36,10 +36,9 @@ bool StringTables::Load(const std::string& windowsFolder, const std::string& lan
     return false;
   }
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.data(), bytes.size());
-  if (document.HasParseError()) {
-    Fail(error, path + ": " + rapidjson::GetParseError_En(document.GetParseError()) +
-                    " at offset " + std::to_string(document.GetErrorOffset()));
+  std::string reason;
+  if (!ParseJsonText(bytes, document, reason, {.validateEncoding = true})) {
+    Fail(error, path + ": " + reason);
     return false;
   }
   if (!document.IsObject()) {

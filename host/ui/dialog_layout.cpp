@@ -3,9 +3,9 @@
 #include <set>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "host/base/file_utils.h"
+#include "host/base/json_text.h"
 #include "host/resources/plugin_resources.h"
 
 namespace host {
@@ -104,11 +104,7 @@ bool ParseWidget(const Value& item, std::size_t index, WidgetLayout& widget, std
 bool ParseDialogLayout(const std::string& json, DialogLayout& layout, std::string& error) {
   layout = DialogLayout{};
   rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
-  if (doc.HasParseError()) {
-    error = rapidjson::GetParseError_En(doc.GetParseError());
-    return false;
-  }
+  if (!ParseJsonText(json, doc, error)) return false;
   if (!doc.IsObject()) {
     error = "the layout is not an object";
     return false;

@@ -228,4 +228,33 @@ TEST_F(PrefsFileTest, PrefsFileLiesInTheConfigFolderOfTheMakerFolder) {
   EXPECT_TRUE(fs::is_directory(session_.userFolder() + "/" + kConfig));
 }
 
+// The file is loaded as it stands; the numbers that size what is made from them read as
+// their defaults when no setting could have given them.
+TEST_F(PrefsFileTest, NumbersThatSizeWhatIsMadeReadAsTheirDefaultsOutOfRange) {
+  const struct {
+    std::int32_t width;
+    std::int32_t widthRead;
+    std::int32_t sample;
+    std::int32_t sampleRead;
+  } cases[] = {
+      {0, 0, -1, -1},
+      {12, 12, 0, 0},
+      {255, 255, 4096, 4096},
+      {256, 0, -2, -1},
+      {0x7FFFFFFF, 0, 0x7FFFFFFF, 0x7FFFFFFF},
+      {-1, 0, -2147483647 - 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    Bytes file = Header(kPrefsVersion);
+    std::memcpy(file.data() + 26108, &c.width, sizeof c.width);
+    std::memcpy(file.data() + 19016, &c.sample, sizeof c.sample);
+    WriteFile(kPrefsFileName, file);
+    EXPECT_EQ(LoadPrefsFile(), 0);
+    EXPECT_EQ(BlockCopy(), file) << "loaded byte for byte";
+    EXPECT_EQ(NumberingWidth(Prefs()), c.widthRead);
+    EXPECT_EQ(EncodingSampleLength(Prefs()), c.sampleRead);
+  }
+}
+
 }  // namespace

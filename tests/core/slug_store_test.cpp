@@ -185,6 +185,13 @@ TEST_F(SlugBlobTest, DamagedBlobsHoldNothingAndAreReplaced) {
     b[3] += 3;
     cases.push_back({"a cut entry head", b});
   }
+  {
+    // A whole entry after the length the head declares.
+    Bytes b = MakeBlob({{kTagB, "efgh"}});
+    const Bytes extra = MakeBlob({{kTagA, "abcd"}});
+    b.insert(b.end(), extra.begin() + 8, extra.end());
+    cases.push_back({"a whole entry past the declared length", b});
+  }
   cases.push_back({"shorter than the head", Bytes{0, 0, 0}});
   cases.push_back({"empty block", Bytes{}});
 
@@ -515,6 +522,31 @@ TEST_F(SlugStoreTest, SettingsGetWithoutAWholeChunkLeavesTheRecord) {
     doc_.SetDocSlug(chunks);
     EXPECT_EQ(SlugSettingsChunk(doc_.document(), kSlugChunkGet, &settings, 0), 0);
     EXPECT_EQ(std::memcmp(&settings, &untouched, sizeof settings), 0);
+  }
+}
+
+// A chunk too short to fill the record counts as none: the earlier store is read instead.
+TEST_F(SlugStoreTest, SettingsGetFallsBackWhenTheCurrentChunkIsShort) {
+  const struct {
+    const char* what;
+    std::size_t current;
+    std::size_t earlier;
+    std::int16_t done;
+    std::uint8_t byte;  // of docDefName's text, as read
+  } cases[] = {
+      {"a short current chunk", 619, 620, 1, 2},
+      {"a one-byte current chunk", 1, 700, 1, 2},
+      {"both short", 619, 619, 0, 0x55},
+      {"a whole current chunk wins", 620, 620, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc_.SetDocSlug({{kSlugTagDocSettings, Bytes(c.current, 1)}});
+    doc_.SetDocSlug({{kSlugTagDocSettings, Bytes(c.earlier, 2)}}, IID_IEARLIERDOCSLUGDATA);
+    DocSlugSettings settings;
+    std::memset(&settings, 0x55, sizeof settings);
+    EXPECT_EQ(SlugSettingsChunk(doc_.document(), kSlugChunkGet, &settings, 0), c.done);
+    EXPECT_EQ(settings.docDefName[1], c.byte);
   }
 }
 

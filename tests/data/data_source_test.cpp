@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -51,6 +52,21 @@ class DataSourceTest : public source_test::SourceFixture {
       if (source_test::Text(field.name) == from) SetSlot(field.name, to);
     }
   }
+  void TearDown() override {
+    SetBuildSourceIndexForTesting({});
+    SourceFixture::TearDown();
+  }
+  // Counts the builds, each of which runs as it would.
+  void CountBuilds(int* builds) {
+    SetBuildSourceIndexForTesting([builds](const RecordDefinition* definition, char* indexPath,
+                                           std::uint8_t noPrompt, std::uint8_t reportLayout,
+                                           std::uint8_t checkEncoding, std::int16_t* state,
+                                           StringPtr message, std::int16_t err) {
+      ++*builds;
+      return BuildSourceIndex(definition, indexPath, noPrompt, reportLayout, checkEncoding, state,
+                              message, err);
+    });
+  }
 };
 
 TEST_F(DataSourceTest, TheFirstOpenBuildsTheIndexInIndexFilesAndTheNextOneReusesIt) {
@@ -75,6 +91,86 @@ TEST_F(DataSourceTest, TheFirstOpenBuildsTheIndexInIndexFilesAndTheNextOneReuses
   EXPECT_EQ(ReadNative(IndexPath()), built);
   EXPECT_EQ(std::string(Globals().currentDataFilePath), data);
   EXPECT_EQ(CacheSize(), 1u);
+}
+
+// A relative index path lies inside "Index Files" (as does one that names it with '/' and
+// ".."): it names the index the cache keeps, the check reads and the queue deletes.
+TEST_F(DataSourceTest, AnIndexPathIsOneSourceWhateverFormItTakes) {
+  const std::string data = WriteData(kData);
+  ASSERT_NE(OpenData(data), nullptr);
+  CloseAllDataSources(0);
+  Touch(data);
+  int builds = 0;
+  CountBuilds(&builds);
+  SetIndexPath("Prices");
+  OpenSourceRecord* source = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Opened opened = Open(1, 0);
+    ASSERT_EQ(opened.err, 0);
+    EXPECT_EQ(opened.state, 0);
+    ASSERT_NE(opened.source, nullptr);
+    EXPECT_EQ(std::string(opened.source->indexPath), IndexPath());
+    if (i == 0) source = opened.source;
+    EXPECT_EQ(opened.source, source);
+  }
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(CacheSize(), 1u);
+
+  std::string other = indexFolder_ + "\\sub\\..\\.\\Prices";
+  std::replace(other.begin(), other.end(), '\\', '/');
+  SetIndexPath(other);
+  Opened same = Open(1, 0);
+  ASSERT_EQ(same.err, 0);
+  EXPECT_EQ(same.source, source);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(CacheSize(), 1u);
+
+  SetIndexPath("Prices");
+  std::uint8_t exists = 0;
+  std::uint8_t current = 0;
+  char dataFile[kSourcePathSize] = {};
+  EXPECT_EQ(CheckDataSourceCurrent(definition_, &exists, &current, dataFile, nullptr, nullptr, 0),
+            0);
+  EXPECT_EQ(exists, 1);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(std::string(dataFile), data);
+
+  ASSERT_EQ(QueueIndexFileDeletion("Prices", 0), 0);
+  EXPECT_EQ(DeleteQueuedIndexFiles(0), 0);
+  EXPECT_EQ(CacheSize(), 0u);
+  EXPECT_FALSE(platform::Exists(IndexPath()));
+}
+
+TEST_F(DataSourceTest, ACachedSourceWhoseReloadFailsLeavesTheCache) {
+  const std::string data = WriteData(kData);
+  ASSERT_NE(OpenData(data), nullptr);
+  ASSERT_EQ(CacheSize(), 1u);
+  FileDelete(data.c_str(), nullptr, 0);
+  Opened opened = Open(1, 0);
+  EXPECT_EQ(opened.err, kIndexDataFileDateErr);
+  EXPECT_EQ(opened.source, nullptr);
+  EXPECT_EQ(CacheSize(), 0u);
+}
+
+TEST_F(DataSourceTest, ABuildThatLeavesNoIndexToLoadEndsWithMinusThree) {
+  const std::string data = WriteData(kData);
+  ASSERT_NE(OpenData(data), nullptr);
+  CloseAllDataSources(0);
+  Touch(data);
+  // The build answers success and leaves a file that is no index.
+  SetBuildSourceIndexForTesting([](const RecordDefinition*, char* indexPath, std::uint8_t,
+                                   std::uint8_t, std::uint8_t, std::int16_t* state, StringPtr,
+                                   std::int16_t) {
+    WriteNative(indexPath, "no index");
+    *state = 0;
+    return std::int16_t{0};
+  });
+  Opened opened = Open(1, 0);
+  EXPECT_EQ(opened.err, 0);
+  EXPECT_EQ(opened.state, kSourceIndexInvalid);
+  EXPECT_EQ(opened.source, nullptr);
+  EXPECT_EQ(CacheSize(), 0u);
 }
 
 TEST_F(DataSourceTest, OnlyWhatShapesTheIndexMakesItStale) {
@@ -161,6 +257,19 @@ TEST_F(DataSourceTest, ASourceThatIsNotChosenEndsWithStateMinusOne) {
   EXPECT_EQ(cancelled.source, nullptr);
   EXPECT_EQ(CacheSize(), 0u);
   EXPECT_FALSE(platform::Exists(IndexPath()));
+}
+
+TEST_F(DataSourceTest, AnEncodingRefusedWhileChoosingIsAFileNotChosen) {
+  test_.session().Strings().Add(MessageKey(229), u"Read UTF-8 as platform text?");
+  const std::string data = WriteData("K1,Cr\xC3\xA8me\r\n");
+  definition_->body.dataType = kDataTypePlatform;
+  user_.ChooseFile(data, "Prices");
+  user_.PressButton(AlertKind::kQuestion, 2, "UTF-8 as platform");
+  Opened opened = Open(0, 0);
+  EXPECT_EQ(opened.err, 0);
+  EXPECT_EQ(opened.state, kSourceNotChosen);
+  EXPECT_EQ(opened.source, nullptr);
+  EXPECT_EQ(CacheSize(), 0u);
 }
 
 TEST_F(DataSourceTest, TheUserChoosesTheDataFileWhenNoneIsSet) {
@@ -471,6 +580,21 @@ TEST_F(DataSourceTest, TheDataFileEncodingIsCheckedAgainstTheDefinition) {
 
   EXPECT_EQ(CheckDataFileEncoding(PStr("Prices"), "C:\\data\\missing.txt", &proceed, &state, 0),
             205);
+
+  // A sample length that no setting gives reads as the whole file, and one beyond the file
+  // reads the file: ASCII either way, so nothing is asked.
+  definition_->body.dataType = kDataTypeUtf8;
+  const std::string plain = WriteData(ascii, "sample.txt");
+  for (const std::int32_t sample : {-7, 0x7FFFFFF0}) {
+    SCOPED_TRACE(sample);
+    Prefs().encodingSampleLength = sample;
+    proceed = 9;
+    state = 9;
+    EXPECT_EQ(CheckDataFileEncoding(PStr("Prices"), plain.c_str(), &proceed, &state, 0), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(proceed, 1);
+  }
+  Prefs().encodingSampleLength = -1;
 }
 
 TEST_F(DataSourceTest, TheRunsDataFileMustExist) {

@@ -96,25 +96,35 @@ class DDFReaderTest : public ::testing::Test {
 
 TEST_F(DDFReaderTest, TokensFollowTheQuotingAndEscapeRules) {
   const struct {
-    const char* value;  // as it stands in the file
+    std::string value;  // as it stands in the file
     std::string read;
   } cases[] = {
-      {"\"a\r\nb\"", "ab"},                          // line breaks vanish inside quotes too
-      {"'abc\"", "abc"},                             // one quoted state for both marks
-      {"\\\"x\\\"", "\"x\""},                        // escaped quote marks do not quote
-      {"\"a\\\\b\"", "a\\b"},                        // two backslashes are one
-      {"\\n", "n"},                                  // a backslash before anything else is dropped
-      {"\"it\\'s\"", "it's"},                        //
-      {"\"a b,c;d\te\"", "a b,c;d\te"},              // separators inside quotes
-      {"\"\"", ""},                                  // an empty quoted text
-      {"abc\r\ndef", "abcdef"},                      // a line break separates nothing
-      {"\"\xE9\x01:x\"", "\xE9\x01:x"},              // other bytes are kept as they are
-      {"ab\"cd\"", "cd"},                            // one quoted text inside a token
-      {"\"a\"\"b\"", std::string("\0a\0\0b\0", 6)},  // two quoted texts: the whole token
+      {"\"a\r\nb\"", "ab"},                      // line breaks vanish inside quotes too
+      {"'abc\"", "abc"},                         // one quoted state for both marks
+      {"\\\"x\\\"", "\"x\""},                    // escaped quote marks do not quote
+      {"\"a\\\\b\"", "a\\b"},                    // two backslashes are one
+      {"\\n", "n"},                              // a backslash before anything else is dropped
+      {"\"it\\'s\"", "it's"},                    //
+      {"\"a b,c;d\te\"", "a b,c;d\te"},          // separators inside quotes
+      {"\"\"", ""},                              // an empty quoted text
+      {"abc\r\ndef", "abcdef"},                  // a line break separates nothing
+      {"\"\xE9\x01:x\"", "\xE9\x01:x"},          // other bytes are kept as they are
+      {"ab\"cd\"", "cd"},                        // one quoted text inside a token
+      {"\"a\"\"b\"", "ab"},                      // two quoted texts: no quote mark kept
+      {"\"Pear \"\"green\"\"\"", "Pear green"},  // quote marks doubled
+      {"\"\"\"\"", ""},                          // quote marks and nothing else
+      {"'a'b\"c\"", "abc"},                      //
+      {std::string("\"a\0b\"", 5), "ab"},        // NUL bytes are dropped, quoted or not
+      {std::string("a\0\0b", 4), "ab"},          //
   };
   for (const auto& c : cases) {
-    RecordDefinition* definition = ReadOne(Def(std::string(c.value) + " odbcUserId;"));
+    RecordDefinition* definition = ReadOne(Def(c.value + " odbcUserId;"));
     EXPECT_EQ(Text(definition->body.odbcUserId), c.read) << c.value;
+    // Quote marks that no value keeps switch a qualifier on with an empty text, not with
+    // NUL bytes.
+    definition = ReadOne(Def("TRUE " + c.value + " textQualifier;"));
+    EXPECT_EQ(Text(definition->body.textQualifier), std::string(c.read).substr(0, 31));
+    EXPECT_EQ(definition->body.textQualifierEnabled, 1);
     while (list_ != nullptr) DisposeDDF(list_, &list_, 0);
   }
 }
@@ -147,6 +157,7 @@ TEST_F(DDFReaderTest, TokensAndStatementsRunOnAcrossChunks) {
   text += "\"D2\" recordDefinition; S signature; \"" + hex + "\" ruleSetData;";
   ASSERT_EQ(Read(text), 0);
   RecordDefinition* first = ddf_->definitions->definition;
+  ASSERT_EQ(CountExtractionRecords(first), 1);
   EXPECT_EQ(Text(first->extractionRecords[0]->notes), std::string(200, 'n'));
   RecordDefinition* second = ddf_->definitions->next->definition;
   EXPECT_EQ(Bytes(second->ruleSetData), std::string(12000, '\x0A'));

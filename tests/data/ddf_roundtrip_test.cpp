@@ -363,6 +363,44 @@ TEST_F(DDFRoundTripTest, AwkwardTextsSurviveInEveryTextStatement) {
   }
 }
 
+// Whatever awkward bytes a text gives its values, the reader keeps no quote marker in them
+// and the writer writes them so that they read back as they were, save after save.
+TEST_F(DDFRoundTripTest, ValuesReadFromAwkwardTextReadBackAsTheyWereAfterEverySave) {
+  const std::string values[] = {
+      "\"Pear \"\"green\"\"\"",        // quote marks doubled
+      "\"\"\"\"",                      // quote marks and nothing else
+      std::string("\"a\0b\"", 5),      // NUL bytes, quoted and not
+      std::string("a\0\0b", 4),        //
+      "\"back\\\\slash\\\\\"",         // escaped backslashes
+      "\"x\\y\"",                      // a backslash before another character
+      "\"tab\there\"",                 // a TAB inside quotes
+      "\"line\r\nbreak\"",             // CR and LF, together and alone
+      "\"lone\rCR\nLF\"",              //
+      "\"mixed '\\\"' \"\"\" \\\\\"",  //
+  };
+  for (const std::string& v : values) {
+    SCOPED_TRACE(v);
+    const std::string text = "\"D\" recordDefinition;\r\n\tS signature;\r\n\tTRUE " + v +
+                             " textQualifier;\r\n\t" + v + " odbcUserId;\r\n\t" + v +
+                             " keyField;\r\n\t" + v +
+                             " databasePath;\r\n\"E\" extractionRecord;\r\n\t" + v +
+                             " notes;\r\n\t" + v + " missingassetstring;\r\n";
+    RecordDefinition* first = Read(text);
+    ASSERT_EQ(CountExtractionRecords(first), 1);
+    for (const std::string& read :
+         {Text(first->body.textQualifier), Text(first->body.odbcUserId), Text(first->body.keyField),
+          std::string(first->body.databasePath), Text(first->extractionRecords[0]->notes),
+          std::string(first->extractionRecords[0]->missingassetstring)}) {
+      EXPECT_EQ(read.find('\0'), std::string::npos) << "no quote marker is kept";
+    }
+    const std::string written = Write(first);
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    RecordDefinition* second = Read(written);
+    ExpectSameDefinition(*first, *second);
+    EXPECT_EQ(Write(second), written) << "nothing grows from save to save";
+  }
+}
+
 TEST_F(DDFRoundTripTest, LongValuesAreSavedAndReadBackWhole) {
   RecordDefinition* d = NewDefinition("Long");
   std::string awkward;
@@ -443,6 +481,17 @@ TEST_F(DDFRoundTripTest, TheOneWayCases) {
          EXPECT_EQ(Text(d.body.fields[0].name), "Time");
          EXPECT_EQ(d.body.fields[0].number, 3);
        }},
+      {"NUL bytes inside a value are dropped",
+       [](RecordDefinition& d) {
+         Set(d.extractionRecords[0]->notes, std::string("a\0b\0", 4));
+         Set(d.body.textQualifier, std::string("\0\0\0\0", 4));
+         d.body.textQualifierEnabled = 1;
+       },
+       [](const RecordDefinition& d) {
+         EXPECT_EQ(Text(d.extractionRecords[0]->notes), "ab");
+         EXPECT_EQ(Text(d.body.textQualifier), "");
+         EXPECT_EQ(d.body.textQualifierEnabled, 1);
+       }},
       {"CR and LF inside a value are dropped",
        [](RecordDefinition& d) {
          Set(d.extractionRecords[0]->notes, "one\r\ntwo\rthree\n");
@@ -486,6 +535,9 @@ TEST_F(DDFRoundTripTest, TheOneWayCases) {
       text.replace(at, c.written.size(), c.older);
     }
     RecordDefinition* back = Read(text);
+    ASSERT_EQ(CountSearchCriteria(back), 1);
+    ASSERT_EQ(CountExtractionRecords(back), 1);
+    ASSERT_EQ(CountStyleRecords(back), 1);
     c.check(*back);
     const std::string again = Write(back);
     for (const char* older : {"maxFields", "fieldDelimiter", "recordDelimiter", "deleteRadix"}) {

@@ -915,6 +915,22 @@ TEST_F(IndexFileTest, DamagedSectionsGiveTheirReadErrorsAndNeverAReadOutsideABuf
   IndexRecord* record = Load(indexPath);
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(ByNumber(record, 0).has_value());
+
+  // The last entry of section 3 claims one byte more than the section has left: its record
+  // is not found by number, the records before it are.
+  damaged = good;
+  const std::uint32_t size3 = U32At(good, 1308);
+  std::uint32_t last = 0;
+  for (std::uint32_t at = 0; at < size3; at += U32At(good, s3 + at)) last = at;
+  PutU32(damaged, s3 + last, size3 - last + 1);
+  WriteNative(indexPath, damaged);
+  record = Load(indexPath);
+  ASSERT_NE(record, nullptr);
+  const std::uint32_t lastRecord = U32At(good, s3 + last + 16);
+  EXPECT_EQ(lastRecord, 2u);
+  EXPECT_FALSE(ByNumber(record, lastRecord).has_value());
+  EXPECT_TRUE(ByNumber(record, 0).has_value());
+  EXPECT_TRUE(ByNumber(record, 1).has_value());
 }
 
 // --- Temporary files ---------------------------------------------------------------------

@@ -65,6 +65,8 @@ TEST_F(RecordRangeTest, RangeTextsParseIntoFromToAndTheList) {
       {"1-3,5", 0, 1, 4, {0, 1, 2, 4}},
       {"3-7", 0, 3, 7, {}},
       {"5", 0, 5, 5, {}},
+      {"4-4", 0, 4, 4, {}},
+      {"2147483647", 0, 2147483647, 2147483647, {}},
       {"  2 - 4  ", 0, 2, 4, {}},
       {"5,1-3", 0, 1, 4, {4, 0, 1, 2}},
       {"4, 9,12", 0, 1, 3, {3, 8, 11}},
@@ -85,6 +87,10 @@ TEST_F(RecordRangeTest, RangeTextsParseIntoFromToAndTheList) {
       {"1, 2-", kRecordRangeIncompleteSequence, -9, -9, {0}},
       {"1, ,2", kRecordRangeInvalidNumber, -9, -9, {0}},
       {"1, -3", kRecordRangeInvalidNumber, -9, -9, {0}},
+      {"3000000000", 0, 2147483647, 2147483647, {}},  // as the host's conversion reads it
+      {"1-3000000000", kRecordRangeInvalidNumber, -9, -9, {}},
+      {"1-2147483647", kRecordRangeInvalidNumber, -9, -9, {}},  // more than memory holds
+      {"2, 5-2000000000", kRecordRangeInvalidNumber, -9, -9, {1}},
       {"a", kRecordRangeInvalidCharacters, -9, -9, {}},
       {"1;2", kRecordRangeInvalidCharacters, -9, -9, {}},
       {"1\t2", kRecordRangeInvalidCharacters, -9, -9, {}},
@@ -121,6 +127,10 @@ TEST_F(RecordRangeTest, TheListFlagOrAMissingListChangesOnlyWhatIsKept) {
   EXPECT_EQ(from, 1);
   EXPECT_EQ(to, 3);
   EXPECT_EQ(Entries(list_), (std::vector<std::int32_t>{2, 3, 4}));
+  EXPECT_EQ(VORAParseRecordRange(PMString("4-4"), &from, &to, &list_, 1), 0);
+  EXPECT_EQ(from, 1);
+  EXPECT_EQ(to, 1);
+  EXPECT_EQ(Entries(list_), (std::vector<std::int32_t>{3}));
   // Without a list, a list text still counts its records.
   EXPECT_EQ(VORAParseRecordRange(PMString("2,4,8"), &from, &to), 0);
   EXPECT_EQ(from, 1);

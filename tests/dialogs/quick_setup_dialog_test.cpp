@@ -40,13 +40,16 @@ TEST_F(ReadFileToBufferTest, ReadsTheWholeFileOrItsFirstBytes) {
     std::int32_t length;
     std::string read;
   };
-  for (const Case& c : std::vector<Case>{{-1, "abcdef"}, {3, "abc"}, {100, "abcdef"}, {0, ""}}) {
+  for (const Case& c : std::vector<Case>{
+           {-1, "abcdef"}, {3, "abc"}, {100, "abcdef"}, {0, ""}, {0x7FFFFFF0, "abcdef"}}) {
     SCOPED_TRACE(c.length);
     void* buffer = nullptr;
     std::uint32_t count = 99;
     EXPECT_EQ(ReadFileToBuffer(path.c_str(), c.length, &count, &buffer, 0), 0);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(buffer), count), c.read);
+    // A length beyond the file asks for no more than the file holds.
+    EXPECT_EQ(GetPtrSize(buffer), count);
     DisposePtr(buffer);
   }
 }

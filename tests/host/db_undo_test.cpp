@@ -203,6 +203,31 @@ TEST_F(DbUndoTest, CreationAndDeletionAreReversed) {
   EXPECT_EQ(db_.NewUID(kItemBoss), UID(created.Get() + 1));
 }
 
+TEST_F(DbUndoTest, AnObjectCreatedAndDeletedInOneStepIsGoneAfterUndoAndRedo) {
+  const UID kept = db_.NewUID(kItemBoss);
+  db_.ClearUndoHistory();
+  const std::vector<UID> before = db_.GetUIDs();
+  UID passing;
+  {
+    CmdUtils::SequenceContext sequence;
+    passing = db_.NewUID(kItemBoss);
+    SetValue(passing, 4);
+    db_.DeleteUID(passing);
+    SetValue(kept, 8);
+  }
+  EXPECT_FALSE(db_.IsValidUID(passing));
+  ASSERT_TRUE(db_.Undo());
+  EXPECT_FALSE(db_.IsValidUID(passing));
+  EXPECT_EQ(db_.GetUIDs(), before);
+  EXPECT_EQ(ValueOf(kept)->Get(), 0);
+  ASSERT_TRUE(db_.Redo());
+  EXPECT_FALSE(db_.IsValidUID(passing));
+  EXPECT_EQ(db_.GetUIDs(), before);
+  EXPECT_EQ(ValueOf(kept)->Get(), 8);
+  ASSERT_TRUE(db_.Undo());
+  EXPECT_FALSE(db_.IsValidUID(passing));
+}
+
 TEST_F(DbUndoTest, ANewStepDropsTheRedoList) {
   const UID uid = db_.NewUID(kItemBoss);
   SetValue(uid, 1);

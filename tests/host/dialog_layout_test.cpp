@@ -92,6 +92,32 @@ TEST(DialogLayoutTest, TextThatIsNoLayoutIsRefusedWithAReason) {
   }
 }
 
+// Layouts are files a user could change: the whole text is read and its nesting is held
+// to the reader's limit.
+TEST(DialogLayoutTest, TheWholeTextIsReadAndItsNestingIsLimited) {
+  const std::string layout = R"({"view": 1, "class": 1})";
+  const struct {
+    const char* what;
+    std::string json;
+    const char* reason;
+  } cases[] = {
+      {"a NUL and more after the layout", layout + std::string("\0[", 2), "NUL byte"},
+      {"part of a byte-order mark", "\xEF\xBB" + layout, "at byte 0"},
+      {"nested too deep", R"({"view": 1, "class": 1, "x": )" + std::string(600, '['),
+       "nested deeper than 512"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::DialogLayout parsed;
+    std::string error;
+    EXPECT_FALSE(host::ParseDialogLayout(c.json, parsed, error));
+    EXPECT_THAT(error, HasSubstr(c.reason));
+  }
+  host::DialogLayout parsed;
+  std::string error;
+  EXPECT_TRUE(host::ParseDialogLayout("\xEF\xBB\xBF" + layout, parsed, error)) << error;
+}
+
 TEST(DialogLayoutTest, ALayoutIsReadFromTheViewsFolderUnderItsNumber) {
   host::testing::TestSession session;
   const std::string views = session.userFolder() + "/Res/views";

@@ -1,5 +1,6 @@
 #include "host/io/document_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/base/file_utils.h"
+#include "host/base/json_text.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/data_stores.h"
@@ -90,6 +92,15 @@ class IoDocumentFileTest : public ::testing::Test {
     doc.SetItemSlug(inner, {{SlugTag("zrkK"), Bytes(8, 0)}}, IID_IPAGEITEMDATASTORE, "Tallivo");
     InstantiateUID<IDocumentDisplayData>(doc.Workspace())->SetDataTagsHilited(1);
     InstantiateUID<INote>(frame)->Set("a plug-in's own bytes");
+  }
+
+  // The file's text of a filled document of two pages.
+  std::string FilledText() {
+    host::testing::DocumentBuilder doc(2);
+    Fill(doc);
+    std::string text, error;
+    EXPECT_TRUE(host::WriteDocumentJson(*doc.database(), text, error)) << error;
+    return text;
   }
 
   host::testing::TestSession test_;
@@ -195,6 +206,18 @@ rapidjson::Value& OfClass(rapidjson::Document& file, const char* classText) {
   return file["objects"][0];
 }
 
+// The text of a valid file after an edit of its JSON.
+std::string Edited(const std::string& valid,
+                   const std::function<void(rapidjson::Document&)>& edit) {
+  rapidjson::Document file;
+  file.Parse(valid.c_str());
+  edit(file);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  file.Accept(writer);
+  return buffer.GetString();
+}
+
 TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReason) {
   host::testing::DocumentBuilder doc(2);
   Fill(doc);
@@ -273,15 +296,8 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
        [](rapidjson::Document& f) { f["document"]["workspace"].SetUint(3); }},
   };
   for (const Damage& damage : damages) {
-    rapidjson::Document file;
-    file.Parse(valid.c_str());
-    ASSERT_FALSE(file.HasParseError());
-    damage.edit(file);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    file.Accept(writer);
     std::string reason;
-    EXPECT_EQ(host::ReadDocumentJson(buffer.GetString(), "damaged", reason), nullptr)
+    EXPECT_EQ(host::ReadDocumentJson(Edited(valid, damage.edit), "damaged", reason), nullptr)
         << damage.what;
     EXPECT_FALSE(reason.empty()) << damage.what;
   }
@@ -292,6 +308,101 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
   }
   std::string reason;
   EXPECT_NE(host::ReadDocumentJson(valid, "valid", reason), nullptr) << reason;
+}
+
+// The JSON of a valid file with the first coordinate of a frame's bounds written as the
+// number text given.
+std::string WithBoundsNumber(const std::string& valid, const std::string& number) {
+  std::string text = Edited(valid, [](rapidjson::Document& f) {
+    OfClass(f, "0x6201")["model"]["0xFF0E04"]["bounds"][0].SetDouble(12345.678);
+  });
+  text.replace(text.find("12345.678"), 9, number);
+  return text;
+}
+
+TEST_F(IoDocumentFileTest, TheWholeTextIsReadItsNestingWithinALimitAndItsNumbersExactly) {
+  const std::string valid = FilledText();
+  std::string error;
+
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } damaged[] = {
+      {"a NUL and more after the document", valid + std::string("\0{}", 3), "NUL byte"},
+      {"part of a byte-order mark", "\xEF\xBB" + valid, "at byte 0"},
+      {"its last byte alone", "\xBF" + valid, "at byte 0"},
+      {"nested far deeper than a stack", std::string(130000, '['), "nested deeper than 512"},
+      {"a number no double holds", WithBoundsNumber(valid, "1e999"), "Number too big"},
+      {"a number too small for a double", WithBoundsNumber(valid, "1e-999"),
+       "beyond what a double"},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.what);
+    std::string reason;
+    EXPECT_EQ(host::ReadDocumentJson(c.text, "damaged", reason), nullptr);
+    EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
+  }
+
+  std::string reason;
+  EXPECT_NE(host::ReadDocumentJson("\xEF\xBB\xBF" + valid, "marked", reason), nullptr) << reason;
+
+  // Numbers read as the double they write, however long their text.
+  const struct {
+    std::string text;
+    double value;
+  } numbers[] = {
+      {"0." + std::string(300, '0') + "1", 1e-301},
+      {"0.00000000000000000000000", 0.0},
+      {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
+  };
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.text.substr(0, 30));
+    auto database = host::ReadDocumentJson(WithBoundsNumber(valid, n.text), "numbers", reason);
+    ASSERT_NE(database, nullptr) << reason;
+    std::string written;
+    ASSERT_TRUE(host::WriteDocumentJson(*database, written, error)) << error;
+    rapidjson::Document file;
+    ASSERT_TRUE(host::ParseJsonText(written, file, reason)) << reason;
+    EXPECT_EQ(OfClass(file, "0x6201")["model"]["0xFF0E04"]["bounds"][0].GetDouble(), n.value);
+  }
+}
+
+TEST_F(IoDocumentFileTest, PlugInDataThatEndsBeforeItsStateIsDamaged) {
+  // The note claims five bytes and holds three.
+  const std::string text = Edited(FilledText(), [](rapidjson::Document& f) {
+    OfClass(f, "0x6201")["data"]["0x7E5F01"].SetString("05414243");
+  });
+  std::string reason;
+  EXPECT_EQ(host::ReadDocumentJson(text, "short", reason), nullptr);
+  EXPECT_THAT(reason, ::testing::HasSubstr("the data of 0x7E5F01 ends before its state does"));
+}
+
+TEST_F(IoDocumentFileTest, ListsAndParentsThatDisagreeAreRefusedForThatReason) {
+  const std::string valid = FilledText();
+  const struct {
+    const char* what;
+    std::function<void(rapidjson::Document&)> edit;
+    const char* reason;
+  } cases[] = {
+      {"a layer listed twice",
+       [](rapidjson::Document& f) {
+         const std::uint32_t layer = f["document"]["layers"][0].GetUint();
+         f["document"]["layers"].PushBack(layer, f.GetAllocator());
+       },
+       "\"layers\" names one twice"},
+      {"a page whose parent is not its spread",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0xFF0E07")["model"]["0x2C04"]["parent"].SetUint(f["root"].GetUint());
+       },
+       "its parent is not the spread that lists it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reason;
+    EXPECT_EQ(host::ReadDocumentJson(Edited(valid, c.edit), "damaged", reason), nullptr);
+    EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
+  }
 }
 
 TEST_F(IoDocumentFileTest, OpeningADamagedFileChangesNothing) {

@@ -82,6 +82,9 @@ TEST_F(StringTablesTest, ARefusedTableAddsNothing) {
       {"not an object", R"(["good", "text"])"},
       {"a text that is no string", R"({"good": "text", "bad": 7})"},
       {"invalid UTF-8", "{\"good\": \"text\", \"bad\": \"\xC3\x28\"}"},
+      {"a NUL and more after the table", R"({"good": "text"})" + std::string("\0{\"bad\": 7}", 12)},
+      {"part of a byte-order mark", "\xEF\xBB{\"good\": \"text\"}"},
+      {"nested too deep", R"({"good": )" + std::string(600, '[')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

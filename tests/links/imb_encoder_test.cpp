@@ -60,6 +60,28 @@ TEST(IntelligentMailTest, RefusesBadCodesAndLeavesTheOutputAlone) {
   EXPECT_EQ(EncodeIntelligentMail(kTracking, "", nullptr), kIMbNoOutput);
 }
 
+// The second digit of the tracking code runs from 0 to 4: 4 is the last that encodes.
+TEST(IntelligentMailTest, ASecondTrackingDigitUpToFourEncodes) {
+  std::set<std::string> encodings;
+  for (char digit = '0'; digit <= '5'; ++digit) {
+    SCOPED_TRACE(digit);
+    std::string tracking = kTracking;
+    tracking[1] = digit;
+    char output[kIMbOutputSize];
+    const std::int32_t result = EncodeIntelligentMail(tracking.c_str(), "01234", output);
+    if (digit == '5') {
+      EXPECT_EQ(result, kIMbTrackingDigit2);
+      continue;
+    }
+    ASSERT_EQ(result, kIMbOk);
+    const std::string bars = output;
+    EXPECT_EQ(bars.size(), 65u);
+    EXPECT_EQ(bars.find_first_not_of("ADFT"), std::string::npos);
+    encodings.insert(bars);
+  }
+  EXPECT_EQ(encodings.size(), 5u) << "each digit gives its own bars";
+}
+
 TEST(IntelligentMailTest, BarsRefuseAnUncheckedRoutingLength) {
   char output[kIMbOutputSize] = {};
   EXPECT_EQ(EncodeIntelligentMailBars(kTracking, "123", output), kIMbRoutingLength);

@@ -176,6 +176,13 @@ TEST_F(KeywordLinksTest, ConsecutiveNumberCountsFromTheRunsFirstRecord) {
   std::strcpy(reinterpret_cast<char*>(prefs.str_26044), "/x");
   prefs.i32_26108 = 0;
   EXPECT_EQ(Expand("_ConsecNum", 10), "A-100/x");
+  // A width that no numbering setting gives pads nothing; the widest one still pads.
+  for (const std::int32_t width : {256, 0x7FFFFFFF, -5}) {
+    prefs.i32_26108 = width;
+    EXPECT_EQ(Expand("_ConsecNum", 10), "A-100/x") << width;
+  }
+  prefs.i32_26108 = 255;
+  EXPECT_EQ(Expand("_ConsecNum", 10), "A-" + std::string(252, '0') + "100/x");
 
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), 10));
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), kSkippedRecord));

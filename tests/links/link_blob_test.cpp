@@ -97,7 +97,7 @@ class LinkBlobTest : public ::testing::Test {
   std::int16_t Decode(const Bytes& blob, std::uint16_t* kindCode = nullptr,
                       std::uint32_t* total = nullptr) {
     void* block = NewPtr(static_cast<std::int32_t>(blob.size()));
-    std::memcpy(block, blob.data(), blob.size());
+    if (!blob.empty()) std::memcpy(block, blob.data(), blob.size());
     decoded_.status = kLinkStatusNone;
     const std::int16_t result = UnflattenLinkRecord(block, &decoded_, total, kindCode, 0);
     DisposePtr(block);
@@ -353,6 +353,7 @@ TEST_F(LinkBlobTest, DamagedBlobsAreRefusedAsAbsentLinks) {
   };
   const Case cases[] = {
       {"shorter than the header", {0, 0, 0, 8}},
+      {"a lone byte", {0}},
       {"total below the header", withTotal(4)},
       {"total beyond the block", withTotal(static_cast<std::uint32_t>(good.size() + 1))},
       {"item running past the end", withItemLength(static_cast<std::uint16_t>(good.size()))},
@@ -361,6 +362,7 @@ TEST_F(LinkBlobTest, DamagedBlobsAreRefusedAsAbsentLinks) {
       {"zero-length item", withItemLength(0)},
       {"item shorter than its head", withItemLength(5)},
       {"string running past its item", Blob(0, {Item("ky.r1", {5, 'K'})})},
+      {"string one byte longer than its item", Blob(0, {Item("sc.r1", {2, 'S'})})},
       {"key longer than its field", Blob(0, {Item("ky.r1", StringValue(std::string(65, 'k')))})},
       {"name longer than its field", Blob(0, {Item("sr.r1", StringValue(std::string(32, 's')))})},
       {"string item without a value", Blob(0, {Item("er.r1", {})})},
@@ -378,6 +380,9 @@ TEST_F(LinkBlobTest, DamagedBlobsAreRefusedAsAbsentLinks) {
         << c.what;
     EXPECT_EQ(decoded_.status, kLinkStatusNone) << c.what;
   }
+  // A block of no bytes has no header to read.
+  EXPECT_EQ(Decode({}), kLinkBlobUnknownTagErr);
+  EXPECT_EQ(decoded_.status, kLinkStatusNone);
 }
 
 TEST_F(LinkBlobTest, AHeaderOnlyBlobIsAnEmptyLinkOfAnyVersion) {

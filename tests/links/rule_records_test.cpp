@@ -241,6 +241,19 @@ TEST_F(RuleRecordsTest, TextThatDoesNotParseFailsWithOneAlert) {
       R"({"actionFrameAttrRec":{"actionFrameCritList":[{"item":01}]}})",
       std::string(200000, '['),
       std::string(200000, '{'),
+      // Nesting deeper than 512, also inside a member that is not read.
+      R"({"x":)" + std::string(512, '[') + std::string(512, ']') +
+          R"(,"actionFrameAttrRec":{"actionFrameCritList":[],"actionFrameActionList":[]}})",
+      // The whole text is read: nothing may hide behind a NUL.
+      R"({"actionFrameAttrRec":{"actionFrameCritList":[],"actionFrameActionList":[]}})" +
+          std::string("\0{", 2),
+      std::string("\0{}", 3),
+      // Only a whole byte-order mark is skipped.
+      "\xEF\xBB{}",
+      "\xBF{}",
+      // Numbers no double holds, too large and too small.
+      R"({"x":1e400})",
+      R"({"x":0.)" + std::string(100000, '0') + "1e-2147483647}",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));
@@ -274,11 +287,14 @@ TEST_F(RuleRecordsTest, HostileButWellFormedTextsDecodeWithoutHarm) {
   EXPECT_EQ(Describe(record.critList), "(0,,0)(0,,0)(0,,0)(0,,0)" + std::string("(0,a\0b,0)", 9));
   EXPECT_EQ(Describe(record.actionList), "(0,,0)");
 
-  // Nesting far deeper than any stack, inside a member that is not read.
-  const std::size_t depth = 1000000;
-  const std::string deep = R"({"x":)" + std::string(depth, '[') + std::string(depth, ']') +
-                           R"(,"actionFrameAttrRec":{"actionFrameCritList":[],)"
-                           R"("actionFrameActionList":[]}})";
+  // Nesting as deep as the reader takes (512 with the outer object), inside a member that
+  // is not read; a whole byte-order mark; a NUL inside a string.
+  const std::string deep =
+      "\xEF\xBB\xBF"
+      R"({"x":)" +
+      std::string(511, '[') + std::string(511, ']') +
+      R"(,"y":"\u0000","actionFrameAttrRec":{"actionFrameCritList":[],)"
+      R"("actionFrameActionList":[]}})";
   EXPECT_EQ(DecodeFrame(deep, &record), 0);
   EXPECT_EQ(record.status, kRuleRecordValid);
 

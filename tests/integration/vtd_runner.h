@@ -24,12 +24,8 @@ inline std::string BinFolder() {
   return self.substr(0, self.find_last_of('/'));
 }
 
-// The examples lie two folders above the build's bin folder, in the checkout.
-inline std::string ExamplesFolder() {
-  std::string bin = BinFolder();
-  std::string build = bin.substr(0, bin.find_last_of('/'));
-  return build.substr(0, build.find_last_of('/')) + "/examples";
-}
+// The checkout's examples, wherever the build folder lies: CMake names the folder.
+inline std::string ExamplesFolder() { return VTD_EXAMPLES_DIR; }
 
 // vtd with the arguments as a shell reads them; its output joins stdout and stderr.
 inline Result RunVtd(const std::string& arguments) {

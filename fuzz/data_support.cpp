@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/memory.h"
 #include "data/ddf_model.h"
 #include "data/delimited_file.h"
 #include "fuzz/fuzz_support.h"
@@ -149,6 +150,16 @@ void ExerciseIndex(IndexRecord* record, const RecordDefinition* definition) {
       WalkGroup(record, offset, length);
     }
   }
+}
+
+void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition) {
+  BlockPool pool = nullptr;
+  IndexRecord* record = nullptr;
+  if (LoadIndexFileAt(&pool, path, definition, &record, 0) == 0 && record != nullptr) {
+    ExerciseIndex(record, definition);
+  }
+  CloseIndexRecord(&pool, record);
+  VORAPoolFreeAll(&pool);
 }
 
 }  // namespace fuzz

@@ -32,5 +32,7 @@ void WriteIndexPlaceholder(const std::string& indexPath, const std::string& data
 // and by search (with and without prefix and suffix) with their groups walked, and every
 // field's bytes read, so that a view outside the data file is caught.
 void ExerciseIndex(IndexRecord* record, const RecordDefinition* definition);
+// The index file at the path loaded under the definition, exercised, and closed again.
+void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition);
 
 }  // namespace fuzz

@@ -11,10 +11,7 @@
 #include "core/plugin_entry.h"
 #include "core/prefs_block.h"
 #include "data/data_source.h"
-#include "data/ddf_model.h"
 #include "data/ddf_reader.h"
-#include "data/record_range.h"
-#include "data/trans_table.h"
 #include "host/command/command_processor.h"
 #include "host/db/database.h"
 #include "host/doc/document_list.h"
@@ -27,6 +24,7 @@
 #include "host/ui/user_agent.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tests/data/engine_state.h"
 
 namespace fuzz {
 namespace {
@@ -48,7 +46,7 @@ struct ProcessSession {
     SetUpEngineState();
   }
   ~ProcessSession() {
-    ResetEngineState();
+    engine_state::ReleaseEngineState();
     if (attached) test.session().PlugIns().Shutdown();
   }
 
@@ -75,7 +73,9 @@ void ClearHostLogs(host::Session& session) {
 
 }  // namespace
 
-host::testing::TestSession& Session() { return TheSession().test; }
+host::testing::TestSession& Session() {
+  return TheSession().test;
+}
 
 void AttachPlugIn() {
   ProcessSession& session = TheSession();
@@ -132,12 +132,7 @@ std::string WriteFile(const std::string& windowsPath, const void* data, std::siz
 }
 
 void ResetEngineState() {
-  ShutdownDataSources(0);
-  ClearRecordList(&RecordRemapTable());
-  ClearTransTables();
-  SetCurrentRecordDefinition(nullptr);
-  DisposeDDFs(0);
-  ResetGlobals();
+  engine_state::ReleaseEngineState();
   SetUpEngineState();
 }
 

@@ -1,18 +1,23 @@
 // A delimited data file indexed: the build splits it into records and fields and takes
-// their keys under each definition, and the index it writes is loaded and looked up in.
+// their keys under each definition, sorts and merges them, and the index it writes is
+// loaded and looked up in.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "core/folders.h"
-#include "core/memory.h"
 #include "data/index_file.h"
 #include "fuzz/data_support.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
+// Batches of a few records' worth, so that small files reach the sorted runs and the merge
+// passes (and the build does not zero megabytes for every input).
+constexpr std::uint32_t kBatchBytes = 16384;
+
 void Build(const std::uint8_t* data, std::size_t size) {
+  SetIndexSortBatchBytesForTesting(kBatchBytes);
   const std::string dataPath = fuzz::WriteFile("C:\\data\\build.txt", data, size);
   IDFile folder;
   GetIndexFilesFolder(folder);
@@ -23,17 +28,11 @@ void Build(const std::uint8_t* data, std::size_t size) {
     std::memcpy(path, indexPath.data(), indexPath.size());
     std::int16_t state = 0;
     Str255 message = {};
-    if (BuildSourceIndex(definition, path, 1, 0, 0, &state, message, 0) != 0 || state != 0) {
-      continue;
+    if (BuildSourceIndex(definition, path, 1, 0, 0, &state, message, 0) == 0 && state == 0) {
+      fuzz::LoadAndExerciseIndex(path, definition);
     }
-    BlockPool pool = nullptr;
-    IndexRecord* record = nullptr;
-    if (LoadIndexFileAt(&pool, path, definition, &record, 0) == 0 && record != nullptr) {
-      fuzz::ExerciseIndex(record, definition);
-    }
-    CloseIndexRecord(&pool, record);
-    VORAPoolFreeAll(&pool);
   }
+  SetIndexSortBatchBytesForTesting(0);
 }
 
 }  // namespace

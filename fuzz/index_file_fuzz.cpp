@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory.h"
 #include "data/data_source.h"
 #include "data/index_file.h"
 #include "fuzz/data_support.h"
@@ -21,13 +20,7 @@ void Open(const std::uint8_t* data, std::size_t size) {
   fuzz::WriteFile(kIndexPath, data, size);
   const RecordDefinition* definition = fuzz::DataDefinitions().front();
 
-  BlockPool pool = nullptr;
-  IndexRecord* record = nullptr;
-  if (LoadIndexFileAt(&pool, kIndexPath, definition, &record, 0) == 0 && record != nullptr) {
-    fuzz::ExerciseIndex(record, definition);
-  }
-  CloseIndexRecord(&pool, record);
-  VORAPoolFreeAll(&pool);
+  fuzz::LoadAndExerciseIndex(kIndexPath, definition);
 
   // The open of a definition whose index this is. The index lies outside "Index Files",
   // so a stale one is never rebuilt over the input.

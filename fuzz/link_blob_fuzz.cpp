@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "fuzz/fuzz_support.h"
 #include "links/link_blob.h"
 #include "links/link_record.h"
-#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ void Decode(const std::uint8_t* data, std::size_t size) {
   DisposeHandle(link.auxKeys);
   link = dbLinkRec{};
 
-  // A block shorter than the header still has its total read from it; such blocks are
-  // left out until that read is bounded by the block.
-  if (size >= kLinkBlobHeaderSize) {
+  // A block of no bytes still has the header's total read from it; it is left out until
+  // that read is bounded by the block.
+  if (size > 0) {
     void* block = NewPtr(static_cast<std::int32_t>(size));
     if (block == nullptr) return;
     std::memcpy(block, data, size);

@@ -9,8 +9,8 @@
 #include "core/prefs_file.h"
 #include "data/data_source.h"
 #include "data/index_file.h"
-#include "links/keyword_links.h"
 #include "fuzz/fuzz_support.h"
+#include "links/keyword_links.h"
 #include "tests/core/pstr.h"
 
 namespace {

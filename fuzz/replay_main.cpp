@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> inputs = Inputs(argc, argv);
   for (const std::string& path : inputs) {
     std::snprintf(currentInput, sizeof currentInput, "%s", path.c_str());
+    // Named first, so that a failure's report follows the name of its input.
+    std::fprintf(stderr, "replay: %s\n", path.c_str());
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     // A copy of its own, so that a read past the input's end is caught.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "links/rule_records.h"
 #include "fuzz/fuzz_support.h"
+#include "links/rule_records.h"
 
 namespace {
 

@@ -10,23 +10,23 @@
 #include "core/engine_globals.h"
 #include "core/memory.h"
 #include "core/slug_store.h"
+#include "fuzz/fuzz_support.h"
 #include "host/db/persist.h"
 #include "host/doc/document_list.h"
 #include "host/ids/doc_ids.h"
 #include "host/testing/document_builder.h"
 #include "links/link_record.h"
 #include "links/rule_records.h"
-#include "fuzz/fuzz_support.h"
 
 namespace {
 
 constexpr std::uint32_t kDocumentTags[] = {kSlugTagDefinitionText, kSlugTagDocSettings,
                                            kSlugTagLabelSort, kSlugTagPreflightResults};
-constexpr std::uint32_t kItemTags[] = {
-    kSlugTagLinkBlob,       kSlugTagChartTag,          kSlugTagActionFrameRules,
-    kSlugTagControlBoxKind, kSlugTagVariableMark,      kSlugTagGroupPictureIndex,
-    kSlugTagRunMark,        kSlugTagThreadKey,         kSlugTagPassThroughMark,
-    kSlugTagPdfPageNumber};
+constexpr std::uint32_t kItemTags[] = {kSlugTagLinkBlob,         kSlugTagChartTag,
+                                       kSlugTagActionFrameRules, kSlugTagControlBoxKind,
+                                       kSlugTagVariableMark,     kSlugTagGroupPictureIndex,
+                                       kSlugTagRunMark,          kSlugTagThreadKey,
+                                       kSlugTagPassThroughMark,  kSlugTagPdfPageNumber};
 
 void ReadChunk(const UIDRef& ref, std::int16_t kind, std::uint32_t tag, std::int16_t mode) {
   void* data = nullptr;

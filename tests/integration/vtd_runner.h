@@ -25,7 +25,9 @@ inline std::string BinFolder() {
 }
 
 // The checkout's examples, wherever the build folder lies: CMake names the folder.
-inline std::string ExamplesFolder() { return VTD_EXAMPLES_DIR; }
+inline std::string ExamplesFolder() {
+  return VTD_EXAMPLES_DIR;
+}
 
 // vtd with the arguments as a shell reads them; its output joins stdout and stderr.
 inline Result RunVtd(const std::string& arguments) {

@@ -1,7 +1,10 @@
 // A rule record's JSON as a page item's or a table's store holds it: decoded as both kinds
-// of record, then encoded again and the new text decoded.
+// of record; a record that decodes is encoded again, and the new text must decode to the
+// same record.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/memory.h"
@@ -16,6 +19,16 @@ void* Block(const void* data, std::size_t size) {
   return block;
 }
 
+bool SameItems(const RuleItemList& a, const RuleItemList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].item != b[i].item || !(a[i].arg == b[i].arg) || a[i].context != b[i].context) {
+      return false;
+    }
+  }
+  return true;
+}
+
 template <typename Record, typename DecodeFn, typename EncodeFn>
 void RoundTrip(const std::uint8_t* data, std::size_t size, DecodeFn decode, EncodeFn encode) {
   void* block = Block(data, size);
@@ -27,6 +40,11 @@ void RoundTrip(const std::uint8_t* data, std::size_t size, DecodeFn decode, Enco
   if (encode(&record, &text) != 0 || text == nullptr) return;
   Record again;
   decode(text, 1, &again);
+  if (again.status != kRuleRecordValid || !SameItems(record.critList, again.critList) ||
+      !SameItems(record.actionList, again.actionList)) {
+    std::fprintf(stderr, "fuzz: the rule record does not read back as it was written\n");
+    std::abort();
+  }
 }
 
 void Decode(const std::uint8_t* data, std::size_t size) {

@@ -1,9 +1,11 @@
 // A slug blob as a document holds it, in the document's stores and in a page item's: every
 // chunk read from it in both modes (the settings, the DDF text, a page item's link and
 // rules among them), then a chunk written into it; and the same bytes through the blob's
-// own walk and edit.
+// own walk and edit, after which the blob holds the chunk written.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -89,7 +91,17 @@ void Read(const std::uint8_t* data, std::size_t size) {
   if (block != nullptr) {
     if (size > 0) std::memcpy(block, data, size);
     auto* blob = static_cast<SlugBlob*>(block);
-    EditSlugBlob(&blob, kSlugTagLabelSort, "abcd", 4);
+    if (EditSlugBlob(&blob, kSlugTagLabelSort, "abcd", 4) == 1) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(blob);
+      const std::size_t blobSize = static_cast<std::size_t>(GetPtrSize(blob));
+      std::size_t offset = 0;
+      std::uint32_t length = 0;
+      if (!FindSlugBlobChunk(bytes, blobSize, kSlugTagLabelSort, &offset, &length) || length != 4 ||
+          std::memcmp(bytes + offset, "abcd", 4) != 0) {
+        std::fprintf(stderr, "fuzz: an edited slug blob does not hold the chunk written\n");
+        std::abort();
+      }
+    }
     EditSlugBlob(&blob, kSlugTagDefinitionText, nullptr, 0);
     DisposePtr(blob);
   }

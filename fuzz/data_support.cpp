@@ -1,6 +1,8 @@
 #include "fuzz/data_support.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -152,10 +154,26 @@ void ExerciseIndex(IndexRecord* record, const RecordDefinition* definition) {
   }
 }
 
-void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition) {
+void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition, bool built) {
   BlockPool pool = nullptr;
   IndexRecord* record = nullptr;
-  if (LoadIndexFileAt(&pool, path, definition, &record, 0) == 0 && record != nullptr) {
+  const std::int16_t err = LoadIndexFileAt(&pool, path, definition, &record, 0);
+  if (built && (err != 0 || record == nullptr)) {
+    std::fprintf(stderr, "fuzz: the index built does not load (%d)\n", err);
+    std::abort();
+  }
+  if (err == 0 && record != nullptr) {
+    if (built) {
+      const std::uint32_t records = std::min(IndexRecordCount(record), kMostRecords);
+      for (std::uint32_t n = 0; n < records; ++n) {
+        RecordEntryView entry{};
+        std::uint8_t found = 0;
+        if (GetRecordEntryByNumber(record, n, &entry, nullptr, &found, 0) != 0 || !found) {
+          std::fprintf(stderr, "fuzz: record %u of the index built is not found\n", n);
+          std::abort();
+        }
+      }
+    }
     ExerciseIndex(record, definition);
   }
   CloseIndexRecord(&pool, record);

@@ -33,6 +33,8 @@ void WriteIndexPlaceholder(const std::string& indexPath, const std::string& data
 // field's bytes read, so that a view outside the data file is caught.
 void ExerciseIndex(IndexRecord* record, const RecordDefinition* definition);
 // The index file at the path loaded under the definition, exercised, and closed again.
-void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition);
+// With `built` (an index the build has just written), the process aborts when the index
+// does not load or a record number below its count finds no record.
+void LoadAndExerciseIndex(const char* path, const RecordDefinition* definition, bool built = false);
 
 }  // namespace fuzz

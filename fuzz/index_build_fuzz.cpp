@@ -29,7 +29,7 @@ void Build(const std::uint8_t* data, std::size_t size) {
     std::int16_t state = 0;
     Str255 message = {};
     if (BuildSourceIndex(definition, path, 1, 0, 0, &state, message, 0) == 0 && state == 0) {
-      fuzz::LoadAndExerciseIndex(path, definition);
+      fuzz::LoadAndExerciseIndex(path, definition, true);
     }
   }
   SetIndexSortBatchBytesForTesting(0);

@@ -1,10 +1,13 @@
 # The two commands of the README. Both set up what is missing, then build.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS  ?= 1
 JOBS       ?= $(shell nproc)
 USER_DIR   ?= $(CURDIR)/$(BUILD)/demo-user
 
-.PHONY: all setup build build-sanitize demo test clean
+.PHONY: all setup build build-sanitize demo test fuzz clean
 
 all: build
 
@@ -30,5 +33,14 @@ test: build build-sanitize
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_JOBS at a time), built with clang's libFuzzer
+# under ASan and UBSan.
+fuzz:
+	./scripts/setup fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVTD_FUZZ=ON -DVTD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vtd_fuzz_targets
+	FUZZ_JOBS=$(FUZZ_JOBS) ./fuzz/run_fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "tests/core/pstr.h"
 #include "tests/data/ddf_fixture.h"
+#include "tests/data/engine_state.h"
 
 namespace source_test {
 
@@ -65,15 +66,7 @@ inline void TurnOffSubstitutionTexts() {
   }
 }
 
-// Lets go of the data sources, the tables and the DDFs a test left, and of the globals.
-inline void ReleaseEngineState() {
-  ShutdownDataSources(0);
-  ClearRecordList(&RecordRemapTable());
-  ClearTransTables();
-  SetCurrentRecordDefinition(nullptr);
-  DisposeDDFs(0);
-  ResetGlobals();
-}
+using engine_state::ReleaseEngineState;
 
 // What one open gave.
 struct Opened {

@@ -24,11 +24,9 @@ inline std::string BinFolder() {
   return self.substr(0, self.find_last_of('/'));
 }
 
-// The examples lie two folders above the build's bin folder, in the checkout.
+// The checkout's examples, wherever the build folder lies: CMake names the folder.
 inline std::string ExamplesFolder() {
-  std::string bin = BinFolder();
-  std::string build = bin.substr(0, bin.find_last_of('/'));
-  return build.substr(0, build.find_last_of('/')) + "/examples";
+  return VTD_EXAMPLES_DIR;
 }
 
 // vtd with the arguments as a shell reads them; its output joins stdout and stderr.

@@ -46,11 +46,9 @@ void Decode(const std::uint8_t* data, std::size_t size) {
   std::uint16_t kindCode = 0;
   UnflattenLinkBlobBytes(data, size, &link, &total, &kindCode, 0);
 
-  // A block of no bytes still has the header's total read from it; it is left out until
-  // that read is bounded by the block.
-  void* block = size > 0 ? NewPtr(static_cast<std::int32_t>(size)) : nullptr;
+  void* block = NewPtr(static_cast<std::int32_t>(size));
   if (block != nullptr) {
-    std::memcpy(block, data, size);
+    if (size > 0) std::memcpy(block, data, size);
     if (UnflattenLinkRecordHandle(block, 1, &link, 0) == 0) {
       void* flat = nullptr;
       if (FlattenLinkRecord(&link, &flat, 0) == 0 && flat != nullptr) {

@@ -21,15 +21,10 @@ void Load(const std::uint8_t* data, std::size_t size) {
   fuzz::WriteFile(file.GetUtf8Path(), data, size);
   LoadPrefsFile();
 
-  // Until the load holds the numbering width to the range its dialog allows, a width from
-  // the file would append up to 2^31 - 1 pad characters.
-  const std::int32_t width = Prefs().i32_26108;
-  if (width >= 0 && width <= 255) {
-    char* value = nullptr;
-    std::uint32_t length = 0;
-    FormatConsecutiveNumber(&value, &length, 7);
-    DisposePtr(value);
-  }
+  char* value = nullptr;
+  std::uint32_t length = 0;
+  FormatConsecutiveNumber(&value, &length, 7);
+  DisposePtr(value);
 
   static const char kSample[] = "K1,\xC3\xA9t\xC3\xA9\r\n";
   const std::string dataPath = fuzz::WriteFile("C:\\data\\sample.txt", kSample, sizeof kSample - 1);

@@ -1,5 +1,7 @@
 #include "reports/story_text.h"
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/doc_watch.h"
@@ -30,7 +32,7 @@ ErrorCode Process(ICommand* made) {
 
 // The length without the story's final return when the range reaches it.
 std::int32_t WithoutFinalReturn(const ITextModel* model, TextIndex start, std::int32_t length) {
-  return start + length == model->TotalLength() ? length - 1 : length;
+  return std::int64_t{start} + length == model->TotalLength() ? length - 1 : length;
 }
 
 InterfacePtr<IDocument> DocumentOf(const ITextModel* model) {
@@ -55,7 +57,7 @@ ErrorCode ApplyStyles(ITextModel* model, TextIndex start, std::int32_t length,
   InterfacePtr<IStyleGroupManager> group =
       document ? StyleUtils::GetStyleGroup(document, strand) : InterfacePtr<IStyleGroupManager>();
   if (!commands || !group) return kFailure;
-  ErrorCode result =
+  const ErrorCode result =
       Process(commands->ApplyStyleCmd(start, length, group->GetRootStyleUID(), strand));
   if (!styleName || styleName[0] == 0) return result;
   PMString name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ TEST_F(StoryTextTest, ARefusedAttributeCommandAnswersItsCode) {
   EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, Tag(5)), 7);
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   EXPECT_EQ(RunsOf(price_), "0+9");
+  commands().ClearCommandFailures();
+  // A range past the story's end is the command's to refuse.
+  const TextIndex one = 1;
+  EXPECT_NE(ApplyTextAttrToStoryRange(model_, &one, INT32_MAX, Tag(5)), kSuccess);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(RunsOf(price_), "0+9");
 
   // No text model, no start or no attribute: nothing to make a command of.
   EXPECT_EQ(ApplyTextAttrToStoryRange(nullptr, &start, 3, Tag(5)), kFailure);
@@ -90,7 +97,7 @@ TEST_F(StoryTextTest, ARefusedAttributeCommandAnswersItsCode) {
   EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, nullptr), kFailure);
   EXPECT_EQ(ClearTextAttrOnRange(nullptr, &start, 3, kDataTagTextAttrBoss), kFailure);
   EXPECT_EQ(DeleteTextRange(nullptr, &start, 3), kFailure);
-  EXPECT_EQ(commands().CommandLog().size(), 2u);
+  EXPECT_EQ(commands().CommandLog().size(), 3u);
 }
 
 TEST_F(StoryTextTest, ClearAndDeleteChangeOnlyTheirRange) {

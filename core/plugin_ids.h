@@ -36,6 +36,16 @@ inline constexpr InterfaceID IID_IVORADATATAGMANAGER{0x1B9C01};
 // The batch processor on the host session.
 inline constexpr InterfaceID IID_IQVLBATCHPROCESSOR{0x1B9D02};
 
+// The table data-tag attribute (kept on tables as a table-level override) with its report,
+// and the command that clears table overrides with its data; numbers of the maker's shared
+// library.
+inline constexpr ClassID kQVLDataTagTableAttrBoss{0xE2C19};
+inline constexpr InterfaceID IID_IQVLDATATAGTABLEATTR{0xC3B01};
+inline constexpr ClassID kQVLClearTableOverridesCmdBoss{0xC3B1B};
+inline constexpr InterfaceID IID_IQVLCLEARTABLEOVERRIDESCMDDATA{0xC3B02};
+// The script provider of the table's data-tag property 'QVta'.
+inline constexpr ClassID kQVLTableTagScriptProviderBoss{0x1B9EF0};
+
 // The dialogs' classes: each adds its controller and observer to the host's kDialogBoss.
 inline constexpr ClassID kVORAProgressDialogBoss{0x1B9E80};    // 'VIEW' 250
 inline constexpr ClassID kVORAGetNameDialogBoss{0x1B9E81};     // 'VIEW' 253

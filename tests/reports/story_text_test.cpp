@@ -1,0 +1,191 @@
+#include "reports/story_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/doc/text_preference.h"
+#include "tests/host/text_fixture.h"
+
+namespace {
+
+using text_test::TextTest;
+
+class StoryTextTest : public TextTest {
+ protected:
+  StoryTextTest() {
+    price_ = doc_.AddStory(u"Price 12");
+    doc_.Clean();
+    model_ = Model(price_);
+  }
+  void TearDown() override { ErrorUtils::PMSetGlobalErrorCode(kSuccess); }
+
+  host::CommandProcessor& commands() { return test_.session().Commands(); }
+  InterfacePtr<ITextPreference> Preference() {
+    return InstantiateUID<ITextPreference>(doc_.Workspace());
+  }
+  // The classes of the commands processed, and for 573 the value it set ("573:0", or
+  // "573:0 refused" when it did not run).
+  std::vector<std::string> LoggedCommands() {
+    std::vector<std::string> logged;
+    for (const host::CommandRecord& record : commands().CommandLog()) {
+      std::string entry = host::HexId(record.commandClass.Get());
+      if (record.commandClass == kSetTextPreferenceCmdBoss) {
+        InterfacePtr<IBoolData> data(record.command, IID_IBOOLDATA);
+        entry = "573:" + std::to_string(data->Get()) + (record.ran ? "" : " refused");
+      } else if (record.commandClass == kReplaceTextCmdBoss) {
+        entry = record.result == kSuccess ? "replace" : "replace failed";
+      }
+      logged.push_back(entry);
+    }
+    return logged;
+  }
+
+  UIDRef price_;  // "Price 12\r": 9 characters
+  InterfacePtr<ITextModel> model_;
+};
+
+TEST_F(StoryTextTest, AttributeOverAStoryRangeNeverReachesTheFinalReturn) {
+  struct Case {
+    const char* name;
+    bool storyRange;
+    TextIndex start;
+    std::int32_t length;
+    std::string expectRuns;
+  };
+  const Case cases[] = {
+      {"to the story's end", true, 6, 3, "0+6 | 6+2 t5 | 8+1"},
+      {"the whole story", true, 0, 9, "0+8 t5 | 8+1"},
+      {"inside the story", true, 0, 5, "0+5 t5 | 5+4"},
+      {"the plain range is not shortened", false, 6, 3, "0+6 | 6+3 t5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextIndex start = c.start;
+    InterfacePtr<IVORADataTagAttr> tag = Tag(5);
+    const ErrorCode result = c.storyRange ? ApplyTextAttrToStoryRange(model_, &start, c.length, tag)
+                                          : ApplyTextAttrToRange(model_, start, c.length, tag);
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(RunsOf(price_), c.expectRuns);
+    ASSERT_TRUE(db()->Undo());
+  }
+}
+
+TEST_F(StoryTextTest, ARefusedAttributeCommandAnswersItsCode) {
+  commands().SetCommandFailure(kApplyTextAttrCmdBoss, 7);
+  const TextIndex start = 0;
+  EXPECT_EQ(ApplyTextAttrToStoryRange(model_, &start, 9, Tag(5)), 7);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, Tag(5)), 7);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(RunsOf(price_), "0+9");
+
+  // No text model, no start or no attribute: nothing to make a command of.
+  EXPECT_EQ(ApplyTextAttrToStoryRange(nullptr, &start, 3, Tag(5)), kFailure);
+  EXPECT_EQ(ApplyTextAttrToStoryRange(model_, nullptr, 3, Tag(5)), kFailure);
+  EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, nullptr), kFailure);
+  EXPECT_EQ(ClearTextAttrOnRange(nullptr, &start, 3, kDataTagTextAttrBoss), kFailure);
+  EXPECT_EQ(DeleteTextRange(nullptr, &start, 3), kFailure);
+  EXPECT_EQ(commands().CommandLog().size(), 2u);
+}
+
+TEST_F(StoryTextTest, ClearAndDeleteChangeOnlyTheirRange) {
+  doc_.AddTag(price_, 0, 8, 5);
+  const TextIndex start = 2;
+  EXPECT_EQ(ClearTextAttrOnRange(model_, &start, 3, kDataTagTextAttrBoss), kSuccess);
+  EXPECT_EQ(RunsOf(price_), "0+2 t5 | 2+3 | 5+3 t5 | 8+1");
+  // The other mode's class is not there: clearing it changes nothing.
+  EXPECT_EQ(ClearTextAttrOnRange(model_, &start, 6, kPricingDataTagTextAttrBoss), kSuccess);
+  EXPECT_EQ(RunsOf(price_), "0+2 t5 | 2+3 | 5+3 t5 | 8+1");
+
+  EXPECT_EQ(DeleteTextRange(model_, &start, 3), kSuccess);
+  EXPECT_EQ(TextOf(price_), u"Pr 12\r");
+  // The final return is never deleted.
+  const TextIndex zero = 0;
+  EXPECT_NE(DeleteTextRange(model_, &zero, 6), kSuccess);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(TextOf(price_), u"Pr 12\r");
+}
+
+TEST_F(StoryTextTest, InsertAdvancesTheIndexOnlyWhenTheTextWentIn) {
+  TextIndex index = 5;
+  EXPECT_EQ(InsertPMStringAt(model_, &index, "d"), kSuccess);
+  EXPECT_EQ(index, 6);
+  // A pair counts its two units.
+  EXPECT_EQ(InsertWideStringAt(model_, &index, WideString(u" \U0001F600")), kSuccess);
+  EXPECT_EQ(index, 9);
+  EXPECT_EQ(TextOf(price_), u"Priced \U0001F600 12\r");
+
+  commands().SetCommandFailure(kInsertTextCmdBoss, 9);
+  EXPECT_EQ(InsertPMStringAt(model_, &index, "x"), 9);
+  EXPECT_EQ(index, 9);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(InsertWideStringAt(model_, &index, WideString(u"x")), 9);
+  EXPECT_EQ(index, 9);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(TextOf(price_), u"Priced \U0001F600 12\r");
+
+  EXPECT_EQ(InsertPMStringAt(nullptr, &index, "x"), kFailure);
+  EXPECT_EQ(InsertPMStringAt(model_, nullptr, "x"), kFailure);
+  EXPECT_EQ(index, 9);
+}
+
+TEST_F(StoryTextTest, ReplaceKeepsTheFinalReturn) {
+  const TextIndex start = 6;
+  EXPECT_EQ(ReplaceTextRange(model_, &start, 3, "99.50", false), kSuccess);
+  EXPECT_EQ(TextOf(price_), u"Price 99.50\r");
+  // Down to nothing but the final return.
+  const TextIndex zero = 0;
+  EXPECT_EQ(ReplaceTextRange(model_, &zero, 12, "", false), kSuccess);
+  EXPECT_EQ(TextOf(price_), u"\r");
+}
+
+TEST_F(StoryTextTest, ReplaceSwitchesTheTextPreferenceOffAroundTheChange) {
+  struct Case {
+    const char* name;
+    bool switchPreference;
+    std::int16_t preferenceBefore;
+    bool failReplace;
+    std::vector<std::string> expectLog;
+    std::u16string expectText;
+  };
+  const Case cases[] = {
+      {"switched", true, 1, false, {"573:0", "replace", "573:1"}, u"Price 13\r"},
+      {"not asked to switch", false, 1, false, {"replace"}, u"Price 13\r"},
+      {"the preference is off already", true, 0, false, {"replace"}, u"Price 13\r"},
+      {"the replacement fails", true, 1, true, {"573:0", "replace failed", "573:1"}, u"Price 12\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preference()->Set(c.preferenceBefore);
+    commands().ClearCommandLog();
+    if (c.failReplace) commands().SetCommandFailure(kReplaceTextCmdBoss, 4);
+    const TextIndex start = 7;
+    EXPECT_EQ(ReplaceTextRange(model_, &start, 1, "3", c.switchPreference),
+              c.failReplace ? 4 : kSuccess);
+    // The replacement's failure stays the host's to see.
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.failReplace ? 4 : kSuccess);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    commands().ClearCommandFailures();
+    EXPECT_EQ(LoggedCommands(), c.expectLog);
+    EXPECT_EQ(Preference()->Get(), c.preferenceBefore);
+    EXPECT_EQ(TextOf(price_), c.expectText);
+    if (!c.failReplace) {
+      ASSERT_EQ(Replace(price_, 7, 1, u"2"), kSuccess);
+    }
+  }
+}
+
+TEST_F(StoryTextTest, TheTextPreferenceCommandSetsTheWorkspace) {
+  EXPECT_EQ(SetWorkspaceTextPref(doc_.document(), 0), kSuccess);
+  EXPECT_EQ(Preference()->Get(), 0);
+  ASSERT_EQ(commands().CommandLog().size(), 1u);
+  EXPECT_EQ(commands().CommandLog()[0].items, UIDList(doc_.Workspace()));
+  EXPECT_EQ(SetWorkspaceTextPref(doc_.document(), 1), kSuccess);
+  EXPECT_EQ(Preference()->Get(), 1);
+  EXPECT_EQ(SetWorkspaceTextPref(nullptr, 0), kFailure);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,6 +54,10 @@ class TagObjectsTest : public ::testing::Test {
     return InterfacePtr<IVORADataTagAttr>(
         CreateTextTagObject("Rastelmo", "Highlight", "Green", "Spare", Block(data), mode));
   }
+  InterfacePtr<IQVLDataTagTableAttr> TableTag(void* data = nullptr) {
+    return InterfacePtr<IQVLDataTagTableAttr>(
+        CreateFrameTagObject("Rastelmo", "Highlight", "Green", "Spare", data));
+  }
 
   host::testing::TestSession test_;
   std::size_t liveAtStart_ = 0;
@@ -102,6 +107,23 @@ TEST_F(TagObjectsTest, TwoTagsMadeWhileTheClockStandsStillGetDifferentStamps) {
   EXPECT_EQ(later->GetStamp(), TickStamp());
 }
 
+TEST_F(TagObjectsTest, TextAndTableStampsCountApart) {
+  InterfacePtr<IVORADataTagAttr> text = TextTag(0);
+  InterfacePtr<IQVLDataTagTableAttr> table = TableTag(Block("rules"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(GetClass(table), kQVLDataTagTableAttrBoss);
+  EXPECT_EQ(table->GetDescription().GetUtf8String(), "<Rastelmo_Highlight_Green_Spare>");
+  EXPECT_EQ(Data(table), "rules");
+  MoveClockPast(std::max(text->GetStamp(), table->GetStamp()));
+  const std::uint32_t tick = TickStamp();
+  // Each kind goes on from the tick stamp, whatever the other handed out.
+  EXPECT_EQ(TableTag()->GetStamp(), tick);
+  EXPECT_EQ(TableTag()->GetStamp(), tick + 1);
+  EXPECT_EQ(TextTag(1)->GetStamp(), tick);
+  EXPECT_EQ(TableTag()->GetStamp(), tick + 2);
+  EXPECT_EQ(TextTag(0)->GetStamp(), tick + 1);
+}
+
 TEST_F(TagObjectsTest, AModeOutsideTheTwoOrAFailedCreationGivesNullAndStampsNothing) {
   InterfacePtr<IVORADataTagAttr> before = TextTag(0);
   ASSERT_TRUE(before);
@@ -112,6 +134,12 @@ TEST_F(TagObjectsTest, AModeOutsideTheTwoOrAFailedCreationGivesNullAndStampsNoth
 
   InterfacePtr<IVORADataTagAttr> after = TextTag(0);
   EXPECT_EQ(after->GetStamp(), before->GetStamp() + 1);
+
+  const std::uint32_t last = TableTag()->GetStamp();
+  test_.session().SetCreateObjectFails(kQVLDataTagTableAttrBoss, true);
+  EXPECT_FALSE(TableTag(Block("rules")));
+  test_.session().SetCreateObjectFails(kQVLDataTagTableAttrBoss, false);
+  EXPECT_EQ(TableTag()->GetStamp(), last + 1);
 }
 
 }  // namespace

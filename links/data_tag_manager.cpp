@@ -10,9 +10,15 @@
 #include "core/plugin_entry.h"
 #include "core/product_mode.h"
 #include "core/slug_store.h"
+#include "host/command/cmd_utils.h"
 #include "host/session/session.h"
 #include "host/text/data_tag_attr.h"
+#include "host/text/tables.h"
 #include "host/text/text_model.h"
+#include "links/clear_table_overrides_cmd.h"
+#include "reports/story_text.h"
+#include "walk/frame_callback.h"
+#include "walk/story_callback.h"
 
 namespace {
 
@@ -157,6 +163,23 @@ class StoryTags {
   ClassID tagClass_;
   PMString owner_;
 };
+
+// Removes each tag that overlaps the range, each over its whole extent; the first removal
+// that fails ends it with its error.
+ErrorCode RemoveTagsInRange(const StoryTags& story, TextIndex start, std::int32_t length) {
+  const auto end =
+      static_cast<TextIndex>(std::min<std::int64_t>(story.Total(), std::int64_t{start} + length));
+  for (TextIndex at = std::max(start, 0); at < end;) {
+    const std::optional<Tag> found = story.Find(at, end - at);
+    if (!found) break;
+    const TextIndex from = found->start;
+    if (const ErrorCode error =
+            ClearTextAttrOnRange(story.Model(), &from, found->end - found->start, story.TagClass()))
+      return error;
+    at = found->end;
+  }
+  return kSuccess;
+}
 
 // The outputs of the queries, set to "no tag" first and filled for a tag found.
 struct QueryOutputs {
@@ -366,35 +389,152 @@ std::int32_t VORADataTagManager::GetPreviousTag(ITextModel* model, tagDataRec* t
   return outputs.Report(story, story.FindBackward(from));
 }
 
-// PENDING: the parts that wait for the tag objects and the text commands.
-std::int32_t VORADataTagManager::ApplyTag(ITextModel*, const tagDataRec&, void* data, std::int32_t,
-                                          std::int32_t) {
-  DisposePtr(data);
-  return 1;
+std::int32_t VORADataTagManager::ApplyTag(ITextModel* model, const tagDataRec& tag, void* data,
+                                          std::int32_t start, std::int32_t length) {
+  const StoryTags story(model);
+  if (!story) {
+    DisposePtr(data);
+    return 1;
+  }
+  if (const ErrorCode error = RemoveTagsInRange(story, start, length)) {
+    VORAErrorAlertKey(kRemoveFailedKey);
+    DisposePtr(data);
+    return error;
+  }
+  if (!data) return 0;
+  // Without an attribute no tag is applied: answering 0 would tell the caller it was.
+  InterfacePtr<IVORADataTagAttr> attribute(CreateTextTagObject(
+      tag.owner, tag.highlight, tag.colour, tag.spare, data, CurrentModeStore()));
+  if (!attribute) return 1;
+  return ApplyTextAttrToStoryRange(model, &start, length, attribute);
 }
-std::int32_t VORADataTagManager::RemoveTags(ITextModel*, const tagDataRec&, std::int32_t*,
-                                            std::int32_t*) {
-  return 1;
-}
-std::int32_t VORADataTagManager::ProcessRange(ITextModel*, const tagDataRec&, IStoryCallback*,
-                                              const char*, std::int32_t*, std::int32_t*) {
+
+std::int32_t VORADataTagManager::RemoveTags(ITextModel* model, const tagDataRec&,
+                                            std::int32_t* start, std::int32_t* length) {
+  const StoryTags story(model);
+  if (!story || !start || !length) return 0;
+  TextIndex from = *start;
+  std::int32_t count = *length;
+  if (count <= 0) {
+    const std::optional<Tag> here = story.Find(from, 0);
+    if (!here) return 0;
+    from = here->start;
+    count = here->end - here->start;
+  }
+  if (const ErrorCode error = RemoveTagsInRange(story, from, count)) {
+    VORAErrorAlertKey(kRemoveFailedKey);
+    return error;
+  }
+  *start = from;
+  *length = count;
   return 0;
 }
-std::int32_t VORADataTagManager::RunInSequence(const UIDRef&, const tagDataRec&, IFrameCallback*,
-                                               const char*) {
-  return 0;
+
+std::int32_t VORADataTagManager::ProcessRange(ITextModel* model, const tagDataRec&,
+                                              IStoryCallback* callback, const char* sequenceName,
+                                              std::int32_t* start, std::int32_t* length) {
+  const StoryTags story(model);
+  if (!story || !callback || !start || !length) return 0;
+  TextIndex from = *start;
+  std::int32_t count = *length;
+  if (count > 0) {
+    TextIndex end = from + count;
+    if (const std::optional<Tag> first = story.Find(from, 0)) from = first->start;
+    if (const std::optional<Tag> after = story.Find(end, 0)) end = after->end;
+    count = end - from;
+  } else if (const std::optional<Tag> here = story.Find(from, 0)) {
+    from = here->start;
+    count = here->end - here->start;
+  }
+
+  ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+  if (!sequence) {
+    VORAErrorAlertKey(kMergeFailedKey);
+    return 0;
+  }
+  if (sequenceName) sequence->SetName(PMString(sequenceName));
+  const UIDRef noFrame;
+  const std::int32_t result = callback->ProcessStory(model, &from, &count, &noFrame, nullptr);
+  CmdUtils::EndCommandSequence(sequence);
+
+  if (const std::optional<Tag> found = story.Find(from, count)) {
+    from = found->start;
+    count = found->end - found->start;
+  }
+  TextStoryThreadSpan span;
+  if (model->GetStoryThread(from, &span) && from + count == span.End()) --count;
+  *start = from;
+  *length = count;
+  return result;
 }
-std::int32_t VORADataTagManager::SetTableTag(ITableModel*, const tagDataRec&, void* data) {
-  DisposePtr(data);
-  return 1;
+
+std::int32_t VORADataTagManager::RunInSequence(const UIDRef& pageItem, const tagDataRec&,
+                                               IFrameCallback* callback, const char* sequenceName) {
+  if (!callback) return 0;
+  ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+  if (!sequence) {
+    VORAErrorAlertKey(kMergeFailedKey);
+    return 0;
+  }
+  if (sequenceName) sequence->SetName(PMString(sequenceName));
+  UIDRef item = pageItem;
+  const std::int32_t result = callback->ProcessFrame(&item, nullptr);
+  CmdUtils::EndCommandSequence(sequence);
+  return result;
 }
-std::int32_t VORADataTagManager::GetTableTag(ITableModel*, tagDataRec*, void** outData) {
+
+std::int32_t VORADataTagManager::SetTableTag(ITableModel* table, const tagDataRec& tag,
+                                             void* data) {
+  if (!data) return 0;
+  InterfacePtr<IQVLDataTagTableAttr> attribute(
+      CreateFrameTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, data));
+  InterfacePtr<ITableAttrModifier> modifier(table, IID_ITABLEATTRMODIFIER);
+  AttributeBossList list;
+  if (!attribute || !modifier || !list.ApplyAttribute(attribute)) return 1;
+  return modifier->ApplyOverrides(list);
+}
+
+std::int32_t VORADataTagManager::GetTableTag(ITableModel* table, tagDataRec* tag, void** outData) {
   if (outData) *outData = nullptr;
-  return 1;
+  InterfacePtr<ITableAttrAccessor> accessor(table, IID_ITABLEATTRACCESSOR);
+  if (!accessor) return 1;
+  InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
+  if (!attribute) return 0;
+  InterfacePtr<IQVLDataTagTableAttr> tableTag(attribute, IID_IQVLDATATAGTABLEATTR);
+  if (!tableTag) return 1;
+  if (tag) {
+    tag->owner = tableTag->GetOwnerName();
+    tag->highlight = tableTag->GetHiliteName();
+    tag->colour = tableTag->GetColorName();
+    tag->spare = tableTag->GetSpareName();
+  }
+  if (outData) *outData = tableTag->CopyData();
+  return 0;
 }
-std::int32_t VORADataTagManager::ApplyTagToTarget(IPMUnknown*, const tagDataRec&) {
-  return 1;
+
+std::int32_t VORADataTagManager::ApplyTagToTarget(IPMUnknown* target, const tagDataRec& tag) {
+  InterfacePtr<ITableAttrModifier> modifier(target, IID_ITABLEATTRMODIFIER);
+  if (!modifier) return 1;
+  InterfacePtr<IQVLDataTagTableAttr> attribute(
+      CreateFrameTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, nullptr));
+  if (!attribute) return 1;
+  if (modifier->AcceptsAttributes()) {
+    AttributeBossList list;
+    if (list.ApplyAttribute(attribute)) modifier->ApplyOverrides(list);
+  }
+  return 0;
 }
-std::int32_t VORADataTagManager::ClearTableTag(const UIDRef&, const tagDataRec&) {
-  return 1;
+
+std::int32_t VORADataTagManager::ClearTableTag(const UIDRef& table, const tagDataRec& tag) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQVLClearTableOverridesCmdBoss));
+  InterfacePtr<IQVLClearTableOverridesCmdData> data(command.get(),
+                                                    IID_IQVLCLEARTABLEOVERRIDESCMDDATA);
+  if (!data) return 1;
+  InterfacePtr<IQVLDataTagTableAttr> attribute(
+      CreateFrameTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, nullptr));
+  AttributeBossList list;
+  if (!attribute || !list.ApplyAttribute(attribute)) return 1;
+  data->SetAttributeList(list);
+  command->SetItemList(UIDList(table));
+  return CmdUtils::ProcessCommand(command);
 }

@@ -17,6 +17,7 @@
 #include "host/command/error_utils.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
+#include "host/session/plugin_loader.h"
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
@@ -45,9 +46,8 @@ std::string Take(void* block) {
 class DataTagManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GetPlugIn()->RegisterFactories(kVORAPluginID);
-    test_.session().Classes().AddIn(kSessionBoss,
-                                    {IID_IVORADATATAGMANAGER, kVORADataTagManagerImpl});
+    std::string error;
+    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
     manager_ = QueryDataTagManager();
     ASSERT_TRUE(manager_);
     InitTagDescriptor(&tag_, 0);

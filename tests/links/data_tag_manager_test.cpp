@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/engine_globals.h"
-#include "core/implementation_ids.h"
 #include "core/memory.h"
 #include "core/plugin_entry.h"
 #include "core/product_mode.h"
@@ -19,7 +18,6 @@
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/ids/doc_ids.h"
-#include "host/ids/host_class_ids.h"
 #include "host/ids/text_ids.h"
 #include "host/object/host_object.h"
 #include "host/session/plugin_loader.h"

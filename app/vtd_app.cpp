@@ -8,6 +8,7 @@
 
 #include "app/data_job.h"
 #include "app/slug_listing.h"
+#include "app/text_listing.h"
 #include "host/base/file_utils.h"
 #include "host/doc/document.h"
 #include "host/doc/document_list.h"
@@ -71,8 +72,9 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
   return 0;
 }
 
-// Opens a document, lists its stored chunks, saves a copy in the user folder and checks
-// that the copy holds exactly the bytes of the file it was opened from.
+// Opens a document, lists its stored chunks and its stories' data tags and tables, saves a
+// copy in the user folder and checks that the copy holds exactly the bytes of the file it
+// was opened from.
 int DocumentJob(host::Session& session, const Options& options, std::ostream& out) {
   if (options.arguments.size() != 1) {
     out << "vtd: doc needs one document file\n";
@@ -87,6 +89,7 @@ int DocumentJob(host::Session& session, const Options& options, std::ostream& ou
   }
   out << "document       " << document->GetName().GetUtf8String() << "\n";
   PrintDocumentChunks(document, out);
+  PrintDocumentText(document, out);
 
   std::error_code ec;
   const std::string copyFolder = "C:\\Documents";
@@ -120,8 +123,8 @@ const std::vector<JobEntry>& JobTable() {
         "load the plug-in, start it and print what it loaded and the folders it uses"},
        &InfoJob},
       {{"doc", "doc FILE",
-        "open a document, list its stored chunks, and save a copy in the user folder that "
-        "must be byte-identical to the file"},
+        "open a document, list its stored chunks and the data tags and tables of its "
+        "stories, and save a copy in the user folder that must be byte-identical to the file"},
        &DocumentJob},
       {{"data", "data DDF DATAFILE [RECORD]",
         "print one record of a data file through the engine API: each extraction record's "

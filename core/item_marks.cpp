@@ -94,12 +94,16 @@ void VORAPutGroupPictureIndex(const UIDRef& pageItem, std::uint32_t index, std::
   PutItemSlugChunk(pageItem, kSlugTagGroupPictureIndex, chunk, kGroupPictureIndexSize, 0);
 }
 
+std::int16_t GetItemMarkChunk(const UIDRef& pageItem, std::uint32_t tag, void** outData,
+                              std::int32_t* outLength) {
+  return GetItemSlugChunk(pageItem, tag, outData, outLength, 0);
+}
+
 std::int16_t GetItemIdTag(const UIDRef& pageItem, std::uint32_t* index, std::uint16_t* flag) {
   void* data = nullptr;
   std::int32_t length = 0;
   std::int16_t read = 0;
-  if (GetItemSlugChunk(pageItem, kSlugTagGroupPictureIndex, &data, &length,
-                       static_cast<std::int16_t>(Globals().productMode)) &&
+  if (GetItemMarkChunk(pageItem, kSlugTagGroupPictureIndex, &data, &length) &&
       length >= kGroupPictureIndexSize) {
     const auto* chunk = static_cast<const std::uint8_t*>(data);
     if (index != nullptr) {

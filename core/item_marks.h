@@ -15,6 +15,12 @@ struct OpenSourceRecord;
 
 // --- Page-item marks ------------------------------------------------------------------
 
+// The item marks ('zrkG' to 'zrkM') live in the variable-data store (store 0) in both
+// product modes: they are written, read and removed there, so that pricing mode finds what
+// it wrote. Reads the mark's chunk as GetItemSlugChunk does.
+std::int16_t GetItemMarkChunk(const UIDRef& pageItem, std::uint32_t tag, void** outData,
+                              std::int32_t* outLength);
+
 // The 'zrkI' chunk: u32 group-picture entry index, u16 flag, two zero bytes, in the
 // processor's (little-endian) order.
 inline constexpr std::int32_t kGroupPictureIndexSize = 8;
@@ -22,8 +28,8 @@ inline constexpr std::int32_t kGroupPictureIndexSize = 8;
 // Always written to the variable-data store, whatever the mode. Nothing is done when the
 // chunk's block cannot be had.
 void VORAPutGroupPictureIndex(const UIDRef& pageItem, std::uint32_t index, std::uint16_t flag);
-// Reads the chunk from the store of the current mode: 1 when read, with each asked-for out
-// value set; 0 otherwise, the outs untouched. A chunk shorter than 8 bytes is not read.
+// Reads the chunk as an item mark: 1 when read, with each asked-for out value set; 0
+// otherwise, the outs untouched. A chunk shorter than 8 bytes is not read.
 std::int16_t GetItemIdTag(const UIDRef& pageItem, std::uint32_t* index, std::uint16_t* flag);
 
 // --- The document's definition --------------------------------------------------------

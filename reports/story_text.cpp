@@ -1,7 +1,11 @@
 #include "reports/story_text.h"
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "core/doc_watch.h"
+#include "core/text_conversion.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/db/database.h"
@@ -11,6 +15,7 @@
 #include "host/ids/doc_ids.h"
 #include "host/object/interface_ptr.h"
 #include "host/text/attribute_boss_list.h"
+#include "host/text/styles.h"
 #include "host/text/text_model.h"
 
 namespace {
@@ -27,7 +32,7 @@ ErrorCode Process(ICommand* made) {
 
 // The length without the story's final return when the range reaches it.
 std::int32_t WithoutFinalReturn(const ITextModel* model, TextIndex start, std::int32_t length) {
-  return start + length == model->TotalLength() ? length - 1 : length;
+  return std::int64_t{start} + length == model->TotalLength() ? length - 1 : length;
 }
 
 InterfacePtr<IDocument> DocumentOf(const ITextModel* model) {
@@ -42,6 +47,28 @@ ErrorCode Insert(ITextModel* model, TextIndex* index, const WideString& text) {
   const ErrorCode result = Process(commands->InsertCmd(*index, text));
   if (result == kSuccess) *index += text.CharCount();
   return result;
+}
+
+// The root style of the strand's group, then the named style.
+ErrorCode ApplyStyles(ITextModel* model, TextIndex start, std::int32_t length,
+                      ConstStr255Param styleName, ClassID strand) {
+  InterfacePtr<ITextModelCmds> commands = CommandsOf(model);
+  InterfacePtr<IDocument> document = DocumentOf(model);
+  InterfacePtr<IStyleGroupManager> group =
+      document ? StyleUtils::GetStyleGroup(document, strand) : InterfacePtr<IStyleGroupManager>();
+  if (!commands || !group) return kFailure;
+  const ErrorCode result =
+      Process(commands->ApplyStyleCmd(start, length, group->GetRootStyleUID(), strand));
+  if (!styleName || styleName[0] == 0) return result;
+  PMString name;
+  PStringToPMString(name, styleName);
+  const UID style = group->FindByName(name);
+  if (style == kInvalidUID) return kFailure;
+  return Process(commands->ApplyStyleCmd(start, length, style, strand));
+}
+
+bool IsParagraphEnd(char16_t c) {
+  return c == kTextChar_CR || c == kTextChar_LF;
 }
 
 }  // namespace
@@ -109,6 +136,16 @@ ErrorCode ReplaceTextRange(ITextModel* model, const TextIndex* start, std::int32
   return result;
 }
 
+ErrorCode ApplyParaStyleToRange(ITextModel* model, TextIndex start, std::int32_t length,
+                                ConstStr255Param styleName) {
+  return ApplyStyles(model, start, length, styleName, kParaAttrStrandBoss);
+}
+
+ErrorCode ApplyCharStyleToRange(ITextModel* model, TextIndex start, std::int32_t length,
+                                ConstStr255Param styleName) {
+  return ApplyStyles(model, start, length, styleName, kCharAttrStrandBoss);
+}
+
 ErrorCode SetWorkspaceTextPref(IDocument* document, std::int16_t on) {
   if (!document) return kFailure;
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetTextPreferenceCmdBoss));
@@ -117,4 +154,44 @@ ErrorCode SetWorkspaceTextPref(IDocument* document, std::int16_t on) {
   data->Set(on);
   command->SetItemList(UIDList(document->GetDocWorkSpace()));
   return CmdUtils::ProcessCommand(command);
+}
+
+std::int32_t GetParagraphRangeAt(const ITextModel* model, TextIndex index, TextIndex* start,
+                                 std::int32_t* length, TextIndex* threadStart,
+                                 std::int32_t* threadLength) {
+  TextStoryThreadSpan thread;
+  TextIndex first = -1;
+  TextIndex last = -1;  // one past the paragraph
+  const bool found = model && model->GetStoryThread(index, &thread);
+  if (found) {
+    const std::u16string_view text = model->GetText();
+    const auto at = [&text](TextIndex i) { return text[static_cast<std::size_t>(i)]; };
+    // An anchored item is its one U+FFFC, never a paragraph's end, so the walks step over
+    // it like any other character.
+    first = index;
+    while (first > thread.start && !IsParagraphEnd(at(first - 1))) --first;
+    last = index;
+    while (last < thread.End() && !IsParagraphEnd(at(last))) ++last;
+    if (last < thread.End()) ++last;
+    // The thread's closing character is not the paragraph's.
+    if (last == thread.End()) --last;
+  }
+  if (start) *start = found ? first : -1;
+  if (length) *length = found ? last - first : 0;
+  if (threadStart) *threadStart = found ? thread.start : -1;
+  if (threadLength) *threadLength = found ? thread.span : 0;
+  return found ? 0 : 1;
+}
+
+std::int32_t GetTotalStoryLength(std::uint32_t* total) {
+  std::uint32_t sum = 0;
+  IDocument* document = VORAGetFrontDocument();
+  InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
+  for (std::int32_t i = 0; stories && i < stories->GetStoryCount(); ++i) {
+    InterfacePtr<ITextModel> story = StoryUtils::GetTextModel(
+        UIDRef(document->GetDocumentDataBase(), stories->GetNthStoryUID(i)));
+    if (story) sum += static_cast<std::uint32_t>(story->TotalLength());
+  }
+  if (total) *total = sum;
+  return 0;
 }

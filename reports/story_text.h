@@ -44,6 +44,30 @@ ErrorCode InsertWideStringAt(ITextModel* model, TextIndex* index, const WideStri
 // change failed.
 ErrorCode ReplaceTextRange(ITextModel* model, const TextIndex* start, std::int32_t length,
                            const PMString& text, bool switchPreference);
+// Applies the root style ("[No paragraph style]", "[No character style]") to the range,
+// then the style of the name (a null or empty name: none) of the story's document, and
+// answers the last command's code; 1 when the name names no style.
+ErrorCode ApplyParaStyleToRange(ITextModel* model, TextIndex start, std::int32_t length,
+                                ConstStr255Param styleName = nullptr);
+ErrorCode ApplyCharStyleToRange(ITextModel* model, TextIndex start, std::int32_t length,
+                                ConstStr255Param styleName = nullptr);
+
 // Sets the text preference of the document's workspace through command 573 (any value but
 // 0 is on).
 ErrorCode SetWorkspaceTextPref(IDocument* document, std::int16_t on);
+
+// --- Queries ----------------------------------------------------------------------------
+
+// The paragraph that holds the index and the story thread around it (every out may be
+// null). A paragraph runs from its thread's start or the character after a CR or an LF,
+// through the next CR or LF, which it includes; but it never includes its thread's closing
+// character (a cell's CR, a table's anchor, the final return). An anchored item is one
+// character of its paragraph. 0 when found; 1 when the index lies in no thread, with both
+// starts -1 and both lengths 0.
+std::int32_t GetParagraphRangeAt(const ITextModel* model, TextIndex index, TextIndex* start,
+                                 std::int32_t* length, TextIndex* threadStart,
+                                 std::int32_t* threadLength);
+
+// Writes the sum of the lengths of the front document's stories (each with its final
+// return; 0 without a front document) and answers 0.
+std::int32_t GetTotalStoryLength(std::uint32_t* total);

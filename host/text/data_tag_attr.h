@@ -10,6 +10,11 @@
 #include "host/ids/text_ids.h"
 #include "host/object/ipm_unknown.h"
 
+// Whether the class is one of the two data-tag text attribute classes.
+constexpr bool IsDataTagClass(ClassID attributeClass) {
+  return attributeClass == kDataTagTextAttrBoss || attributeClass == kPricingDataTagTextAttrBoss;
+}
+
 class IVORADataTagAttr : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IVORADATATAGATTR;

@@ -5,15 +5,12 @@
 #include "host/doc/page_items.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
+#include "host/text/data_tag_attr.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
 
 namespace host {
 namespace {
-
-bool IsDataTagClass(ClassID attributeClass) {
-  return attributeClass == kDataTagTextAttrBoss || attributeClass == kPricingDataTagTextAttrBoss;
-}
 
 std::int32_t WindowLength(const TextStore::Window& window) {
   return (window.parts & TextStore::kText) ? static_cast<std::int32_t>(window.text.size())

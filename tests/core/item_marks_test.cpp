@@ -111,16 +111,24 @@ TEST_F(ItemMarksTest, GroupPictureIndexIsLittleEndianInTheVariableDataStore) {
   DisposePtr(data);
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0, 0}));
 
-  std::uint32_t index = 7;
-  std::uint16_t flag = 9;
-  EXPECT_EQ(GetItemIdTag(frame, &index, &flag), 0);  // the pricing store has none
-  EXPECT_EQ(index, 7u);
-  Globals().productMode = 0;
-  EXPECT_EQ(GetItemIdTag(frame, &index, nullptr), 1);
-  EXPECT_EQ(index, 0x12345678u);
-  EXPECT_EQ(flag, 9);
-  EXPECT_EQ(GetItemIdTag(frame, nullptr, &flag), 1);
-  EXPECT_EQ(flag, 0x0102);
+  // Read back from the variable-data store in both modes.
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    Globals().productMode = static_cast<std::uint16_t>(mode);
+    std::uint32_t index = 7;
+    std::uint16_t flag = 9;
+    EXPECT_EQ(GetItemIdTag(frame, &index, nullptr), 1);
+    EXPECT_EQ(index, 0x12345678u);
+    EXPECT_EQ(flag, 9);
+    EXPECT_EQ(GetItemIdTag(frame, nullptr, &flag), 1);
+    EXPECT_EQ(flag, 0x0102);
+  }
+  // The pricing store's chunk is not an item mark.
+  const UIDRef other = doc.AddFrame(PMRect(0, 0, 50, 50));
+  doc.SetItemSlug(other, {{kSlugTagGroupPictureIndex, {1, 0, 0, 0, 1, 0, 0, 0}}},
+                  IID_IPAGEITEMDATASTORE, "Tallivo");
+  Globals().productMode = 1;
+  EXPECT_EQ(GetItemIdTag(other, nullptr, nullptr), 0);
 }
 
 TEST_F(ItemMarksTest, ShortGroupPictureChunkIsNotRead) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/pstring.h"
 #include "host/doc/text_preference.h"
+#include "tests/core/pstr.h"
 #include "tests/host/text_fixture.h"
 
 namespace {
@@ -81,6 +84,12 @@ TEST_F(StoryTextTest, ARefusedAttributeCommandAnswersItsCode) {
   EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, Tag(5)), 7);
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   EXPECT_EQ(RunsOf(price_), "0+9");
+  commands().ClearCommandFailures();
+  // A range past the story's end is the command's to refuse.
+  const TextIndex one = 1;
+  EXPECT_NE(ApplyTextAttrToStoryRange(model_, &one, INT32_MAX, Tag(5)), kSuccess);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(RunsOf(price_), "0+9");
 
   // No text model, no start or no attribute: nothing to make a command of.
   EXPECT_EQ(ApplyTextAttrToStoryRange(nullptr, &start, 3, Tag(5)), kFailure);
@@ -88,7 +97,7 @@ TEST_F(StoryTextTest, ARefusedAttributeCommandAnswersItsCode) {
   EXPECT_EQ(ApplyTextAttrToRange(model_, 0, 3, nullptr), kFailure);
   EXPECT_EQ(ClearTextAttrOnRange(nullptr, &start, 3, kDataTagTextAttrBoss), kFailure);
   EXPECT_EQ(DeleteTextRange(nullptr, &start, 3), kFailure);
-  EXPECT_EQ(commands().CommandLog().size(), 2u);
+  EXPECT_EQ(commands().CommandLog().size(), 3u);
 }
 
 TEST_F(StoryTextTest, ClearAndDeleteChangeOnlyTheirRange) {
@@ -186,6 +195,147 @@ TEST_F(StoryTextTest, TheTextPreferenceCommandSetsTheWorkspace) {
   EXPECT_EQ(SetWorkspaceTextPref(doc_.document(), 1), kSuccess);
   EXPECT_EQ(Preference()->Get(), 1);
   EXPECT_EQ(SetWorkspaceTextPref(nullptr, 0), kFailure);
+}
+
+TEST_F(StoryTextTest, StylesApplyTheRootFirstThenTheNamedStyle) {
+  const UID heading = doc_.AddParagraphStyle("Heading");
+  const UID bold = doc_.AddCharacterStyle("Bold");
+  doc_.ApplyStyle(price_, 0, 5, bold, kCharAttrStrandBoss);
+  doc_.Clean();
+  const UID paraRoot = StyleUtils::GetRootStyle(doc_.document(), kParaAttrStrandBoss);
+  const UID charRoot = StyleUtils::GetRootStyle(doc_.document(), kCharAttrStrandBoss);
+  // The styles the apply-style commands set, in order.
+  auto appliedStyles = [this] {
+    std::vector<UID> styles;
+    for (const host::CommandRecord& record : commands().CommandLog()) {
+      InterfacePtr<ITextCmdData> data(record.command, IID_ITEXTCMDDATA);
+      if (record.commandClass == kApplyTextStyleCmdBoss) styles.push_back(data->GetStyle());
+    }
+    return styles;
+  };
+  struct Case {
+    const char* name;
+    bool paragraph;
+    const char* style;  // null: none
+    ErrorCode expectResult;
+    std::vector<UID> expectApplied;
+    std::string expectChars;
+    std::string expectParas;
+  };
+  const Case cases[] = {
+      {"a paragraph style",
+       true,
+       "Heading",
+       kSuccess,
+       {paraRoot, heading},
+       "0+5 s:Bold | 5+4",
+       "0+9 s:Heading"},
+      {"the root paragraph style", true, nullptr, kSuccess, {paraRoot}, "0+5 s:Bold | 5+4", "0+9"},
+      {"an unknown paragraph style", true, "Body", kFailure, {paraRoot}, "0+5 s:Bold | 5+4", "0+9"},
+      {"a character style", false, "Bold", kSuccess, {charRoot, bold}, "0+5 s:Bold | 5+4", ""},
+      {"the root character style",
+       false,
+       "",
+       kSuccess,
+       {charRoot},
+       "0+2 s:Bold | 2+1 | 3+2 s:Bold | 5+4",
+       ""},
+      {"an unknown character style",
+       false,
+       "Italic",
+       kFailure,
+       {charRoot},
+       "0+2 s:Bold | 2+1 | 3+2 s:Bold | 5+4",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    commands().ClearCommandLog();
+    const PStr named(c.style ? c.style : "");
+    ConstStr255Param name = c.style ? static_cast<ConstStr255Param>(named) : nullptr;
+    const ErrorCode result = c.paragraph ? ApplyParaStyleToRange(model_, 0, 3, name)
+                                         : ApplyCharStyleToRange(model_, 2, 1, name);
+    EXPECT_EQ(result, c.expectResult);
+    EXPECT_EQ(appliedStyles(), c.expectApplied);
+    EXPECT_EQ(RunsOf(price_), c.expectChars);
+    if (c.paragraph) {
+      EXPECT_EQ(RunsOf(price_, kParaAttrStrandBoss), c.expectParas);
+    }
+    while (db()->UndoDepth() > 0) ASSERT_TRUE(db()->Undo());
+  }
+}
+
+TEST_F(StoryTextTest, ParagraphsEndAtLineEndsAndNeverTakeTheirThreadsClosingCharacter) {
+  // "one\rtwo\nthree\r"
+  const UIDRef lines = doc_.AddStory(u"one\rtwo\nthree");
+  // "ab\r", the table's anchor at 3, cells "x\ry\r" (4 to 7) and "z\r" (8, 9), "cd\r"
+  const UIDRef withTable = doc_.AddStory(u"ab\rcd");
+  const UIDRef table = doc_.AddTable(withTable, 3, 1, 2, {u"x\ry", u"z"});
+  ASSERT_EQ(doc_.CellStart(table, 0, 1), 8);
+  // "x", a frame's U+FFFC, "y\r", "z\r"
+  const UIDRef anchored = doc_.AddStory(u"xy\rz");
+  doc_.AddAnchoredFrame(anchored, 1, 20, 10);
+  ASSERT_EQ(TextOf(withTable), u"ab\r\x16x\ry\rz\rcd\r");
+  ASSERT_EQ(TextOf(anchored), u"x\uFFFCy\rz\r");
+
+  struct Case {
+    const char* name;
+    UIDRef story;
+    TextIndex index;
+    std::int32_t expectAnswer;
+    TextIndex expectStart;
+    std::int32_t expectLength;
+    TextIndex expectThreadStart;
+    std::int32_t expectThreadLength;
+  };
+  const Case cases[] = {
+      {"a paragraph ended by CR takes it", lines, 1, 0, 0, 4, 0, 14},
+      {"at the CR itself", lines, 3, 0, 0, 4, 0, 14},
+      {"a paragraph ended by LF takes it", lines, 5, 0, 4, 4, 0, 14},
+      {"the last paragraph leaves the final return", lines, 10, 0, 8, 5, 0, 14},
+      {"at the final return", lines, 13, 0, 8, 5, 0, 14},
+      {"past the story", lines, 14, 1, -1, 0, -1, 0},
+      {"before the story", lines, -1, 1, -1, 0, -1, 0},
+      {"before a table: the CR is not the thread's end", withTable, 1, 0, 0, 3, 0, 4},
+      {"at the table's anchor", withTable, 3, 0, 3, 0, 0, 4},
+      {"a cell's first paragraph", withTable, 4, 0, 4, 2, 4, 4},
+      {"a cell's last paragraph leaves its CR", withTable, 6, 0, 6, 1, 4, 4},
+      {"the next cell", withTable, 8, 0, 8, 1, 8, 2},
+      {"after the table", withTable, 11, 0, 10, 2, 10, 3},
+      {"at an anchored item", anchored, 1, 0, 0, 4, 0, 6},
+      {"after an anchored item", anchored, 2, 0, 0, 4, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextIndex start = 99, threadStart = 99;
+    std::int32_t length = 99, threadLength = 99;
+    EXPECT_EQ(
+        GetParagraphRangeAt(Model(c.story), c.index, &start, &length, &threadStart, &threadLength),
+        c.expectAnswer);
+    EXPECT_EQ(start, c.expectStart);
+    EXPECT_EQ(length, c.expectLength);
+    EXPECT_EQ(threadStart, c.expectThreadStart);
+    EXPECT_EQ(threadLength, c.expectThreadLength);
+  }
+  // The outs may be left out.
+  EXPECT_EQ(GetParagraphRangeAt(Model(lines), 1, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(StoryTextTest, TotalStoryLengthAddsUpTheFrontDocumentsStories) {
+  std::uint32_t total = 0;
+  EXPECT_EQ(GetTotalStoryLength(&total), 0);
+  EXPECT_EQ(total, 9u);
+  doc_.AddStory(u"ab");
+  EXPECT_EQ(GetTotalStoryLength(&total), 0);
+  EXPECT_EQ(total, 12u);
+  EXPECT_EQ(GetTotalStoryLength(nullptr), 0);
+}
+
+TEST(StoryTextWithoutDocumentTest, TotalStoryLengthIsZero) {
+  host::testing::TestSession test;
+  std::uint32_t total = 7;
+  EXPECT_EQ(GetTotalStoryLength(&total), 0);
+  EXPECT_EQ(total, 0u);
 }
 
 }  // namespace

@@ -438,7 +438,8 @@ std::int32_t VORADataTagManager::ProcessRange(ITextModel* model, const tagDataRe
   TextIndex from = *start;
   std::int32_t count = *length;
   if (count > 0) {
-    TextIndex end = from + count;
+    auto end =
+        static_cast<TextIndex>(std::min<std::int64_t>(story.Total(), std::int64_t{from} + count));
     if (const std::optional<Tag> first = story.Find(from, 0)) from = first->start;
     if (const std::optional<Tag> after = story.Find(end, 0)) end = after->end;
     count = end - from;
@@ -462,7 +463,7 @@ std::int32_t VORADataTagManager::ProcessRange(ITextModel* model, const tagDataRe
     count = found->end - found->start;
   }
   TextStoryThreadSpan span;
-  if (model->GetStoryThread(from, &span) && from + count == span.End()) --count;
+  if (model->GetStoryThread(from, &span) && std::int64_t{from} + count == span.End()) --count;
   *start = from;
   *length = count;
   return result;

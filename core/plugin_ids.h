@@ -29,6 +29,10 @@ inline constexpr InterfaceID IID_IVORARASTELMOMODULE{0x1B9B20};
 // The document watch's observer of the front document, on kVORADocWatchBoss.
 inline constexpr InterfaceID IID_IVORADOCWATCHOBSERVER{0x1B9C00};
 
+// The data-tag manager on the host session: applies, finds and removes data tags, runs
+// callbacks in command sequences, and keeps the tag data of page items and tables.
+inline constexpr InterfaceID IID_IVORADATATAGMANAGER{0x1B9C01};
+
 // The batch processor on the host session.
 inline constexpr InterfaceID IID_IQVLBATCHPROCESSOR{0x1B9D02};
 

@@ -278,6 +278,12 @@ std::int16_t PutItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* d
   return changed;
 }
 
+bool StoreItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* data, std::int32_t length,
+                        std::int16_t pricing) {
+  return PutItemSlugChunk(pageItem, tag, data, length, pricing) == 1 &&
+         ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+}
+
 std::int16_t PutSlugChunk(const UIDRef& ref, std::int16_t kind, std::uint32_t tag, void* data,
                           std::int32_t length, std::int16_t mode) {
   switch (kind) {

@@ -29,8 +29,8 @@ std::int16_t SetPageItemLinkRecord(const UIDRef& pageItem, const dbLinkRec* link
   void* blob = nullptr;
   if (FlattenLinkRecord(link, &blob, 0) != 0 || blob == nullptr) return -1;
   const auto length = static_cast<std::int32_t>(GetPtrSize(blob));
-  return PutItemSlugChunk(pageItem, kSlugTagLinkBlob, blob, length,
-                          static_cast<std::int16_t>(Globals().productMode)) != 0
+  return StoreItemSlugChunk(pageItem, kSlugTagLinkBlob, blob, length,
+                            static_cast<std::int16_t>(Globals().productMode))
              ? 0
              : -1;
 }

@@ -10,10 +10,10 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/slug_store.h"
 #include "host/base/json_text.h"
-#include "host/command/error_utils.h"
-#include "links/table_tags.h"
+#include "host/db/persist.h"
+#include "host/text/tables.h"
+#include "links/data_tag_manager.h"
 #include "walk/tag_descriptor.h"
 
 namespace {
@@ -221,28 +221,24 @@ std::int32_t DecodeVarTableAttrRec(void* block, std::int16_t dispose, VarTableAt
 
 std::int32_t GetActionFrameAttrRec(const UIDRef& pageItem, ActionFrameAttrRec* record) {
   if (record) record->status = kRuleRecordNone;
-  if (!pageItem.IsValid()) return 1;
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!pageItem.IsValid() || !manager) return 1;
   void* data = nullptr;
-  std::int32_t length = 0;
-  if (!GetItemSlugChunk(pageItem, kSlugTagActionFrameRules, &data, &length, 0) || !data) {
-    return 0;
-  }
+  manager->GetActionFrameData(pageItem, RulesTagDescriptor(), &data);
+  if (!data) return 0;
   return DecodeActionFrameAttrRec(data, 1, record);
 }
 
 std::int32_t SetActionFrameAttrRec(const UIDRef& pageItem, ActionFrameAttrRec* record) {
   if (record) record->status = kRuleRecordNone;
-  if (!pageItem.IsValid() || !record) return 1;
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!pageItem.IsValid() || !record || !manager) return 1;
   void* block = nullptr;
   if (EncodeActionFrameAttrRec(record, &block) != 0) return 1;
-  const auto length = static_cast<std::int32_t>(GetPtrSize(block));
-  // The slug store answers "changed" even when its command failed; a failed command leaves
-  // the host's error code set, and the rule was then not stored.
-  const bool stored = PutItemSlugChunk(pageItem, kSlugTagActionFrameRules, block, length, 0) == 1 &&
-                      ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
-  if (!stored) {
+  if (const std::int32_t result =
+          manager->SetActionFrameData(pageItem, RulesTagDescriptor(), block)) {
     VORAErrorAlertKey(kApplyFailedKey);
-    return 1;
+    return result;
   }
   record->status = kRuleRecordValid;
   return 0;
@@ -250,16 +246,18 @@ std::int32_t SetActionFrameAttrRec(const UIDRef& pageItem, ActionFrameAttrRec* r
 
 std::int32_t ClearActionFrameAttrRec(const UIDRef& pageItem) {
   if (!pageItem.IsValid()) return 1;
-  PutItemSlugChunk(pageItem, kSlugTagActionFrameRules, nullptr, 0, 0);
+  if (InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager())
+    manager->ClearActionFrameData(pageItem);
   return 0;
 }
 
 std::int32_t GetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record) {
   if (record) record->status = kRuleRecordNone;
-  if (!table) return 1;
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!table || !manager) return 1;
   tagDataRec tag = RulesTagDescriptor();
   void* data = nullptr;
-  const std::int32_t result = GetTableTag(table, &tag, &data);
+  const std::int32_t result = manager->GetTableTag(table, &tag, &data);
   if (result != 0) {
     DisposePtr(data);
     return result;
@@ -275,10 +273,11 @@ std::int32_t GetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record) {
 
 std::int32_t SetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record) {
   if (record) record->status = kRuleRecordNone;
-  if (!table || !record) return 1;
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!table || !record || !manager) return 1;
   void* block = nullptr;
   if (EncodeVarTableAttrRec(record, &block) != 0) return 1;
-  const std::int32_t result = SetTableTag(table, RulesTagDescriptor(), block);
+  const std::int32_t result = manager->SetTableTag(table, RulesTagDescriptor(), block);
   if (result != 0) {
     VORAErrorAlertKey(kApplyFailedKey);
     return result;
@@ -289,6 +288,7 @@ std::int32_t SetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record) {
 
 std::int32_t ClearVarTableAttrRec(ITableModel* table) {
   if (!table) return 1;
-  ClearTableTag(table, RulesTagDescriptor());
+  if (InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager())
+    manager->ClearTableTag(::GetUIDRef(table), RulesTagDescriptor());
   return 0;
 }

@@ -71,24 +71,29 @@ std::int32_t DecodeActionFrameAttrRec(void* block, std::int16_t dispose,
                                       ActionFrameAttrRec* record);
 std::int32_t DecodeVarTableAttrRec(void* block, std::int16_t dispose, VarTableAttrRec* record);
 
+// Both kinds are read, written and cleared through the session's data-tag manager, under
+// the variable-data tag descriptor whatever the mode.
+
 // --- Page items (the 'zrkP' chunk) ----------------------------------------------------------
 
-// 1 for an invalid item; 0 when the item has no rule (status -1); else the decoder's result.
+// 1 for an invalid item or without the manager; 0 when the item has no rule (status -1);
+// else the decoder's result.
 std::int32_t GetActionFrameAttrRec(const UIDRef& pageItem, ActionFrameAttrRec* record);
-// 1 for an invalid item, a null record or a failed encoding; a store that fails shows an
-// alert and answers 1. On success the status becomes 0. The write is one undo step, or part
-// of the command sequence it runs in.
+// 1 for an invalid item, a null record, no manager or a failed encoding; a store that fails
+// shows an alert and answers 1. On success the status becomes 0. The write is one undo
+// step, or part of the command sequence it runs in.
 std::int32_t SetActionFrameAttrRec(const UIDRef& pageItem, ActionFrameAttrRec* record);
-// 1 for an invalid item, else 0 whatever the store answers.
+// 1 for an invalid item, else 0 whatever the store answers (and without the manager).
 std::int32_t ClearActionFrameAttrRec(const UIDRef& pageItem);
 
 // --- Tables (the table's data-tag attribute) -------------------------------------------------
 
-// 1 for a null table; the attribute read's error as it is; 0 for a table without a rule or
-// whose tag belongs to another owner; else the decoder's result.
+// 1 for a null table or without the manager; the attribute read's error as it is; 0 for a
+// table without a rule or whose tag belongs to another owner; else the decoder's result.
 std::int32_t GetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record);
-// 1 for a null table or record or a failed encoding; a failing store shows an alert and
-// answers its result. On success the status becomes 0.
+// 1 for a null table or record, no manager or a failed encoding; a failing store shows an
+// alert and answers its result. On success the status becomes 0.
 std::int32_t SetVarTableAttrRec(ITableModel* table, VarTableAttrRec* record);
-// 1 for a null table, else 0 whatever the removal answers.
+// 1 for a null table, else 0 whatever the removal answers (and without the manager). The
+// removal is one undo step, or part of the command sequence it runs in.
 std::int32_t ClearVarTableAttrRec(ITableModel* table);

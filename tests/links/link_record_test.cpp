@@ -10,6 +10,9 @@
 #include "core/engine_globals.h"
 #include "core/product_mode.h"
 #include "core/slug_store.h"
+#include "host/command/command_processor.h"
+#include "host/command/error_utils.h"
+#include "host/ids/doc_ids.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "links/link_blob.h"
@@ -87,8 +90,19 @@ TEST_F(LinkRecordTest, ADamagedChunkReadsAsNoLinkWithTheDecoderError) {
   EXPECT_EQ(read_.status, kLinkStatusNone);
 }
 
-TEST_F(LinkRecordTest, AStoreThatRefusesAnswersMinusOne) {
+TEST_F(LinkRecordTest, AStoreThatRefusesOrASlugCommandThatFailsAnswersMinusOne) {
   EXPECT_EQ(SetPageItemLinkRecord(doc_.Spread(), &link_), -1);
+
+  // The slug command changes the blob but fails: nothing is stored.
+  for (const std::uint16_t mode : {kProductModeVariableData, kProductModePricing}) {
+    Globals().productMode = mode;
+    test_.session().Commands().SetCommandFailure(mode ? kPageItemDataCmdBoss : kFrameTagCmdBoss,
+                                                 kFailure);
+    EXPECT_EQ(SetPageItemLinkRecord(frame_, &link_), -1);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(GetPageItemLinkRecord(frame_, &read_), 0);
+    EXPECT_EQ(read_.status, kLinkStatusNone);
+  }
 }
 
 }  // namespace

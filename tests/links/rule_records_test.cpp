@@ -4,23 +4,36 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/engine_globals.h"
 #include "core/memory.h"
+#include "core/plugin_entry.h"
+#include "core/product_mode.h"
 #include "core/slug_store.h"
 #include "host/command/command_processor.h"
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/ids/doc_ids.h"
+#include "host/object/host_object.h"
+#include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/tables.h"
 #include "host/ui/alerts.h"
-#include "links/table_tags.h"
+#include "links/data_tag_manager.h"
+#include "tests/links/table_tag_fixture.h"
 
 namespace {
 
 constexpr const char* kApplyFailedKey = "0x1B9B00kVORAErrorApplySequenceFailed";
+
+// A key as the alert shows it, translated from the plug-in's string tables.
+std::string Translated(const char* key) {
+  return PMString(key, PMString::kTranslateDuringCall).GetUtf8String();
+}
 
 void* Block(const std::string& text) {
   void* block = NewPtr(static_cast<std::int32_t>(text.size()));
@@ -56,9 +69,12 @@ std::string Describe(const RuleItemList& list) {
 
 class RuleRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override { CAlert::SetShowAlerts(false); }
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+    CAlert::SetShowAlerts(false);
+  }
   void TearDown() override {
-    SetTableTagsForTesting({});
     CAlert::SetShowAlerts(true);
     EXPECT_EQ(test_.memory().LiveBlocks(), liveAtStart_);
   }
@@ -87,6 +103,11 @@ class RuleRecordsTest : public ::testing::Test {
   }
   std::int32_t DecodeFrame(const std::string& text, ActionFrameAttrRec* record) {
     return DecodeActionFrameAttrRec(Block(text), 1, record);
+  }
+  // The session without its data-tag manager.
+  void RemoveManager() {
+    HostObject::Of(GetExecutionContextSession())->SetInterfaceAbsent(IID_IVORADATATAGMANAGER, true);
+    ASSERT_FALSE(QueryDataTagManager());
   }
 
   host::testing::TestSession test_;
@@ -474,7 +495,7 @@ TEST_F(FrameRulesTest, FailedStoreAlertsAndLeavesNoRecord) {
   ActionFrameAttrRec record = MakeRecord<ActionFrameAttrRec>({Item(1)}, {Item(1)});
   EXPECT_EQ(SetActionFrameAttrRec(frame_, &record), 1);
   EXPECT_EQ(record.status, kRuleRecordNone);
-  EXPECT_EQ(TakeAlerts(), std::vector<std::string>{kApplyFailedKey});
+  EXPECT_EQ(TakeAlerts(), std::vector<std::string>{Translated(kApplyFailedKey)});
   EXPECT_EQ(Chunk(), "<none>");
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 
@@ -484,79 +505,92 @@ TEST_F(FrameRulesTest, FailedStoreAlertsAndLeavesNoRecord) {
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
-// --- Tables -----------------------------------------------------------------------------------
+TEST_F(FrameRulesTest, WithoutTheManagerNothingIsReadOrWritten) {
+  ActionFrameAttrRec record = MakeRecord<ActionFrameAttrRec>({Item(1)}, {Item(1)});
+  ASSERT_EQ(SetActionFrameAttrRec(frame_, &record), 0);
+  const std::string stored = Chunk();
+  RemoveManager();
 
-// A table's data-tag attribute, as the stand-in functions see it.
-struct FakeTableTag {
-  bool present = false;
-  tagDataRec tag;
-  std::string data;
-  std::int32_t getResult = 0;
-  std::int32_t setResult = 0;
-  std::int32_t clearResult = 0;
-  int clears = 0;
-};
+  record.status = kRuleRecordValid;
+  EXPECT_EQ(GetActionFrameAttrRec(frame_, &record), 1);
+  EXPECT_EQ(record.status, kRuleRecordNone);
+  EXPECT_EQ(SetActionFrameAttrRec(frame_, &record), 1);
+  EXPECT_EQ(record.status, kRuleRecordNone);
+  EXPECT_EQ(ClearActionFrameAttrRec(frame_), 0);
+  EXPECT_EQ(Chunk(), stored);
+  EXPECT_TRUE(TakeAlerts().empty());
+}
+
+// --- Tables -----------------------------------------------------------------------------------
 
 class TableRulesTest : public RuleRecordsTest {
  protected:
   void SetUp() override {
     RuleRecordsTest::SetUp();
-    SetTableTagsForTesting(
-        {[this](ITableModel* table, tagDataRec* tag, void** outData) -> std::int32_t {
-           EXPECT_EQ(table, table_);
-           if (fake_.getResult) return fake_.getResult;
-           if (!fake_.present) return 0;
-           *tag = fake_.tag;
-           if (outData) *outData = Block(fake_.data);
-           return 0;
-         },
-         [this](ITableModel* table, const tagDataRec& tag, void* data) -> std::int32_t {
-           EXPECT_EQ(table, table_);
-           const std::string text = Text(data);
-           DisposePtr(data);
-           if (fake_.setResult) return fake_.setResult;
-           fake_ = FakeTableTag{true, tag, text};
-           return 0;
-         },
-         [this](ITableModel* table, const tagDataRec& tag) -> std::int32_t {
-           EXPECT_EQ(table, table_);
-           EXPECT_EQ(tag.owner, PMString("Rastelmo"));
-           ++fake_.clears;
-           return fake_.clearResult;
-         }});
+    table_ = InstantiateUID<ITableModel>(tableRef_);
+    ASSERT_TRUE(table_);
+    doc_.Clean();
   }
 
-  static tagDataRec Tag(const char* owner) {
-    return tagDataRec{PMString(owner), PMString("Highlight"), PMString("Green"), PMString("Spare")};
+  // The table's data-tag attribute as "owner highlight colour spare: data", or "(none)".
+  std::string Stored() {
+    InterfacePtr<ITableAttrAccessor> accessor(table_, IID_ITABLEATTRACCESSOR);
+    InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
+    InterfacePtr<IQVLDataTagTableAttr> tag(attribute, IID_IQVLDATATAGTABLEATTR);
+    if (!tag) return "(none)";
+    return tag->GetOwnerName().GetUtf8String() + " " + tag->GetHiliteName().GetUtf8String() + " " +
+           tag->GetColorName().GetUtf8String() + " " + tag->GetSpareName().GetUtf8String() + ": " +
+           std::string(static_cast<const char*>(tag->GetData()),
+                       static_cast<std::size_t>(tag->GetDataSize()));
+  }
+  // Puts a tag of the owner with the data on the table, as a document holds it.
+  void SetTag(const char* owner, const std::optional<std::string>& data) {
+    doc_.SetTableOverride(tableRef_, kQVLDataTagTableAttrBoss,
+                          table_tag_test::StreamOf(table_tag_test::NewTableTag(1, data, owner)));
+    doc_.Clean();
+  }
+  int ClearCommands() {
+    int count = 0;
+    for (const host::CommandRecord& record : test_.session().Commands().CommandLog())
+      count += record.commandClass == kQVLClearTableOverridesCmdBoss;
+    return count;
   }
 
-  FakeTableTag fake_;
-  int tableObject_ = 0;
-  ITableModel* table_ = reinterpret_cast<ITableModel*>(&tableObject_);
+  host::testing::DocumentBuilder doc_;
+  UIDRef story_ = doc_.AddStory(u"ab");
+  UIDRef tableRef_ = doc_.AddTable(story_, 1, 1, 2, {u"x", u"y"});
+  InterfacePtr<ITableModel> table_;
 };
 
-TEST_F(TableRulesTest, RuleIsStoredUnderTheVariableDataDescriptorAndReadBack) {
-  VarTableAttrRec record = MakeRecord<VarTableAttrRec>({Item(3, "\xC3\xBC")}, {Item(2)});
-  EXPECT_EQ(SetVarTableAttrRec(table_, &record), 0);
-  EXPECT_EQ(record.status, kRuleRecordValid);
-  ASSERT_TRUE(fake_.present);
-  EXPECT_EQ(fake_.tag.owner, PMString("Rastelmo"));
-  EXPECT_EQ(fake_.tag.highlight, PMString("Highlight"));
-  EXPECT_EQ(fake_.tag.colour, PMString("Green"));
-  EXPECT_EQ(fake_.tag.spare, PMString("Spare"));
-  EXPECT_EQ(fake_.data,
-            "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[{\"item\":3,\"arg\":"
-            "\"\xC3\xBC\",\"context\":0}],\"varTableActionList\":[{\"item\":2,\"arg\":\"\","
-            "\"context\":0}]}}");
+TEST_F(TableRulesTest, RuleIsStoredUnderTheVariableDataDescriptorReadBackAndCleared) {
+  for (const std::uint16_t mode : {kProductModeVariableData, kProductModePricing}) {
+    SCOPED_TRACE(mode ? "pricing mode" : "variable-data mode");
+    Globals().productMode = mode;
+    VarTableAttrRec record = MakeRecord<VarTableAttrRec>({Item(3, "\xC3\xBC")}, {Item(2)});
+    EXPECT_EQ(SetVarTableAttrRec(table_, &record), 0);
+    EXPECT_EQ(record.status, kRuleRecordValid);
+    EXPECT_EQ(Stored(),
+              "Rastelmo Highlight Green Spare: "
+              "{\"version\":1,\"varTableAttrRec\":{\"varTableCritList\":[{\"item\":3,\"arg\":"
+              "\"\xC3\xBC\",\"context\":0}],\"varTableActionList\":[{\"item\":2,\"arg\":\"\","
+              "\"context\":0}]}}");
 
-  VarTableAttrRec read;
-  EXPECT_EQ(GetVarTableAttrRec(table_, &read), 0);
-  EXPECT_EQ(read.status, kRuleRecordValid);
-  EXPECT_EQ(Describe(read.critList), "(3,\xC3\xBC,0)");
-  EXPECT_EQ(Describe(read.actionList), "(2,,0)");
+    VarTableAttrRec read;
+    EXPECT_EQ(GetVarTableAttrRec(table_, &read), 0);
+    EXPECT_EQ(read.status, kRuleRecordValid);
+    EXPECT_EQ(Describe(read.critList), "(3,\xC3\xBC,0)");
+    EXPECT_EQ(Describe(read.actionList), "(2,,0)");
 
-  EXPECT_EQ(ClearVarTableAttrRec(table_), 0);
-  EXPECT_EQ(fake_.clears, 1);
+    const std::string stored = Stored();
+    EXPECT_EQ(ClearVarTableAttrRec(table_), 0);
+    EXPECT_EQ(Stored(), "(none)");
+    EXPECT_EQ(GetVarTableAttrRec(table_, &read), 0);
+    EXPECT_EQ(read.status, kRuleRecordNone);
+    ASSERT_TRUE(doc_.database()->Undo());
+    EXPECT_EQ(Stored(), stored);
+    doc_.Clean();
+  }
+  Globals().productMode = kProductModeVariableData;
   EXPECT_TRUE(TakeAlerts().empty());
 }
 
@@ -564,23 +598,31 @@ TEST_F(TableRulesTest, TablesWithoutARuleOfOursReadAsNoRecord) {
   const std::string valid = EncodeTable(MakeRecord<VarTableAttrRec>({Item(1)}, {Item(1)}));
   struct Case {
     const char* name;
-    FakeTableTag fake;
+    const char* owner;  // null: no attribute
+    std::optional<std::string> data;
     std::int32_t result;
   };
   const std::vector<Case> cases = {
-      {"no attribute", FakeTableTag{}, 0},
-      {"another owner's tag", FakeTableTag{true, Tag("Tallivo"), valid}, 0},
-      {"our tag without data", FakeTableTag{true, Tag("Rastelmo"), ""}, 0},
-      {"the read fails", FakeTableTag{true, Tag("Rastelmo"), valid, 5}, 5},
+      {"no attribute", nullptr, std::nullopt, 0},
+      {"another owner's tag", "Tallivo", valid, 0},
+      {"our tag without data", "Rastelmo", std::nullopt, 0},
+      {"our tag with empty data", "Rastelmo", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = c.fake;
+    if (c.owner) SetTag(c.owner, c.data);
     VarTableAttrRec record = MakeRecord<VarTableAttrRec>({Item(9)}, {});
     record.status = kRuleRecordValid;
     EXPECT_EQ(GetVarTableAttrRec(table_, &record), c.result);
     EXPECT_EQ(record.status, kRuleRecordNone);
   }
+
+  // A read that fails answers its error as it is.
+  SetTag("Rastelmo", valid);
+  HostObject::Of(table_.get())->SetInterfaceAbsent(IID_ITABLEATTRACCESSOR, true);
+  VarTableAttrRec record;
+  EXPECT_EQ(GetVarTableAttrRec(table_, &record), 1);
+  EXPECT_EQ(record.status, kRuleRecordNone);
   EXPECT_TRUE(TakeAlerts().empty());
 }
 
@@ -594,14 +636,39 @@ TEST_F(TableRulesTest, NullTablesFailedStoresAndFailedClears) {
   EXPECT_EQ(ClearVarTableAttrRec(nullptr), 1);
   EXPECT_TRUE(TakeAlerts().empty());
 
-  fake_.setResult = 7;
-  EXPECT_EQ(SetVarTableAttrRec(table_, &record), 7);
+  // No attribute can be made: the store fails.
+  test_.session().SetCreateObjectFails(kQVLDataTagTableAttrBoss, true);
+  EXPECT_EQ(SetVarTableAttrRec(table_, &record), 1);
   EXPECT_EQ(record.status, kRuleRecordNone);
-  EXPECT_EQ(TakeAlerts(), std::vector<std::string>{kApplyFailedKey});
+  EXPECT_EQ(TakeAlerts(), std::vector<std::string>{Translated(kApplyFailedKey)});
+  test_.session().SetCreateObjectFails(kQVLDataTagTableAttrBoss, false);
+  EXPECT_EQ(Stored(), "(none)");
 
-  fake_.clearResult = 1;
+  // The clear command fails: nothing is reported.
+  ASSERT_EQ(SetVarTableAttrRec(table_, &record), 0);
+  const std::string stored = Stored();
+  test_.session().Commands().SetCommandFailure(kQVLClearTableOverridesCmdBoss, kFailure);
   EXPECT_EQ(ClearVarTableAttrRec(table_), 0);
-  EXPECT_EQ(fake_.clears, 1);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(ClearCommands(), 1);
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_TRUE(TakeAlerts().empty());
+}
+
+TEST_F(TableRulesTest, WithoutTheManagerNothingIsReadOrWritten) {
+  VarTableAttrRec record = MakeRecord<VarTableAttrRec>({Item(1)}, {Item(1)});
+  ASSERT_EQ(SetVarTableAttrRec(table_, &record), 0);
+  const std::string stored = Stored();
+  RemoveManager();
+
+  record.status = kRuleRecordValid;
+  EXPECT_EQ(GetVarTableAttrRec(table_, &record), 1);
+  EXPECT_EQ(record.status, kRuleRecordNone);
+  EXPECT_EQ(SetVarTableAttrRec(table_, &record), 1);
+  EXPECT_EQ(record.status, kRuleRecordNone);
+  EXPECT_EQ(ClearVarTableAttrRec(table_), 0);
+  EXPECT_EQ(ClearCommands(), 0);
+  EXPECT_EQ(Stored(), stored);
   EXPECT_TRUE(TakeAlerts().empty());
 }
 

@@ -73,9 +73,8 @@ HOST_DEFINE_CLASSES(DefineStyleClasses);
 // Every new document has the two root styles.
 bool AddRootStyles(Database& database, UID, UID workspace) {
   bool ok = true;
-  for (const auto& rootStyle :
-       {std::pair{IID_IPARASTYLEGROUPMANAGER, kRootParagraphStyleName},
-        std::pair{IID_ICHARSTYLEGROUPMANAGER, kRootCharacterStyleName}}) {
+  for (const auto& rootStyle : {std::pair{IID_IPARASTYLEGROUPMANAGER, kRootParagraphStyleName},
+                                std::pair{IID_ICHARSTYLEGROUPMANAGER, kRootCharacterStyleName}}) {
     const InterfaceID group = rootStyle.first;
     const auto& name = rootStyle.second;
     const UID root = database.PeekNextUID();

@@ -652,6 +652,85 @@ TEST_F(IndexFileTest, ManyRunsAndMergePassesGiveTheSameIndexAsOneBatch) {
   EXPECT_EQ(IndexFolderNames(), (std::vector<std::string>{"many runs", "one batch"}));
 }
 
+// --- The bytes of an index -------------------------------------------------------------
+
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream in(std::string(VTD_DATA_FIXTURES) + "/index/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Where two index files first differ, for a failure that says which part of the file broke.
+std::string FirstDifference(const std::string& built, const std::string& expected) {
+  const std::size_t common = std::min(built.size(), expected.size());
+  std::size_t at = 0;
+  while (at < common && built[at] == expected[at]) ++at;
+  if (at == common && built.size() == expected.size()) return "none";
+  return "at byte " + std::to_string(at) + " of " + std::to_string(built.size()) + " (expected " +
+         std::to_string(expected.size()) + ")";
+}
+
+// The index files that the fixtures' definitions and data files gave when they were made: a
+// build of the same input writes them again byte for byte, however the build does its work.
+TEST_F(IndexFileTest, FixturesGiveTheIndexFilesTheyGaveBefore) {
+  struct Case {
+    const char* ddf;
+    const char* data;
+    const char* index;
+    std::uint32_t batchBytes;  // 0 for the build's own
+    bool recordMap;
+  };
+  const Case cases[] = {
+      {"comma.ddf", "keys-in-order.txt", "comma-keys-in-order.idx", 0, true},
+      {"comma.ddf", "keys-scrambled.txt", "comma-keys-scrambled.idx", 0, true},
+      {"comma.ddf", "keys-scrambled.txt", "comma-keys-scrambled-no-map.idx", 0, false},
+      {"comma.ddf", "duplicates.txt", "comma-duplicates.idx", 0, true},
+      {"key-case.ddf", "duplicates.txt", "key-case-duplicates.idx", 0, true},
+      {"comma.ddf", "header.txt", "comma-header.idx", 0, true},
+      {"comma.ddf", "qualifiers.txt", "comma-qualifiers.idx", 0, true},
+      {"comma.ddf", "edges.txt", "comma-edges.idx", 0, true},
+      {"custom.ddf", "edges.txt", "custom-edges.idx", 0, true},
+      {"lf-tab.ddf", "lf-tab.txt", "lf-tab.idx", 0, true},
+      {"cr-semicolon.ddf", "cr-semicolon.txt", "cr-semicolon.idx", 0, true},
+      {"detect.ddf", "mixed-ends.txt", "detect-mixed-ends.idx", 0, true},
+      {"comma.ddf", "empty.txt", "comma-empty.idx", 0, true},
+      {"comma.ddf", "batches.txt", "comma-batches.idx", 0, true},
+      {"comma.ddf", "batches.txt", "comma-batches.idx", 1, true},
+      {"key-case.ddf", "batches.txt", "key-case-batches.idx", 1, true},
+      {"key-case.ddf", "batches.txt", "key-case-batches-no-map.idx", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ddf) + " " + c.data + " " + c.index);
+    const std::string text = FixtureBytes(c.ddf);
+    Handle handle = NewHandle(static_cast<std::int32_t>(text.size()));
+    std::memcpy(*handle, text.data(), text.size());
+    DDFList list = nullptr;
+    DDF* ddf = nullptr;
+    ASSERT_EQ(LoadDDFFromHandle(PStr(c.ddf), kNoFileRef, handle, &list, &ddf, 0, 0), 0);
+    DisposeHandle(handle);
+    ASSERT_NE(ddf->definitions, nullptr);
+    *definition_ = *ddf->definitions->definition;
+
+    // The header keeps the data file's path and date: both are the same on every run.
+    const std::string dataPath = WriteData(FixtureBytes(c.data), c.data);
+    ASSERT_TRUE(platform::SetModificationTime(dataPath, 1500000000));
+    Prefs().indexRecordMap = c.recordMap ? 1 : 0;
+    SetIndexSortBatchBytesForTesting(c.batchBytes);
+    std::string indexPath = Placeholder(dataPath, c.index);
+    std::int16_t state = 0;
+    EXPECT_EQ(Build(&indexPath, &state), 0);
+    EXPECT_EQ(state, 0);
+    const std::string built = ReadNative(indexPath);
+    const std::string expected = FixtureBytes(c.index);
+    EXPECT_TRUE(built == expected) << FirstDifference(built, expected);
+
+    SetIndexSortBatchBytesForTesting(0);
+    Prefs().indexRecordMap = 1;
+    definition_ = NewDefinition();
+    EXPECT_EQ(DisposeDDF(ddf, &list, 0), 0);
+  }
+}
+
 // --- Staleness and rebuilding ------------------------------------------------------------
 
 TEST(IndexStalenessTest, OnlyTheSettingsThatShapeTheIndexMakeItStale) {

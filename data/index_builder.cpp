@@ -1,7 +1,8 @@
 // The index build: the data file's records are cut out of it into TempRecords (by several
 // workers at once, data/index_split.cpp) and held in memory up to a fixed budget. When they
 // all fit, they are sorted there (data/index_sort.cpp) and the new index is written straight
-// from them, in one pass, in file order. Beyond the budget the build is an external sort:
+// from them in one pass over them, the workers filling each block of the file while the
+// block before is written. Beyond the budget the build is an external sort:
 // each full batch is sorted and written as a sorted run, the runs are merged k at a time
 // until one remains, the sorted records are grouped by key into the sections of the new
 // index, and the record-number entries of the record map are sorted the same way. Memory
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint32_t kDataReadBufferSize = 32768;
 constexpr std::uint32_t kTempBufferSize = 32768;
 constexpr std::uint32_t kMergeBufferSize = 32768;
 constexpr std::uint32_t kCopyPieceSize = 32768;
@@ -1204,8 +1204,8 @@ std::int16_t WriteLaidOutIndex(Build& build, const RecordBatch& batch, const Ind
   return err;
 }
 
-// The index of the records held in memory, written into "ix.tmp" in one pass: the header,
-// sections 1 to 3 and the record map, in the order they lie in the file.
+// The index of the records held in memory, written into "ix.tmp": the header, sections 1 to
+// 3 and the record map, laid out first and then written in one pass over the records.
 std::int16_t WriteIndexFromMemory(Build& build, const RecordBatch& batch,
                                   ConstStr255Param progressText) {
   FileRefNum file = kNoFileRef;

@@ -44,6 +44,9 @@ void SharedPrefix(IndexWorkers& workers, const RecordSlots& slots, const Keys& k
   const std::uint32_t ranges = static_cast<std::uint32_t>(bounds.size() - 1);
   const auto first = std::find_if(slots.begin(), slots.end(),
                                   [among](const RecordSlot& s) { return s.opensKey == among; });
+  *shared = 0;
+  *whole = 0;
+  if (first == slots.end()) return;
   std::vector<std::uint32_t> common(ranges, kMaxIndexKeyLength);
   *ok = *ok && workers.Run(ranges, [&](std::uint32_t r) {
     std::uint32_t length = first->keyLength;
@@ -57,11 +60,12 @@ void SharedPrefix(IndexWorkers& workers, const RecordSlots& slots, const Keys& k
   *shared = *std::min_element(common.begin(), common.end());
   std::vector<std::size_t> counts(ranges, 0);
   *ok = *ok && workers.Run(ranges, [&](std::uint32_t r) {
+    std::size_t count = 0;
     for (std::size_t i = bounds[r]; i < bounds[r + 1]; ++i) {
-      counts[r] += slots[i].opensKey == among && slots[i].keyLength == *shared ? 1 : 0;
+      count += slots[i].opensKey == among && slots[i].keyLength == *shared ? 1 : 0;
     }
+    counts[r] = count;
   });
-  *whole = 0;
   for (std::size_t count : counts) *whole += count;
 }
 

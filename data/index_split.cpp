@@ -321,7 +321,7 @@ struct alignas(64) Cut {
   RecordPiece piece;
   std::vector<unsigned char*> items;  // each TempRecord, in the piece
   std::vector<std::uint32_t> starts;  // window position of each record's first byte
-  std::vector<std::uint64_t> bytes;   // BytesOf the records before each, and of all
+  std::vector<std::uint64_t> bytes;   // RecordBytes of the records before each, and of all
   std::uint32_t end = 0;              // where the records cut end
   Stop stop = Stop::kLimit;
   std::int16_t err = 0;

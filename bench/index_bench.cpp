@@ -1,13 +1,19 @@
 // The index of a delimited data file: building it for 250,000, 500,000 and 1,000,000
-// records, with keys in file order (one sorted run, no merge pass) and in scrambled order
-// (sorted batches merged), and fetching 100,000 random records by key and by number from
-// the open index. Each stands beside the time of reading the same file into one buffer
-// once, the floor that any pass over the data sets; the build's times over the three sizes
-// show how it grows with the file.
+// records, with keys in file order and in scrambled order, and fetching 100,000 random
+// records by key and by number from the open index. Each stands beside the time of reading
+// the same file into one buffer once, the floor that any pass over the data sets; the
+// build's times over the three sizes show how it grows with the file. Last, vtd's data job
+// on its first run, which builds the index, as a user runs it: a process of its own.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +26,7 @@
 #include "core/prefs_block.h"
 #include "data/data_source.h"
 #include "data/ddf_model.h"
+#include "data/ddf_writer.h"
 #include "data/delimited_file.h"
 #include "data/index_file.h"
 #include "host/testing/test_session.h"
@@ -235,5 +242,55 @@ void BM_FetchByNumber(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFetches);
 }
 BENCHMARK(BM_FetchByNumber)->Unit(benchmark::kMillisecond);
+
+// vtd's data job on a data file of this many scrambled records, with a user folder of its
+// own on each run, so that every run is a first run: it builds the index, opens it and
+// prints a record.
+void BM_VtdDataFirstRun(benchmark::State& state) {
+  char bin[4096];
+  const ssize_t n = readlink("/proc/self/exe", bin, sizeof bin - 1);
+  std::string vtd(bin, n > 0 ? static_cast<std::size_t>(n) : 0);
+  vtd = vtd.substr(0, vtd.find_last_of('/')) + "/vtd";
+  char pattern[] = "/tmp/vtd-bench-XXXXXX";
+  if (access(vtd.c_str(), X_OK) != 0 || mkdtemp(pattern) == nullptr) {
+    state.SkipWithError("vtd is not beside the benchmarks");
+    return;
+  }
+  const std::string folder = pattern;
+  {
+    host::testing::TestSession session;
+    Handle text = NewHandle(0);
+    const std::int16_t err = WriteRecordDefinition(NewDefinition().get(), kNoFileRef, text, 0);
+    std::ofstream(folder + "/bench.ddf", std::ios::binary)
+        .write(static_cast<const char*>(*text), GetHandleSize(text));
+    DisposeHandle(text);
+    if (err != 0) {
+      state.SkipWithError("the definition could not be written");
+      return;
+    }
+  }
+  const std::string bytes = DataBytes(state.range(0), true);
+  std::ofstream(folder + "/data.txt", std::ios::binary) << bytes;
+  const std::string command = "'" + vtd + "' --user-folder '" + folder + "/user' data '" + folder +
+                              "/bench.ddf' '" + folder + "/data.txt' 2 > /dev/null";
+  for (auto _ : state) {
+    std::system(("rm -rf '" + folder + "/user'").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("vtd data failed");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_VtdDataFirstRun)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

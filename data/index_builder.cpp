@@ -1,13 +1,17 @@
-// The index build: an external sort of the data file's records by key. The records are cut
-// out of the data file into TempRecords, sorted in memory in batches of a fixed size and
-// written as sorted runs; the runs are merged k at a time until one remains; the sorted
-// records are then grouped by key into the sections of the new index, and the record-number
-// entries of the record map are sorted the same way. Memory stays bounded by the batch and
-// the merge buffers whatever the size of the data file, and input that is already in key
-// order makes a single run that needs no merge pass.
+// The index build: the data file's records are cut out of it into TempRecords (by several
+// workers at once, data/index_split.cpp) and held in memory up to a fixed budget. When they
+// all fit, they are sorted there (data/index_sort.cpp) and the new index is written straight
+// from them in one pass over them, the workers filling each block of the file while the
+// block before is written. Beyond the budget the build is an external sort:
+// each full batch is sorted and written as a sorted run, the runs are merged k at a time
+// until one remains, the sorted records are grouped by key into the sections of the new
+// index, and the record-number entries of the record map are sorted the same way. Memory
+// stays bounded by the budget and the merge buffers whatever the size of the data file,
+// and input that is already in key order makes a single run that needs no merge pass.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/file_layer.h"
@@ -17,42 +21,34 @@
 #include "core/progress.h"
 #include "data/data_source.h"
 #include "data/delimited_file.h"
+#include "data/index_build.h"
 #include "data/index_file.h"
+#include "data/index_workers.h"
 #include "data/key_compare.h"
 
 namespace {
 
-constexpr std::uint32_t kDataReadBufferSize = 32768;
 constexpr std::uint32_t kTempBufferSize = 32768;
 constexpr std::uint32_t kMergeBufferSize = 32768;
 constexpr std::uint32_t kCopyPieceSize = 32768;
 constexpr std::int32_t kMsgBuildingIndex = 16;
 constexpr std::uint32_t kCleanUpDelayTicks = 8;
 
-constexpr std::uint32_t kMaxTempRecordSize =
-    kTempRecordFixedSize + kMaxIndexKeyLength + 4 * kMaxRecordFields;
-constexpr std::uint32_t kMinTempRecordSize = kTempRecordFixedSize + 4;
 static_assert(kMaxTempRecordSize <= kMergeBufferSize);
-
-// Offsets inside a TempRecord.
-constexpr std::uint32_t kTempDataOffset = 8;
-constexpr std::uint32_t kTempRecordNumber = 16;
-constexpr std::uint32_t kTempKeyLength = 20;
-constexpr std::uint32_t kTempKey = 21;
+// The number runs of a build beyond the memory budget are sorted in batches of this size.
+constexpr std::uint32_t kNumberSortBatchBytes = 8 * 1024 * 1024;
 // What a batch keeps of the last record it wrote: enough to compare it (its data offset and
 // key).
 constexpr std::uint32_t kLastItemBytes = kTempKey + kMaxIndexKeyLength;
+// The file is written from memory in blocks of about this size.
+constexpr std::uint32_t kStageBytes = 4 * 1024 * 1024;
 
 std::uint32_t gSortBatchBytes = kIndexSortBatchBytes;
+std::uint32_t gBuildThreads = 0;  // 0: as many as the hardware has
+std::uint32_t gSplitPieceBytes = kIndexSplitPieceBytes;
 
-std::uint32_t ReadU32(const unsigned char* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-void WriteU32(unsigned char* p, std::uint32_t value) {
-  std::memcpy(p, &value, sizeof value);
+std::size_t RecordsPerWorker() {
+  return std::max<std::size_t>(gSplitPieceBytes / kIndexBytesPerRecordRange, 1);
 }
 
 bool ReadAt(FileRefNum ref, std::uint64_t offset, void* buffer, std::uint32_t count) {
@@ -78,6 +74,10 @@ bool WriteAt(FileRefNum ref, std::uint64_t offset, const void* buffer, std::uint
   }
   std::int32_t written = static_cast<std::int32_t>(count);
   return FileWrite(ref, buffer, &written, nullptr, 0) == 0;
+}
+
+void ShowBuildProgress(ConstStr255Param text, std::int16_t step) {
+  ShowProgress(text, step, 1, 0, 0, 0);
 }
 
 // --- Temporary files -------------------------------------------------------------------
@@ -119,6 +119,7 @@ struct Build {
   // Positions of the new index's sections, for the record map's header.
   std::uint32_t section3Offset = 0;
   std::uint32_t section3Size = 0;
+  std::unique_ptr<IndexWorkers> workers;
 
   const char* Path(TempFile file) const { return tempPaths[file].c_str(); }
 };
@@ -190,16 +191,12 @@ void CloseWriter(Build& build, Writer* writer) {
 struct RecordItems {
   std::uint8_t keyCase;
   static constexpr std::uint32_t kSizeBytes = 4;
-  static constexpr bool kFixedSize = false;
   static std::uint32_t Size(const unsigned char* item) { return ReadU32(item); }
   // Items come from this build's own files; a size that could not have been written means a
   // damaged file and ends the read.
   static bool Valid(const unsigned char* item, std::uint32_t size) {
     return size >= kMinTempRecordSize && size <= kMaxTempRecordSize &&
            kTempRecordFixedSize + item[kTempKeyLength] <= size;
-  }
-  std::uint64_t Prefix(const unsigned char* item) const {
-    return IndexKeyPrefix(item + kTempKey, item[kTempKeyLength], keyCase);
   }
   std::int32_t Compare(const unsigned char* a, const unsigned char* b) const {
     const std::int32_t order =
@@ -213,7 +210,6 @@ struct RecordItems {
 
 struct NumberItems {
   static constexpr std::uint32_t kSizeBytes = sizeof(RecordNumberEntry);
-  static constexpr bool kFixedSize = true;
   static std::uint32_t Size(const unsigned char*) { return sizeof(RecordNumberEntry); }
   static bool Valid(const unsigned char*, std::uint32_t) { return true; }
   std::int32_t Compare(const unsigned char* a, const unsigned char* b) const {
@@ -292,65 +288,20 @@ void SkipItem(RunReader* reader, std::uint32_t size) {
 
 // --- Sorted runs -------------------------------------------------------------------------
 
-// Collects items into a batch of a fixed size, sorts each full batch and writes it to the
-// record file, extending the current run while the batch begins after the run's last item
-// and starting a new run otherwise; each run's descriptor goes to the descriptor file.
-// Items of varying size are sorted through a table of their key prefixes and places.
+// Writes sorted batches of items to a record file as runs: a batch extends the current run
+// while it begins after the run's last item and starts a new run otherwise; each run's
+// descriptor goes to the descriptor file.
 template <class Items>
-struct RunBuilder {
-  struct SortSlot {
-    std::uint64_t prefix;
-    std::uint32_t offset;
-    std::uint32_t unused;
-  };
-
+struct RunWriter {
   Items items;
   Writer* records = nullptr;
   Writer* descriptors = nullptr;
   std::int16_t recordWriteErr = 0;
   std::int16_t descriptorWriteErr = 0;
 
-  unsigned char* arena = nullptr;
-  std::uint32_t arenaSize = 0;
-  std::uint32_t used = 0;
-  SortSlot* slots = nullptr;
-  std::uint32_t capacity = 0;
-  std::uint32_t count = 0;
-
   bool runOpen = false;
   RunDescriptor run = {};
   unsigned char last[kLastItemBytes] = {};
-
-  bool Allocate(BlockPool* pool, std::uint32_t batchBytes, std::uint32_t smallestItem) {
-    arenaSize = batchBytes;
-    capacity = batchBytes / smallestItem + 1;
-    arena = static_cast<unsigned char*>(VORAPoolAlloc(static_cast<std::int32_t>(arenaSize), pool));
-    if constexpr (!Items::kFixedSize) {
-      slots = static_cast<SortSlot*>(
-          VORAPoolAlloc(static_cast<std::int32_t>(capacity * sizeof(SortSlot)), pool));
-      if (slots == nullptr) return false;
-    }
-    return arena != nullptr;
-  }
-
-  void Release(BlockPool* pool) {
-    VORAPoolFree(arena, pool);
-    VORAPoolFree(slots, pool);
-    arena = nullptr;
-    slots = nullptr;
-  }
-
-  std::int16_t Add(const unsigned char* item, std::uint32_t size) {
-    if (used + size > arenaSize || count == capacity) {
-      const std::int16_t err = Flush();
-      if (err != 0) return err;
-    }
-    if constexpr (!Items::kFixedSize) slots[count] = {items.Prefix(item), used, 0};
-    std::memcpy(arena + used, item, size);
-    ++count;
-    used += size;
-    return 0;
-  }
 
   std::int16_t CloseRun() {
     if (!runOpen) return 0;
@@ -371,268 +322,263 @@ struct RunBuilder {
     return 0;
   }
 
-  std::int16_t Flush() {
-    if (count == 0) return 0;
-    std::int16_t err = 0;
-    if constexpr (Items::kFixedSize) {
-      Items::Sort(arena, count);
-      err = StartBatch(arena);
-      if (err == 0) err = WriteItem(records, arena, used, recordWriteErr);
-      run.length += used;
-      std::memcpy(last, arena + used - Items::kSizeBytes, Items::kSizeBytes);
-    } else {
-      const auto less = [this](const SortSlot& a, const SortSlot& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return items.Compare(arena + a.offset, arena + b.offset) < 0;
-      };
-      // Data that is already in key order costs one look at each item.
-      if (!std::is_sorted(slots, slots + count, less)) std::sort(slots, slots + count, less);
-      err = StartBatch(arena + slots[0].offset);
-      std::uint32_t size = 0;
-      for (std::uint32_t i = 0; i < count && err == 0; ++i) {
-        const unsigned char* item = arena + slots[i].offset;
-        size = Items::Size(item);
-        err = WriteItem(records, item, size, recordWriteErr);
-        run.length += size;
-      }
-      std::memcpy(last, arena + slots[count - 1].offset, std::min(size, kLastItemBytes));
-    }
-    used = 0;
-    count = 0;
-    return err;
+  std::int16_t Write(const unsigned char* item, std::uint32_t size) {
+    run.length += size;
+    return WriteItem(records, item, size, recordWriteErr);
+  }
+
+  // The batch's last item, for the next batch to compare with.
+  void EndBatch(const unsigned char* item, std::uint32_t size) {
+    std::memcpy(last, item, std::min(size, kLastItemBytes));
   }
 
   std::int16_t Finish() {
-    std::int16_t err = Flush();
-    if (err == 0) err = CloseRun();
+    std::int16_t err = CloseRun();
     if (err == 0) err = FlushWriter(records, recordWriteErr);
     if (err == 0) err = FlushWriter(descriptors, descriptorWriteErr);
     return err;
   }
 };
 
-// --- Splitting the data file -------------------------------------------------------------
+// The record-number entries of a build beyond the memory budget, collected into batches of a
+// fixed size that are sorted where they lie and written as runs.
+struct NumberRuns {
+  RunWriter<NumberItems> runs;
+  unsigned char* arena = nullptr;
+  std::uint32_t arenaSize = 0;
+  std::uint32_t used = 0;
 
-// Cuts the data file into records and fields. At each byte the qualifier is matched first,
-// then, outside a qualified section only, the record delimiter and the field delimiter;
-// any other byte is data.
-class RecordSplitter {
- public:
-  RecordSplitter(const DelimiterSet& set, RunBuilder<RecordItems>* runs)
-      : runs_(runs), keyField_(set.keyFieldNumber) {
-    SetMatcher(&qualifier_, set.textQualifier);
-    SetMatcher(&record_, set.recordDelimiter);
-    SetMatcher(&field_, set.fieldDelimiter);
-    lookahead_ = std::max({qualifier_.length, record_.length, field_.length, 1u});
+  bool Allocate(BlockPool* pool, std::uint32_t batchBytes) {
+    arenaSize = batchBytes / sizeof(RecordNumberEntry) * sizeof(RecordNumberEntry);
+    arena = static_cast<unsigned char*>(VORAPoolAlloc(static_cast<std::int32_t>(arenaSize), pool));
+    return arena != nullptr;
   }
 
-  std::int16_t Run(FileRefNum ref, unsigned char* buffer, std::uint32_t bufferSize, bool skipBom) {
-    std::uint32_t held = 0;
-    std::uint32_t at = 0;
-    bool atEnd = false;
-    const auto refill = [&]() -> std::int16_t {
-      const std::uint32_t kept = held - at;
-      std::memmove(buffer, buffer + at, kept);
-      held = kept;
-      at = 0;
-      std::int32_t count = static_cast<std::int32_t>(bufferSize - kept);
-      std::int16_t sys = 0;
-      if (FileRead(ref, buffer + kept, &count, &sys, 0) != 0) return kScanReadErr;
-      held += static_cast<std::uint32_t>(std::max<std::int32_t>(count, 0));
-      if (held < bufferSize) atEnd = true;
-      return 0;
-    };
+  void Release(BlockPool* pool) {
+    VORAPoolFree(arena, pool);
+    arena = nullptr;
+  }
 
-    std::int16_t err = refill();
-    if (err != 0) return err;
-    if (skipBom && HasUtf8Bom(buffer, buffer + held)) {
-      at = 3;
-      dataOffset_ = 3;
-    }
-    while (true) {
-      if (held - at < lookahead_ && !atEnd) {
-        err = refill();
-        if (err != 0) return err;
-      }
-      if (at >= held) break;
-      // A run of bytes that begin no delimiter is data as a whole.
-      std::uint32_t stop = at;
-      while (stop < held && !starts_[buffer[stop]]) ++stop;
-      if (stop > at) {
-        AddData(buffer + at, stop - at);
-        at = stop;
-        continue;
-      }
-      const unsigned char* p = buffer + at;
-      const std::uint32_t available = held - at;
-      if (Matches(qualifier_, p, available)) {
-        AddQualifier();
-        at += qualifier_.length;
-      } else if (!quoted_ && Matches(record_, p, available)) {
-        dataLength_ += record_.length;
-        err = EndRecord();
-        at += record_.length;
-      } else if (!quoted_ && Matches(field_, p, available)) {
-        err = EndField();
-        delimiterLength_ = field_.length;
-        dataLength_ += field_.length;
-        at += field_.length;
-      } else {
-        AddData(p, 1);
-        ++at;
-      }
+  std::int16_t Add(const RecordNumberEntry& entry) {
+    if (used + sizeof entry > arenaSize) {
+      const std::int16_t err = Flush();
       if (err != 0) return err;
     }
-    // The record in progress ends with the data, even when it holds no byte.
-    return EndRecord();
+    std::memcpy(arena + used, &entry, sizeof entry);
+    used += sizeof entry;
+    return 0;
   }
 
- private:
-  struct Matcher {
-    unsigned char text[kDelimiterTextSize];
-    std::uint32_t length;
-  };
-
-  void SetMatcher(Matcher* matcher, const unsigned char* text) {
-    matcher->length = std::min<std::uint32_t>(text[0], kDelimiterTextSize - 1);
-    std::memcpy(matcher->text, text + 1, matcher->length);
-    if (matcher->length > 0) starts_[matcher->text[0]] = true;
-  }
-
-  static bool Matches(const Matcher& matcher, const unsigned char* p, std::uint32_t available) {
-    return matcher.length > 0 && matcher.length <= available &&
-           std::memcmp(p, matcher.text, matcher.length) == 0;
-  }
-
-  bool InKeyField() const { return fieldCount_ + 1 == keyField_; }
-
-  void AppendKey(const unsigned char* bytes, std::uint32_t count) {
-    const std::uint32_t room = kMaxIndexKeyLength - keyLength_;
-    count = std::min(count, room);
-    std::memcpy(key_ + keyLength_, bytes, count);
-    keyLength_ += count;
-  }
-
-  void AddData(const unsigned char* bytes, std::uint32_t count) {
-    fieldLength_ += count;
-    dataLength_ += count;
-    flags_ |= kRecordHoldsData;
-    qualifierRun_ = 0;
-    if (InKeyField()) AppendKey(bytes, count);
-  }
-
-  // The qualifiers count towards the field's bytes. In the key, the second of two qualifiers
-  // in a row stands for one literal qualifier, as the field's cleaned text has it; a
-  // qualifier that opens the field never starts such a pair.
-  void AddQualifier() {
-    const bool opensField = fieldLength_ == 0;
-    quoted_ = !quoted_;
-    fieldLength_ += qualifier_.length;
-    dataLength_ += qualifier_.length;
-    flags_ |= kRecordHoldsData;
-    if (!InKeyField()) return;
-    if (opensField) {
-      qualifierRun_ = 0;
-    } else if (++qualifierRun_ == 2) {
-      AppendKey(qualifier_.text, qualifier_.length);
-      qualifierRun_ = 0;
-    }
-  }
-
-  std::int16_t EndField() {
-    fields_[fieldCount_++] = fieldLength_;
-    fieldLength_ = 0;
-    qualifierRun_ = 0;
-    // The delimiter opens one field more.
-    return fieldCount_ == kMaxRecordFields ? kIndexTooManyFieldsErr : 0;
-  }
-
-  std::int16_t EndRecord() {
-    fields_[fieldCount_++] = fieldLength_;
-    unsigned char* item = work_;
-    const std::uint32_t size = kTempRecordFixedSize + keyLength_ + 4 * fieldCount_;
-    WriteU32(item, size);
-    WriteU32(item + 4, flags_);
-    WriteU32(item + kTempDataOffset, dataOffset_);
-    WriteU32(item + 12, dataLength_);
-    WriteU32(item + kTempRecordNumber, recordNumber_);
-    item[kTempKeyLength] = static_cast<unsigned char>(keyLength_);
-    std::memcpy(item + kTempKey, key_, keyLength_);
-    unsigned char* rest = item + kTempKey + keyLength_;
-    WriteU32(rest, fieldCount_);
-    WriteU32(rest + 4, delimiterLength_);
-    std::memcpy(rest + 8, fields_, 4 * static_cast<std::size_t>(fieldCount_));
-    const std::int16_t err = runs_->Add(item, size);
-
-    ++recordNumber_;
-    dataOffset_ += dataLength_;
-    dataLength_ = 0;
-    flags_ = 0;
-    fieldCount_ = 0;
-    fieldLength_ = 0;
-    delimiterLength_ = 0;
-    keyLength_ = 0;
-    qualifierRun_ = 0;
+  std::int16_t Flush() {
+    if (used == 0) return 0;
+    NumberItems::Sort(arena, used / sizeof(RecordNumberEntry));
+    std::int16_t err = runs.StartBatch(arena);
+    if (err == 0) err = runs.Write(arena, used);
+    runs.EndBatch(arena + used - sizeof(RecordNumberEntry), sizeof(RecordNumberEntry));
+    used = 0;
     return err;
   }
 
-  RunBuilder<RecordItems>* runs_;
-  std::uint16_t keyField_;
-  Matcher qualifier_ = {};
-  Matcher record_ = {};
-  Matcher field_ = {};
-  std::uint32_t lookahead_ = 1;
-  bool starts_[256] = {};
-
-  std::uint32_t dataOffset_ = 0;
-  std::uint32_t dataLength_ = 0;
-  std::uint32_t flags_ = 0;
-  std::uint32_t recordNumber_ = 0;
-  std::uint32_t fieldCount_ = 0;
-  std::uint32_t fieldLength_ = 0;
-  std::uint32_t delimiterLength_ = 0;
-  std::uint32_t fields_[kMaxRecordFields] = {};
-  unsigned char key_[kMaxIndexKeyLength] = {};
-  std::uint32_t keyLength_ = 0;
-  bool quoted_ = false;
-  std::uint32_t qualifierRun_ = 0;
-  unsigned char work_[kMaxTempRecordSize] = {};
+  std::int16_t Finish() {
+    const std::int16_t err = Flush();
+    return err != 0 ? err : runs.Finish();
+  }
 };
 
-std::int16_t SplitDataFileRecords(Build& build) {
+// --- Splitting the data file -------------------------------------------------------------
+
+// The records of the data file held in memory, in file order, with the pieces that hold their
+// bytes. A record costs its TempRecord and what sorting and writing it take beside it. When
+// the next record would take the batch past its budget, the batch is sorted and written to
+// the record file as a run, and the build goes on as an external sort.
+class RecordBatch : public RecordSink {
+ public:
+  // Memory a record takes beside its bytes: its place in the table of records, its slot and,
+  // while writing, its place in the table in sorted order, its entry's offset, its
+  // record-map entry and, when it opens a key, the key's two offsets (more than the slot's
+  // copy takes while sorting).
+  static constexpr std::uint64_t kRecordOverhead =
+      2 * sizeof(unsigned char*) + sizeof(RecordSlot) + 4 + sizeof(RecordMapEntry) + 8;
+  static std::uint64_t CostOf(const unsigned char* item) {
+    return RecordBytes(item) + kRecordOverhead;
+  }
+
+  RecordBatch(Build& build, IndexWorkers& workers) : build_(build), workers_(workers) {}
+  ~RecordBatch() override { CloseWriters(); }
+
+  // A window's records: all at once when they fit (the workers take them in, a run each), else
+  // one by one, the batch spilled whenever the next does not fit.
+  std::int16_t Add(const std::vector<RecordRun>& runs) override {
+    std::size_t count = 0;
+    std::uint64_t cost = 0;
+    for (const RecordRun& run : runs) {
+      count += run.count;
+      cost += run.bytes + run.count * kRecordOverhead;
+    }
+    if (used_ + cost > gSortBatchBytes) {
+      for (const RecordRun& run : runs) {
+        for (std::size_t i = 0; i < run.count; ++i) {
+          const std::int16_t err = AddOne(*run.piece, run.items[i]);
+          if (err != 0) return err;
+        }
+      }
+      return 0;
+    }
+    const std::size_t base = items_.size();
+    items_.resize(base + count);
+    slots_.resize(base + count);
+    std::vector<std::size_t> firsts(runs.size());
+    std::size_t next = base;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      firsts[r] = next;
+      next += runs[r].count;
+      if (pieces_.empty() || pieces_.back() != *runs[r].piece) pieces_.push_back(*runs[r].piece);
+    }
+    used_ += cost;
+    const bool ok = workers_.Run(static_cast<std::uint32_t>(runs.size()), [&](std::uint32_t r) {
+      const RecordRun& run = runs[r];
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const std::size_t at = firsts[r] + i;
+        items_[at] = run.items[i];
+        slots_[at] = SlotOf(run.items[i], static_cast<std::uint32_t>(at));
+      }
+    });
+    return ok ? 0 : kBufferedFileMemoryErr;
+  }
+
+  // Room for as many records as a file of this size may hold, within the budget; the memory
+  // is only taken as the records come.
+  void Expect(std::uint64_t dataBytes) override {
+    const std::uint64_t most =
+        gSortBatchBytes / (kMinTempRecordSize + kKeyRecordFixedSize + kRecordOverhead) + 1;
+    const auto records = static_cast<std::size_t>(std::min(dataBytes / 4 + 16, most));
+    slots_.reserve(records);
+    items_.reserve(records);
+  }
+
+  std::int16_t AddOne(const RecordPiece& piece, unsigned char* item) {
+    const std::uint64_t cost = CostOf(item);
+    if (!items_.empty() && used_ + cost > gSortBatchBytes) {
+      const std::int16_t err = Spill();
+      if (err != 0) return err;
+    }
+    if (pieces_.empty() || pieces_.back() != piece) pieces_.push_back(piece);
+    slots_.push_back(SlotOf(item, static_cast<std::uint32_t>(items_.size())));
+    items_.push_back(item);
+    used_ += cost;
+    return 0;
+  }
+
+  void SetKeyCase(std::uint8_t keyCase) {
+    keyCase_ = keyCase;
+    runs_.items.keyCase = keyCase;
+  }
+
+  // Whether the records went to the record file: the batch then holds none of those.
+  bool Spilled() const { return spilled_; }
+
+  // After the last record: the batch in memory sorted, or, once spilled, written as the last
+  // run with the descriptors made complete.
+  std::int16_t Finish() {
+    if (!spilled_) return Sort();
+    std::int16_t err = Spill();
+    if (err == 0) err = runs_.Finish();
+    CloseWriters();
+    return err;
+  }
+
+  // The records held, sorted by Finish; slot s's TempRecord is Items()[s.index], and the
+  // record number of the record at index i is i.
+  const RecordSlots& Slots() const { return slots_; }
+  const unsigned char* const* Items() const { return items_.data(); }
+
+  void Release() {
+    RecordSlots().swap(slots_);
+    RecordSlots().swap(scratch_);
+    UninitializedVector<unsigned char*>().swap(items_);
+    pieces_.clear();
+  }
+
+ private:
+  std::int16_t Sort() {
+    const bool sorted =
+        SortRecordSlots(workers_, slots_, scratch_, items_.data(), keyCase_, RecordsPerWorker());
+    RecordSlots().swap(scratch_);
+    return sorted ? 0 : kBufferedFileMemoryErr;
+  }
+
+  std::int16_t Spill() {
+    std::int16_t err = 0;
+    if (!spilled_) {
+      spilled_ = true;
+      runs_.records = &records_;
+      runs_.descriptors = &descriptors_;
+      runs_.recordWriteErr = kIndexRecordRunWriteErr;
+      runs_.descriptorWriteErr = kIndexRunDescriptorWriteErr;
+      err = OpenWriter(build_, kRunsFile, kFilePosFromStart, false, &descriptors_);
+      if (err == 0) err = OpenWriter(build_, kRecordsFile, kFilePosFromStart, false, &records_);
+    }
+    if (err != 0 || items_.empty()) return err;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      WriteU32(items_[i] + kTempRecordNumber, static_cast<std::uint32_t>(spilledRecords_ + i));
+    }
+    spilledRecords_ += items_.size();
+    err = Sort();
+    if (err == 0) err = runs_.StartBatch(items_[slots_.front().index]);
+    for (std::size_t i = 0; i < slots_.size() && err == 0; ++i) {
+      const unsigned char* item = items_[slots_[i].index];
+      err = runs_.Write(item, ReadU32(item));
+    }
+    const unsigned char* last = items_[slots_.back().index];
+    runs_.EndBatch(last, ReadU32(last));
+    slots_.clear();
+    items_.clear();
+    pieces_.clear();
+    used_ = 0;
+    return err;
+  }
+
+  void CloseWriters() {
+    for (Writer* writer : {&records_, &descriptors_}) {
+      if (writer->file != nullptr) CloseWriter(build_, writer);
+    }
+  }
+
+  Build& build_;
+  IndexWorkers& workers_;
+  std::uint8_t keyCase_ = 0;
+  std::vector<RecordPiece> pieces_;
+  UninitializedVector<unsigned char*> items_;
+  RecordSlots slots_;
+  RecordSlots scratch_;
+  std::uint64_t used_ = 0;
+  std::uint64_t spilledRecords_ = 0;
+  bool spilled_ = false;
+  Writer records_;
+  Writer descriptors_;
+  RunWriter<RecordItems> runs_ = {RecordItems{0}};
+};
+
+std::int16_t SplitDataFileRecords(Build& build, RecordBatch* batch) {
   std::int16_t err = DetectDelimiters(&build.pool, build.definition, build.dataPath,
                                       &build.delimiters, &build.dataType, 0);
   if (err != 0) return err;
   build.keyCase = build.delimiters.useKeyfieldCase;
+  batch->SetKeyCase(build.keyCase);
 
-  BufferedFile* data = nullptr;
-  err = OpenBufferedFile(&build.pool, build.dataPath, kFilePermRead, kFilePosFromStart,
-                         kDataReadBufferSize, 0, &data, 0);
+  FileRefNum data = kNoFileRef;
+  err = FileOpen(build.dataPath, kFilePermRead, &data, nullptr, 0);
   if (err != 0) return err;
-  Writer descriptors;
-  Writer records;
-  RunBuilder<RecordItems> runs;
-  runs.items.keyCase = build.keyCase;
-  runs.records = &records;
-  runs.descriptors = &descriptors;
-  runs.recordWriteErr = kIndexRecordRunWriteErr;
-  runs.descriptorWriteErr = kIndexRunDescriptorWriteErr;
-  auto splitter = std::make_unique<RecordSplitter>(build.delimiters, &runs);
-
-  err = OpenWriter(build, kRunsFile, kFilePosFromStart, false, &descriptors);
-  if (err == 0) err = OpenWriter(build, kRecordsFile, kFilePosFromStart, false, &records);
-  if (err == 0 && !runs.Allocate(&build.pool, gSortBatchBytes, kMinTempRecordSize)) {
-    err = kBufferedFileMemoryErr;
-  }
+  err = SplitRecords(*build.workers, data, build.delimiters, build.dataType == kDataTypeUtf8,
+                     gSplitPieceBytes, batch);
+  FileClose(data);
   if (err == 0) {
-    err = splitter->Run(data->fileRef, data->buffer, data->bufferSize,
-                        build.dataType == kDataTypeUtf8);
+    try {
+      err = batch->Finish();
+    } catch (const std::bad_alloc&) {
+      err = kBufferedFileMemoryErr;
+    }
   }
-  if (err == 0) err = runs.Finish();
-  runs.Release(&build.pool);
-  CloseWriter(build, &records);
-  CloseWriter(build, &descriptors);
-  CloseBufferedFile(&build.pool, data);
   return err;
 }
 
@@ -894,7 +840,7 @@ std::int16_t CloseGroup(SectionWriters& out, const unsigned char* key, std::uint
 }
 
 std::int16_t GroupSortedRecords(Build& build, RunReader* records, SectionWriters& out,
-                                RunBuilder<NumberItems>* numbers) {
+                                NumberRuns* numbers) {
   unsigned char groupKey[kMaxIndexKeyLength];
   std::uint32_t groupKeyLength = 0;
   std::uint32_t groupOffset = 0;
@@ -937,7 +883,7 @@ std::int16_t GroupSortedRecords(Build& build, RunReader* records, SectionWriters
     groupLength += entryLength;
     if (err == 0 && numbers != nullptr) {
       const RecordNumberEntry number = {ReadU32(item + kTempRecordNumber), keyPosition, ordinal};
-      err = numbers->Add(reinterpret_cast<const unsigned char*>(&number), sizeof number);
+      err = numbers->Add(number);
     }
     ++ordinal;
     SkipItem(records, size);
@@ -957,18 +903,19 @@ std::int16_t WriteIndexSections(Build& build) {
   RunReader records;
   std::int16_t err = OpenSortedRun(build, kRunsFile, kRecordsFile, &records, kIndexGroupReadErr);
   SectionWriters out;
-  RunBuilder<NumberItems> numbers;
-  numbers.records = &out.numbers;
-  numbers.descriptors = &out.numberRuns;
-  numbers.recordWriteErr = kIndexNumberRunWriteErr;
-  numbers.descriptorWriteErr = kIndexNumberDescriptorWriteErr;
+  NumberRuns numbers;
+  numbers.runs.records = &out.numbers;
+  numbers.runs.descriptors = &out.numberRuns;
+  numbers.runs.recordWriteErr = kIndexNumberRunWriteErr;
+  numbers.runs.descriptorWriteErr = kIndexNumberDescriptorWriteErr;
   if (err == 0) err = OpenWriter(build, kKeyIndexFile, kFilePosFromStart, false, &out.keyIndex);
   if (err == 0) err = OpenWriter(build, kKeyRecordsFile, kFilePosFromStart, false, &out.keyRecords);
   if (err == 0) err = OpenWriter(build, kEntriesFile, kFilePosFromStart, false, &out.entries);
   if (err == 0 && build.recordMap) {
     err = OpenWriter(build, kNumberRunsFile, kFilePosFromStart, false, &out.numberRuns);
     if (err == 0) err = OpenWriter(build, kNumbersFile, kFilePosFromStart, false, &out.numbers);
-    if (err == 0 && !numbers.Allocate(&build.pool, gSortBatchBytes, sizeof(RecordNumberEntry))) {
+    if (err == 0 &&
+        !numbers.Allocate(&build.pool, std::min(gSortBatchBytes, kNumberSortBatchBytes))) {
       err = kIndexCopyMemoryErr;
     }
   }
@@ -1006,6 +953,276 @@ std::int16_t WriteIndexSections(Build& build) {
   }
   VORAPoolFree(piece, &build.pool);
   FileClose(index);
+  return err;
+}
+
+// --- Writing from memory ----------------------------------------------------------------
+
+// Where each part of the new index lies, worked out from the sorted records: the offset in
+// section 3 of the entry of the record at each sorted place, and for each key the sorted
+// place of its first record and the offset of its KeyRecord in section 2. Each array has one
+// element more than it describes, which holds the end. The record map, when asked, is filled
+// on the way. The workers fill the arrays and are the first to touch their memory.
+struct IndexLayout {
+  std::size_t keys = 0;
+  std::unique_ptr<const unsigned char*[]> items;     // per record, its TempRecord
+  std::unique_ptr<std::uint32_t[]> entryOffset;      // per record
+  std::unique_ptr<std::uint32_t[]> firstRecord;      // per key
+  std::unique_ptr<std::uint32_t[]> keyRecordOffset;  // per key
+  std::unique_ptr<RecordMapEntry[]> map;             // per record number
+};
+
+// Two passes over the sorted records, each divided among the workers: the first counts what
+// each range adds to the sections, the second places every record and key from the counts
+// of the ranges before it.
+bool LayOutIndex(IndexWorkers& workers, const RecordBatch& batch, bool recordMap,
+                 IndexLayout* layout) {
+  const RecordSlots& slots = batch.Slots();
+  const unsigned char* const* items = batch.Items();
+  const std::size_t n = slots.size();
+  const std::vector<std::size_t> bounds =
+      DivideAmongWorkers(n, workers.Count(), RecordsPerWorker());
+  const std::uint32_t ranges = static_cast<std::uint32_t>(bounds.size() - 1);
+  const auto opensKey = [&](std::size_t i) { return i == 0 || slots[i].opensKey != 0; };
+  struct Counts {
+    std::uint32_t keys = 0;
+    std::uint32_t keyRecordBytes = 0;
+    std::uint32_t entryBytes = 0;
+    std::size_t lastOpening = 0;  // the sorted place of the last key that opened, from 1
+  };
+  std::vector<Counts> counts(ranges);
+  bool ok = workers.Run(ranges, [&](std::uint32_t r) {
+    Counts c;
+    for (std::size_t i = bounds[r]; i < bounds[r + 1]; ++i) {
+      if (opensKey(i)) {
+        ++c.keys;
+        c.keyRecordBytes += kKeyRecordFixedSize + slots[i].keyLength;
+        c.lastOpening = i + 1;
+      }
+      c.entryBytes += slots[i].entryLength;
+    }
+    counts[r] = c;
+  });
+  if (!ok) return false;
+  std::vector<Counts> before(ranges);
+  Counts total;
+  for (std::uint32_t r = 0; r < ranges; ++r) {
+    before[r] = total;
+    total.keys += counts[r].keys;
+    total.keyRecordBytes += counts[r].keyRecordBytes;
+    total.entryBytes += counts[r].entryBytes;
+    total.lastOpening = std::max(total.lastOpening, counts[r].lastOpening);
+  }
+  layout->keys = total.keys;
+  layout->items = std::make_unique_for_overwrite<const unsigned char*[]>(n);
+  layout->entryOffset = std::make_unique_for_overwrite<std::uint32_t[]>(n + 1);
+  layout->firstRecord = std::make_unique_for_overwrite<std::uint32_t[]>(total.keys + 1);
+  layout->keyRecordOffset = std::make_unique_for_overwrite<std::uint32_t[]>(total.keys + 1);
+  if (recordMap) layout->map = std::make_unique_for_overwrite<RecordMapEntry[]>(n);
+  ok = workers.Run(ranges, [&](std::uint32_t r) {
+    Counts at = before[r];
+    std::size_t groupStart = at.lastOpening - 1;  // of the key open when the range begins
+    for (std::size_t i = bounds[r]; i < bounds[r + 1]; ++i) {
+      const RecordSlot& slot = slots[i];
+      if (opensKey(i)) {
+        layout->firstRecord[at.keys] = static_cast<std::uint32_t>(i);
+        layout->keyRecordOffset[at.keys] = at.keyRecordBytes;
+        at.keyRecordBytes += kKeyRecordFixedSize + slot.keyLength;
+        ++at.keys;
+        groupStart = i;
+      }
+      layout->items[i] = items[slot.index];
+      layout->entryOffset[i] = at.entryBytes;
+      at.entryBytes += slot.entryLength;
+      if (recordMap) {
+        layout->map[slot.index] = {at.keys - 1, static_cast<std::uint32_t>(i - groupStart)};
+      }
+    }
+  });
+  layout->entryOffset[n] = total.entryBytes;
+  layout->firstRecord[total.keys] = static_cast<std::uint32_t>(n);
+  layout->keyRecordOffset[total.keys] = total.keyRecordBytes;
+  return ok;
+}
+
+// Fetching the records of later places while the earlier ones are copied hides the memory's
+// delay: the sorted records lie all over it.
+constexpr std::size_t kPrefetchDistance = 16;
+
+void Prefetch(const unsigned char* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Writes `count` parts of a section, part j at offset(j) in it (offset(count) is its end), in
+// blocks of at most kStageBytes. The workers fill the next block while this thread writes the
+// one before: each takes a range of parts, from j on, and fills them in order with the
+// filler that makeFill(j) gives, fill(part, where its bytes go).
+template <class Offset, class MakeFill>
+std::int16_t WriteParts(IndexWorkers& workers, FileRefNum file, std::size_t count, Offset offset,
+                        MakeFill makeFill, std::unique_ptr<unsigned char[]> (&stages)[2],
+                        std::int16_t writeErr) {
+  // The block from `first` ends before the first part that does not fit; it takes one part
+  // at least.
+  const auto blockEnd = [&](std::size_t first) {
+    std::size_t low = first + 1;
+    std::size_t high = count;
+    while (low < high) {
+      const std::size_t mid = low + (high - low + 1) / 2;
+      if (offset(mid) - offset(first) <= kStageBytes) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return low;
+  };
+  std::vector<std::size_t> bounds[2];
+  const auto startFilling = [&](std::size_t first, std::size_t end, int stage) {
+    bounds[stage] = DivideAmongWorkers(end - first, workers.Count(), RecordsPerWorker() / 4);
+    workers.Start(static_cast<std::uint32_t>(bounds[stage].size() - 1),
+                  [&, first, stage](std::uint32_t r) {
+                    unsigned char* out = stages[stage].get() - offset(first);
+                    const std::size_t from = first + bounds[stage][r];
+                    auto fill = makeFill(from);
+                    for (std::size_t j = from; j < first + bounds[stage][r + 1]; ++j) {
+                      fill(j, out + offset(j));
+                    }
+                  });
+  };
+  if (count == 0) return 0;
+  std::size_t first = 0;
+  std::size_t end = blockEnd(0);
+  startFilling(first, end, 0);
+  bool filled = workers.Wait();
+  std::int16_t err = 0;
+  for (int stage = 0; first < count && err == 0; stage = 1 - stage) {
+    if (!filled) {
+      err = kIndexCopyMemoryErr;
+      break;
+    }
+    const std::size_t next = end;
+    const std::size_t nextEnd = next < count ? blockEnd(next) : next;
+    if (next < count) startFilling(next, nextEnd, 1 - stage);
+    std::int32_t written = static_cast<std::int32_t>(offset(end) - offset(first));
+    if (FileWrite(file, stages[stage].get(), &written, nullptr, 0) != 0) err = writeErr;
+    if (next < count) filled = workers.Wait();
+    first = next;
+    end = nextEnd;
+  }
+  return err;
+}
+
+std::int16_t WriteAll(FileRefNum file, const void* bytes, std::size_t count,
+                      std::int16_t writeErr) {
+  std::int32_t written = static_cast<std::int32_t>(count);
+  return FileWrite(file, bytes, &written, nullptr, 0) != 0 ? writeErr : 0;
+}
+
+// The sections go to the file in two stretches. Section 3 goes first, to its place after
+// the header and sections 1 and 2, with the record map after it: reading each record for
+// its entry, the workers also lay its key's KeyRecord into section 2, which is held in
+// memory, so that no record is read twice. Then the header and sections 1 and 2 go in front.
+std::int16_t WriteLaidOutIndex(Build& build, const RecordBatch& batch, const IndexLayout& layout,
+                               FileRefNum file, ConstStr255Param progressText) {
+  IndexHeader* header = SharedIndexHeader();
+  if (header == nullptr) return kHeaderBufferMemoryErr;
+  const RecordSlots& slots = batch.Slots();
+  const std::size_t records = slots.size();
+  const std::size_t keys = layout.keys;
+  const std::uint32_t sizes[3] = {static_cast<std::uint32_t>(keys * sizeof(KeyIndexEntry)),
+                                  layout.keyRecordOffset[keys], layout.entryOffset[records]};
+  std::int16_t err = AssembleHeader(build, header, sizes);
+  if (err != 0) return err;
+  if (build.recordMap) {
+    header->section4Offset = header->section3Offset + header->section3Size;
+    header->section4Size = static_cast<std::uint32_t>(records * sizeof(RecordMapEntry));
+  }
+
+  IndexWorkers& workers = *build.workers;
+  std::unique_ptr<unsigned char[]> stages[2] = {
+      std::make_unique_for_overwrite<unsigned char[]>(kStageBytes),
+      std::make_unique_for_overwrite<unsigned char[]>(kStageBytes)};
+  auto keyRecords = std::make_unique_for_overwrite<unsigned char[]>(sizes[1]);
+  const std::uint32_t* firstRecord = layout.firstRecord.get();
+  if (FileSetPos(file, kFilePosFromStart, static_cast<std::int32_t>(header->section3Offset),
+                 nullptr, 0) != 0) {
+    return kIndexCopyWriteErr;
+  }
+  // The RecordEntry is the TempRecord without its key; its record number is its index.
+  err = WriteParts(
+      workers, file, records, [&](std::size_t i) { return layout.entryOffset[i]; },
+      [&](std::size_t from) {
+        // The key of the record at `from`: the last that opened at or before it.
+        std::size_t key = std::upper_bound(firstRecord, firstRecord + keys, from) - firstRecord - 1;
+        return [&, key](std::size_t i, unsigned char* out) mutable {
+          if (i == firstRecord[key + 1]) ++key;
+          const RecordSlot& slot = slots[i];
+          const unsigned char* item = layout.items[i];
+          if (i + kPrefetchDistance < records) Prefetch(layout.items[i + kPrefetchDistance]);
+          std::memcpy(out, item, kTempRecordNumber);
+          WriteU32(out, slot.entryLength);
+          WriteU32(out + kTempRecordNumber, slot.index);
+          std::memcpy(out + kTempKeyLength, item + kTempKey + slot.keyLength,
+                      slot.entryLength - kTempKeyLength);
+          if (i == firstRecord[key]) {
+            unsigned char* keyRecord = keyRecords.get() + layout.keyRecordOffset[key];
+            const std::uint32_t group = layout.entryOffset[i];
+            WriteU32(keyRecord, group);
+            WriteU32(keyRecord + 4, layout.entryOffset[firstRecord[key + 1]] - group);
+            std::memcpy(keyRecord + 8, item + kTempKeyLength, 1 + slot.keyLength);
+          }
+        };
+      },
+      stages, kIndexCopyWriteErr);
+  if (err == 0 && build.recordMap) {
+    ShowBuildProgress(progressText, 60);
+    ShowBuildProgress(progressText, 80);
+    err = WriteAll(file, layout.map.get(), records * sizeof(RecordMapEntry), kIndexMapWriteErr);
+  }
+  if (err == 0 && FileSetPos(file, kFilePosFromStart, 0, nullptr, 0) != 0) {
+    err = kIndexHeaderWriteErr;
+  }
+  if (err == 0) err = WriteAll(file, header, kIndexHeaderSize, kIndexHeaderWriteErr);
+  if (err == 0) {
+    err = WriteParts(
+        workers, file, keys,
+        [](std::size_t k) { return static_cast<std::uint32_t>(sizeof(KeyIndexEntry) * k); },
+        [&](std::size_t) {
+          return [&](std::size_t k, unsigned char* out) {
+            WriteU32(out, layout.keyRecordOffset[k]);
+            WriteU32(out + 4, layout.keyRecordOffset[k + 1] - layout.keyRecordOffset[k]);
+          };
+        },
+        stages, kIndexCopyWriteErr);
+  }
+  if (err == 0) err = WriteAll(file, keyRecords.get(), sizes[1], kIndexCopyWriteErr);
+  if (err == 0 && build.recordMap) ShowBuildProgress(progressText, 100);
+  return err;
+}
+
+// The index of the records held in memory, written into "ix.tmp": the header, sections 1 to
+// 3 and the record map, laid out first and then written in one pass over the records.
+std::int16_t WriteIndexFromMemory(Build& build, const RecordBatch& batch,
+                                  ConstStr255Param progressText) {
+  FileRefNum file = kNoFileRef;
+  if (FileOpen(build.Path(kNewIndexFile), kFilePermReadWrite, &file, nullptr, 0) != 0) {
+    return kIndexHeaderWriteErr;
+  }
+  std::int16_t err = 0;
+  try {
+    IndexLayout layout;
+    err = LayOutIndex(*build.workers, batch, build.recordMap, &layout) ? 0 : kIndexCopyMemoryErr;
+    if (err == 0) ShowBuildProgress(progressText, 40);
+    if (err == 0) err = WriteLaidOutIndex(build, batch, layout, file, progressText);
+  } catch (const std::bad_alloc&) {
+    err = kIndexCopyMemoryErr;
+  }
+  FileClose(file);
+  if (err == 0 && !build.recordMap) ShowBuildProgress(progressText, 60);
   return err;
 }
 
@@ -1125,14 +1342,25 @@ std::int16_t PrepareIndexRebuild(Build& build, char* indexPath, std::uint8_t noP
   return 0;
 }
 
-void ShowBuildProgress(ConstStr255Param text, std::int16_t step) {
-  ShowProgress(text, step, 1, 0, 0, 0);
+// The workers of a build: as many as the hardware has, but no thread of its own for a data
+// file that one piece holds.
+std::uint32_t BuildThreads(const char* dataPath) {
+  if (gBuildThreads != 0) return gBuildThreads;
+  const std::int32_t size = FileGetSizeByPath(dataPath, nullptr);
+  const std::uint32_t pieces =
+      size > 0 ? static_cast<std::uint32_t>(size) / gSplitPieceBytes + 1 : 1;
+  return std::min(IndexBuildThreads(), pieces);
 }
 
 }  // namespace
 
 void SetIndexSortBatchBytesForTesting(std::uint32_t bytes) {
   gSortBatchBytes = bytes == 0 ? kIndexSortBatchBytes : std::max(bytes, kMaxTempRecordSize);
+}
+
+void SetIndexBuildThreadsForTesting(std::uint32_t threads, std::uint32_t pieceBytes) {
+  gBuildThreads = std::min(threads, kMaxIndexBuildThreads);
+  gSplitPieceBytes = pieceBytes == 0 ? kIndexSplitPieceBytes : pieceBytes;
 }
 
 std::int16_t BuildSourceIndex(const RecordDefinition* definition, char* indexPath,
@@ -1190,18 +1418,27 @@ std::int16_t BuildSourceIndex(const RecordDefinition* definition, char* indexPat
                        layoutText, 0);
     if (err == 0 && layoutState != 0) *state = layoutState;
     if (err == 0 && goOn != 0) {
-      err = SplitDataFileRecords(*build);
+      build->workers = std::make_unique<IndexWorkers>(BuildThreads(build->dataPath));
+      auto batch = std::make_unique<RecordBatch>(*build, *build->workers);
+      err = SplitDataFileRecords(*build, batch.get());
       if (err == 0) ShowBuildProgress(progressText, 20);
-      if (err == 0) err = MergeRuns(*build, RecordItems{build->keyCase}, kRecordMerge);
-      if (err == 0) ShowBuildProgress(progressText, 40);
-      if (err == 0) err = WriteIndexSections(*build);
-      if (err == 0) ShowBuildProgress(progressText, 60);
-      if (build->recordMap) {
-        if (err == 0) err = MergeRuns(*build, NumberItems{}, kNumberMerge);
-        if (err == 0) ShowBuildProgress(progressText, 80);
-        if (err == 0) err = AppendRecordMapSection(*build);
-        if (err == 0) ShowBuildProgress(progressText, 100);
+      if (err == 0 && !batch->Spilled()) {
+        err = WriteIndexFromMemory(*build, *batch, progressText);
+      } else if (err == 0) {
+        batch->Release();
+        err = MergeRuns(*build, RecordItems{build->keyCase}, kRecordMerge);
+        if (err == 0) ShowBuildProgress(progressText, 40);
+        if (err == 0) err = WriteIndexSections(*build);
+        if (err == 0) ShowBuildProgress(progressText, 60);
+        if (build->recordMap) {
+          if (err == 0) err = MergeRuns(*build, NumberItems{}, kNumberMerge);
+          if (err == 0) ShowBuildProgress(progressText, 80);
+          if (err == 0) err = AppendRecordMapSection(*build);
+          if (err == 0) ShowBuildProgress(progressText, 100);
+        }
       }
+      batch.reset();
+      build->workers.reset();
       if (err == 0 && FileExchange(build->Path(kNewIndexFile), build->indexPath, 0) != 0) {
         err = kIndexExchangeErr;
       }

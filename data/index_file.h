@@ -327,13 +327,19 @@ inline constexpr const char* kIndexTempNumberDescriptors = "idx3.tmp";
 inline constexpr const char* kIndexTempNumbers = "idx4.tmp";
 inline constexpr const char* kIndexTempNumberPass = "sidxout.tmp";
 
-// The build sorts records in batches of this many bytes in memory and merges the sorted
-// runs this many at a time, whatever the size of the data file.
-inline constexpr std::uint32_t kIndexSortBatchBytes = 8 * 1024 * 1024;
+// The build holds up to this many bytes of records in memory (each record's TempRecord and
+// what sorting and writing it take beside it): records that fit are sorted there and
+// written as the index in one pass; beyond it each full batch is sorted and written as a run,
+// and the runs are merged this many at a time, whatever the size of the data file.
+inline constexpr std::uint32_t kIndexSortBatchBytes = 128 * 1024 * 1024;
 inline constexpr std::uint32_t kIndexMergeWays = 32;
 // Tests make the batches smaller (never below one record of the most fields, 6,093 bytes)
 // to reach many runs and several merge passes with small files; 0 restores the constant.
 void SetIndexSortBatchBytesForTesting(std::uint32_t bytes);
+// Tests choose how many threads a build divides its work among (0: the hardware's, at most
+// 8) and the bytes of the data file each takes at a time (0: the build's own), to put the
+// places where the work is divided everywhere in small files.
+void SetIndexBuildThreadsForTesting(std::uint32_t threads, std::uint32_t pieceBytes);
 
 // --- Index paths and names -----------------------------------------------------------------
 

@@ -48,3 +48,16 @@ std::uint64_t IndexKeyPrefix(const unsigned char* key, std::uint32_t length,
   }
   return prefix;
 }
+
+std::uint32_t IndexKeyCommonPrefix(const unsigned char* a, std::uint32_t aLength,
+                                   const unsigned char* b, std::uint32_t bLength,
+                                   std::uint8_t useKeyfieldCase) {
+  const std::uint32_t common = aLength < bLength ? aLength : bLength;
+  std::uint32_t i = 0;
+  if (useKeyfieldCase != 0) {
+    while (i < common && a[i] == b[i]) ++i;
+  } else {
+    while (i < common && kUpper[a[i]] == kUpper[b[i]]) ++i;
+  }
+  return i;
+}

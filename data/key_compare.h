@@ -20,3 +20,9 @@ std::int32_t CompareIndexKeys(const unsigned char* a, std::uint32_t aLength, con
 // compares whole keys only where the prefixes are equal.
 std::uint64_t IndexKeyPrefix(const unsigned char* key, std::uint32_t length,
                              std::uint8_t useKeyfieldCase);
+
+// How many first bytes the two keys share in the order of CompareIndexKeys (the same bytes
+// after upper-casing without key case).
+std::uint32_t IndexKeyCommonPrefix(const unsigned char* a, std::uint32_t aLength,
+                                   const unsigned char* b, std::uint32_t bLength,
+                                   std::uint8_t useKeyfieldCase);

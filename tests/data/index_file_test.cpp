@@ -14,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/folders.h"
@@ -150,6 +152,7 @@ class IndexFileTest : public ::testing::Test {
     VORAPoolFreeAll(&pool_);
     ShutdownDataSources(0);
     SetIndexSortBatchBytesForTesting(0);
+    SetIndexBuildThreadsForTesting(0, 0);
     platform::SetWriteLimit(std::nullopt);
     user_.VerifyAllConsumed();
   }
@@ -652,6 +655,271 @@ TEST_F(IndexFileTest, ManyRunsAndMergePassesGiveTheSameIndexAsOneBatch) {
   EXPECT_EQ(IndexFolderNames(), (std::vector<std::string>{"many runs", "one batch"}));
 }
 
+// --- The bytes of an index -------------------------------------------------------------
+
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream in(std::string(VTD_DATA_FIXTURES) + "/index/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Where two index files first differ, for a failure that says which part of the file broke.
+std::string FirstDifference(const std::string& built, const std::string& expected) {
+  const std::size_t common = std::min(built.size(), expected.size());
+  std::size_t at = 0;
+  while (at < common && built[at] == expected[at]) ++at;
+  if (at == common && built.size() == expected.size()) return "none";
+  return "at byte " + std::to_string(at) + " of " + std::to_string(built.size()) + " (expected " +
+         std::to_string(expected.size()) + ")";
+}
+
+// Ways of dividing a build's work ({threads, bytes each cuts at a time}): the build's own, and
+// pieces of a few bytes over one to eight threads, which put the boundaries of pieces and
+// windows everywhere and make records longer than a window.
+constexpr std::pair<std::uint32_t, std::uint32_t> kDivisions[] = {{0, 0}, {1, 1},  {2, 5},
+                                                                  {3, 1}, {8, 16}, {4, 700}};
+
+// The index files that the fixtures' definitions and data files gave when they were made: a
+// build of the same input writes them again byte for byte, however the build does its work.
+TEST_F(IndexFileTest, FixturesGiveTheIndexFilesTheyGaveBefore) {
+  struct Case {
+    const char* ddf;
+    const char* data;
+    const char* index;
+    std::uint32_t batchBytes;  // 0 for the build's own
+    bool recordMap;
+  };
+  const Case cases[] = {
+      {"comma.ddf", "keys-in-order.txt", "comma-keys-in-order.idx", 0, true},
+      {"comma.ddf", "keys-scrambled.txt", "comma-keys-scrambled.idx", 0, true},
+      {"comma.ddf", "keys-scrambled.txt", "comma-keys-scrambled-no-map.idx", 0, false},
+      {"comma.ddf", "duplicates.txt", "comma-duplicates.idx", 0, true},
+      {"key-case.ddf", "duplicates.txt", "key-case-duplicates.idx", 0, true},
+      {"comma.ddf", "header.txt", "comma-header.idx", 0, true},
+      {"comma.ddf", "qualifiers.txt", "comma-qualifiers.idx", 0, true},
+      {"comma.ddf", "edges.txt", "comma-edges.idx", 0, true},
+      {"custom.ddf", "edges.txt", "custom-edges.idx", 0, true},
+      {"lf-tab.ddf", "lf-tab.txt", "lf-tab.idx", 0, true},
+      {"cr-semicolon.ddf", "cr-semicolon.txt", "cr-semicolon.idx", 0, true},
+      {"detect.ddf", "mixed-ends.txt", "detect-mixed-ends.idx", 0, true},
+      {"comma.ddf", "empty.txt", "comma-empty.idx", 0, true},
+      {"comma.ddf", "batches.txt", "comma-batches.idx", 0, true},
+      {"comma.ddf", "batches.txt", "comma-batches.idx", 1, true},
+      {"key-case.ddf", "batches.txt", "key-case-batches.idx", 1, true},
+      {"key-case.ddf", "batches.txt", "key-case-batches-no-map.idx", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ddf) + " " + c.data + " " + c.index);
+    const std::string text = FixtureBytes(c.ddf);
+    Handle handle = NewHandle(static_cast<std::int32_t>(text.size()));
+    std::memcpy(*handle, text.data(), text.size());
+    DDFList list = nullptr;
+    DDF* ddf = nullptr;
+    ASSERT_EQ(LoadDDFFromHandle(PStr(c.ddf), kNoFileRef, handle, &list, &ddf, 0, 0), 0);
+    DisposeHandle(handle);
+    ASSERT_NE(ddf->definitions, nullptr);
+    *definition_ = *ddf->definitions->definition;
+
+    // The header keeps the data file's path and date: both are the same on every run.
+    const std::string dataPath = WriteData(FixtureBytes(c.data), c.data);
+    ASSERT_TRUE(platform::SetModificationTime(dataPath, 1500000000));
+    Prefs().indexRecordMap = c.recordMap ? 1 : 0;
+    SetIndexSortBatchBytesForTesting(c.batchBytes);
+    const std::string expected = FixtureBytes(c.index);
+    for (const auto& [threads, pieceBytes] : kDivisions) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(pieceBytes));
+      SetIndexBuildThreadsForTesting(threads, pieceBytes);
+      std::string indexPath = Placeholder(dataPath, c.index);
+      std::int16_t state = 0;
+      EXPECT_EQ(Build(&indexPath, &state), 0);
+      EXPECT_EQ(state, 0);
+      const std::string built = ReadNative(indexPath);
+      EXPECT_TRUE(built == expected) << FirstDifference(built, expected);
+    }
+
+    SetIndexBuildThreadsForTesting(0, 0);
+    SetIndexSortBatchBytesForTesting(0);
+    Prefs().indexRecordMap = 1;
+    definition_ = NewDefinition();
+    EXPECT_EQ(DisposeDDF(ddf, &list, 0), 0);
+  }
+}
+
+// Awkward data cut and sorted with the work divided in every way gives the index (or the
+// error) of the build's own way: pieces that start inside a qualified section, in the middle
+// of a record delimiter or of a field delimiter that holds the record delimiter's first byte,
+// records longer than any window, and keys that share long prefixes and differ in case.
+TEST_F(IndexFileTest, AnIndexIsTheSameHoweverTheBuildDividesItsWork) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordDefinitionBody&)> settings;
+    std::string data;
+  };
+  const auto comma = [](RecordDefinitionBody&) {};
+  std::string multiLine;
+  std::string longRecords;
+  std::string crossing;
+  std::string pipes;
+  std::string doubled;
+  std::string sharedPrefixes;
+  std::string manyCommasQuoted = "\"" + std::string(2000, ',') + "\r\n\",x\r\n";
+  for (int n = 0; n < 300; ++n) {
+    const std::string k = std::to_string((n * 7919) % 311);
+    multiLine += "\"k" + k + "\r\nline\",\"say \"\"" + k + "\"\"\r\n\",\"a,b\"\r\n";
+    longRecords += "k" + k + "," + std::string(150 + n % 70, 'x') + ",\"" +
+                   std::string(n % 200, ',') + "\"\r\n";
+    crossing += "k" + k + "x\r\nmore\r\n";
+    pipes += "k" + k + std::string(n % 7, '|') + "v\r\n";
+    doubled += "''k''" + k + "''|x\r\n";
+    sharedPrefixes += (n % 2 == 0 ? "CUSTOMER-number-" : "customer-NUMBER-") + k + ",v" +
+                      std::to_string(n) + "\r\n";
+  }
+  std::string tooManyFields = multiLine;
+  for (int i = 0; i < 1501; ++i) tooManyFields += "f,";
+  tooManyFields += "\r\nlast";
+  const Case cases[] = {
+      {"record ends inside qualified fields", comma, multiLine},
+      {"records longer than a window", comma, longRecords},
+      {"qualified commas past the field limit are one field", comma,
+       manyCommasQuoted + manyCommasQuoted + multiLine},
+      {"a record of 1,501 fields far into the file", comma, tooManyFields},
+      {"a field delimiter that holds the record delimiter's first byte",
+       [](RecordDefinitionBody& b) {
+         b.fileType = kFileTypeCustom;
+         SetSlot(b.fDelimiter, "x\r");
+       },
+       crossing},
+      {"a field delimiter that overlaps itself",
+       [](RecordDefinitionBody& b) { b.fileType = kFileTypeCustom; }, pipes},
+      {"a qualifier of two bytes",
+       [](RecordDefinitionBody& b) {
+         b.fileType = kFileTypeCustom;
+         SetSlot(b.fDelimiter, "|");
+         SetSlot(b.textQualifier, "''");
+       },
+       doubled},
+      {"a qualifier inside the field delimiter",
+       [](RecordDefinitionBody& b) {
+         b.fileType = kFileTypeCustom;
+         SetSlot(b.fDelimiter, "a\"");
+       },
+       multiLine},
+      {"LF records and empty ones", [](RecordDefinitionBody& b) { b.osType = kOsTypeLF; },
+       "\n\n" + multiLine + "\n\n"},
+      {"keys that share long prefixes, in two cases", comma, sharedPrefixes},
+      {"the same with key case", [](RecordDefinitionBody& b) { b.useKeyfieldCase = 1; },
+       sharedPrefixes},
+      {"UTF-8 with its mark", [](RecordDefinitionBody& b) { b.dataType = kDataTypeUtf8; },
+       "\xEF\xBB\xBF" + sharedPrefixes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    definition_ = NewDefinition();
+    c.settings(definition_->body);
+    const std::string dataPath = WriteData(c.data);
+    SetIndexBuildThreadsForTesting(0, 0);
+    std::string ownPath = Placeholder(dataPath, "own");
+    const std::int16_t ownErr = Build(&ownPath);
+    const std::string own = ReadNative(ownPath);
+    for (const auto& [threads, pieceBytes] : kDivisions) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(pieceBytes));
+      SetIndexBuildThreadsForTesting(threads, pieceBytes);
+      std::string indexPath = Placeholder(dataPath, "divided");
+      EXPECT_EQ(Build(&indexPath), ownErr);
+      const std::string built = ReadNative(indexPath);
+      EXPECT_TRUE(built == own) << FirstDifference(built, own);
+    }
+  }
+  // The error case kept its placeholder; every other case built an index.
+  SetIndexBuildThreadsForTesting(0, 0);
+}
+
+// Keys of every shape, sorted in memory, in runs and with the work divided, give the groups
+// that the one key comparator gives, each group in file order under its first record's key:
+// keys that are prefixes of others, that end in zero bytes, that share all but their last
+// bytes over the whole 64, and that hold the bytes between the upper- and lower-case letters
+// and above 127.
+TEST_F(IndexFileTest, KeysOfEveryShapeSortAsTheOneComparatorSays) {
+  const std::string shared(60, 'S');
+  std::vector<std::string> mixed = {"",
+                                    std::string(1, '\0'),
+                                    std::string(2, '\0'),
+                                    "A",
+                                    std::string("A\0", 2),
+                                    std::string("a\0\0", 3),
+                                    "AB",
+                                    std::string("ab\0", 3),
+                                    "[",
+                                    "`",
+                                    "_z",
+                                    "\xE9t\xE9",
+                                    "\xC9T\xC9",
+                                    shared,
+                                    shared + "a",
+                                    shared + "A\x01",
+                                    shared + "b\0\0\0",
+                                    shared + "B"};
+  for (int i = 0; i < 40; ++i) mixed.push_back("Key-" + std::to_string(i * 37 % 23));
+  // Keys that are, one after the other, the prefix that all the keys longer than them share.
+  const std::vector<std::string> nested = {"",
+                                           "P",
+                                           "pq",
+                                           "PQR",
+                                           "PQRS-1",
+                                           "pqrs-2",
+                                           "PQRS-22",
+                                           "PQRS-2\0",
+                                           "PQRS-123456789",
+                                           "pqrs-12345678"};
+  for (const std::vector<std::string>* shapes : {&std::as_const(mixed), &nested}) {
+    std::string data;
+    std::vector<std::string> keys;
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 4000; ++n) {
+      seed = seed * 1103515245 + 12345;
+      keys.push_back((*shapes)[(seed >> 16) % shapes->size()]);
+      data += keys.back() + "," + std::to_string(n) + "\r\n";
+    }
+    keys.emplace_back();  // the empty record after the last record end
+    const std::string dataPath = WriteData(data);
+    for (std::uint8_t keyCase : {0, 1}) {
+      SCOPED_TRACE(keyCase);
+      definition_->body.useKeyfieldCase = keyCase;
+      const auto less = [keyCase](const std::string& a, const std::string& b) {
+        return CompareIndexKeys(reinterpret_cast<const unsigned char*>(a.data()),
+                                static_cast<std::uint32_t>(a.size()),
+                                reinterpret_cast<const unsigned char*>(b.data()),
+                                static_cast<std::uint32_t>(b.size()), keyCase) < 0;
+      };
+      std::map<std::string, std::vector<std::uint32_t>, decltype(less)> groups(less);
+      std::map<std::string, std::string, decltype(less)> firstKeys(less);
+      for (std::uint32_t n = 0; n < keys.size(); ++n) {
+        groups[keys[n]].push_back(n);
+        firstKeys.emplace(keys[n], keys[n]);
+      }
+      for (const auto& [batchBytes, threads, pieceBytes] :
+           {std::tuple{0u, 0u, 0u}, {1u, 0u, 0u}, {0u, 3u, 64u}, {0u, 8u, 1u}}) {
+        SCOPED_TRACE(std::to_string(batchBytes) + " " + std::to_string(threads) + " " +
+                     std::to_string(pieceBytes));
+        SetIndexSortBatchBytesForTesting(batchBytes);
+        SetIndexBuildThreadsForTesting(threads, pieceBytes);
+        std::string indexPath = Placeholder(dataPath);
+        ASSERT_EQ(Build(&indexPath), 0);
+        const ParsedIndex parsed = Parse(ReadNative(indexPath));
+        ASSERT_EQ(parsed.keys.size(), groups.size());
+        std::size_t k = 0;
+        for (const auto& [key, numbers] : groups) {
+          EXPECT_EQ(parsed.keys[k], firstKeys.at(key)) << k;
+          EXPECT_EQ(parsed.groups[k], numbers) << k;
+          ++k;
+        }
+      }
+    }
+  }
+  SetIndexSortBatchBytesForTesting(0);
+  SetIndexBuildThreadsForTesting(0, 0);
+}
+
 // --- Staleness and rebuilding ------------------------------------------------------------
 
 TEST(IndexStalenessTest, OnlyTheSettingsThatShapeTheIndexMakeItStale) {
@@ -942,25 +1210,42 @@ TEST_F(IndexFileTest, TemporaryFilesAreGoneAfterEveryBuildAndAFailedOneKeepsTheO
   EXPECT_EQ(IndexFolderNames(), std::vector<std::string>{"Prices"});
   const std::string old = ReadNative(indexPath);
 
-  // The data changes, and the disk fills at every stage of the next build in turn.
+  // The data changes, and the disk fills at every stage of the next build in turn: of a
+  // build that sorts in runs and merges them, and of one that holds the records in memory.
   WriteData(data + "extra,1\r\n");
-  SetIndexSortBatchBytesForTesting(1);
-  std::set<std::int16_t> errors;
-  std::uint64_t limit = 0;
-  for (; limit < 20000000; limit = limit * 3 / 2 + 1) {
-    SCOPED_TRACE(limit);
-    platform::SetWriteLimit(limit);
-    const std::int16_t err = Build(&indexPath);
-    platform::SetWriteLimit(std::nullopt);
-    EXPECT_EQ(IndexFolderNames(), std::vector<std::string>{"Prices"});
-    if (err == 0) break;
-    errors.insert(err);
-    ASSERT_EQ(ReadNative(indexPath), old);
+  struct Case {
+    const char* name;
+    std::uint32_t batchBytes;
+    std::set<std::int16_t> stages;
+  };
+  const Case cases[] = {
+      {"runs",
+       1,
+       {kIndexRecordRunWriteErr, kIndexMergeWriteErr, kIndexRecordEntryWriteErr, kIndexCopyWriteErr,
+        kIndexNumberRunWriteErr, kIndexMapHeaderWriteErr}},
+      {"in memory", 0, {kIndexHeaderWriteErr, kIndexCopyWriteErr, kIndexMapWriteErr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetIndexSortBatchBytesForTesting(c.batchBytes);
+    std::set<std::int16_t> errors;
+    std::uint64_t limit = 0;
+    for (; limit < 20000000; limit = limit * 17 / 16 + 1) {
+      SCOPED_TRACE(limit);
+      platform::SetWriteLimit(limit);
+      const std::int16_t err = Build(&indexPath);
+      platform::SetWriteLimit(std::nullopt);
+      EXPECT_EQ(IndexFolderNames(), std::vector<std::string>{"Prices"});
+      if (err == 0) break;
+      errors.insert(err);
+      ASSERT_EQ(ReadNative(indexPath), old);
+    }
+    EXPECT_LT(limit, 20000000u);
+    for (std::int16_t stage : c.stages) EXPECT_EQ(errors.count(stage), 1u) << stage;
+    // Put the old index back for the next way of building.
+    ASSERT_NE(ReadNative(indexPath), old);
+    WriteNative(indexPath, old);
   }
-  EXPECT_LT(limit, 20000000u);
-  EXPECT_NE(ReadNative(indexPath), old);
-  // Failures were met while writing runs, merging, grouping, copying and the record map.
-  EXPECT_GE(errors.size(), 5u);
 }
 
 TEST_F(IndexFileTest, OldTemporaryFilesAreReplacedAndAnUndeletableOneFailsTheBuild) {

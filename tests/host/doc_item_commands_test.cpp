@@ -18,40 +18,15 @@
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "persistent_value.h"
 
 namespace {
 
 using host::testing::SlugTag;
 
-constexpr PluginID kTestPlugin{0x7E6000};
-constexpr InterfaceID kIIDCounter{0x7E6001};
-constexpr ImplementationID kCounterImpl{0x7E6001};
 // A text content of the test's own, which knows the frame it stands for, as the text area's
 // content does.
 constexpr ClassID kTestContentBoss{0x7E6002};
-
-// A plug-in's persistent add-in to frames: its state goes through ReadWrite.
-class ICounter : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = kIIDCounter;
-  virtual std::uint8_t Get() const = 0;
-  virtual void Set(std::uint8_t value) = 0;
-};
-
-class Counter : public CPMPersist<ICounter> {
- public:
-  explicit Counter(IPMUnknown* boss) : CPMPersist<ICounter>(boss) {}
-  std::uint8_t Get() const override { return value_; }
-  void Set(std::uint8_t value) override {
-    host::DatabaseTransaction transaction(GetDataBase());
-    PreDirty();
-    value_ = value;
-  }
-  void ReadWrite(IPMStream* stream) override { stream->XferByte(value_); }
-
- private:
-  std::uint8_t value_ = 0;
-};
 
 // What the hooks saw: for each copy, the copy of the frame its original stood for.
 struct Seen {
@@ -90,10 +65,10 @@ class DocItemCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Hooks() = Seen();
-    test_.session().Registry().Register(kTestPlugin, kCounterImpl, &CreateImplementationOf<Counter>,
-                                        &DestroyImplementationOf<Counter>,
-                                        &SizeOfImplementation<Counter>);
-    test_.session().Classes().AddIn(kSplineItemBoss, {kIIDCounter, kCounterImpl});
+    // A plug-in's data on frames, kept through its stream.
+    value_test::Register<value_test::Value>(test_.session(), value_test::kValueImpl);
+    test_.session().Classes().AddIn(kSplineItemBoss,
+                                    {value_test::kIIDValue, value_test::kValueImpl});
     test_.session().Classes().Define(ClassDefinition{kTestContentBoss,
                                                      kInvalidClass,
                                                      "kTestContentBoss",
@@ -112,7 +87,7 @@ class DocItemCommandsTest : public ::testing::Test {
     InstantiateUID<IGraphicFrameData>(frame)->SetContentUID(content.GetUID());
     doc_.SetItemSlug(frame, {{SlugTag("ZRKp"), {1, 2, 3}}});
     doc_.SetItemSlug(frame, {{SlugTag("zrkK"), {4}}}, IID_IPAGEITEMDATASTORE, "Tallivo");
-    InstantiateUID<ICounter>(frame)->Set(42);
+    InstantiateUID<value_test::IValue>(frame)->Set(42);
     GraphicAttributes attributes;
     attributes.strokeWeight = 3;
     InstantiateUID<IGraphicAttributes>(frame)->Set(attributes);
@@ -172,13 +147,13 @@ TEST_F(DocItemCommandsTest, ADuplicateCopiesTheTreeWithItsDataStoresAndNamesItsO
   EXPECT_EQ(
       InstantiateUID<IItemSlugData>(frameCopy, IID_IPAGEITEMDATASTORE)->GetName().GetUtf8String(),
       "Tallivo");
-  EXPECT_EQ(InstantiateUID<ICounter>(frameCopy)->Get(), 42);
+  EXPECT_EQ(InstantiateUID<value_test::IValue>(frameCopy)->Get(), 42);
   EXPECT_EQ(InstantiateUID<IGraphicAttributes>(frameCopy)->Get().strokeWeight, PMReal(3));
   EXPECT_EQ(Children(doc_.Ref(members[1])).size(), 1u);
 
   // Copies are independent of their originals.
-  InstantiateUID<ICounter>(frameCopy)->Set(7);
-  EXPECT_EQ(InstantiateUID<ICounter>(frame)->Get(), 42);
+  InstantiateUID<value_test::IValue>(frameCopy)->Set(7);
+  EXPECT_EQ(InstantiateUID<value_test::IValue>(frame)->Get(), 42);
 
   // The duplicate and what followed are undone step by step.
   ASSERT_TRUE(doc_.database()->Undo());

@@ -35,10 +35,12 @@ void VORASrchRplcPhApply(std::int16_t operation, ConstStr255Param operand, Strin
 
 // Applies the preferences' settings to the link, in place: the key, then each aux key, then
 // the extraction-record, style-record and search-criteria names. A setting runs only when
-// it is enabled and its match differs from its operand or replacement. The key and aux-key
-// matches compare exactly, or with 'A' to 'Z' folded when the settings say so; the names
-// always match with letters folded. The aux keys change all at once: when their handle
-// cannot be resized, it keeps what it held before.
+// it is enabled and its match differs from its operand or replacement. For the keys both
+// comparisons are exact, or with 'A' to 'Z' folded when the settings say so; a name setting
+// tells its match from its replacement exactly and matches the stored name with letters
+// folded. Each operation runs on a copy, so a result too long for its field changes
+// nothing. The aux keys change all at once: when their handle cannot be resized, it keeps
+// what it held before.
 void VORASrchRplcPhLinkRecord(dbLinkRec* link);
 
 // Trims TAB, LF and CR off both ends of a linked range, keeping the link on what is left.

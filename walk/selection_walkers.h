@@ -11,8 +11,9 @@ class IHierarchy;
 
 // Gives every link in the item (its hierarchy) and its descendants the new key, as far as
 // the scope says: 1 and 4 the text and every frame, 2 the text and text frames only, 3 no
-// text but the empty graphic frames; any other scope changes nothing. Answers 0 when done, 1 when a
-// callback cannot be built or a text frame has no text, else the first non-zero callback result.
+// text but the empty graphic frames; any other scope changes nothing. Answers 0 when done,
+// 1 when a callback cannot be built or a text frame has no text, else the first non-zero
+// callback result.
 //
 // The key-change walk is not built yet: this changes nothing and answers 0. A test can
 // stand a function in for it; an empty function puts the default back.

@@ -36,6 +36,9 @@ inline constexpr InterfaceID IID_IVORADATATAGMANAGER{0x1B9C01};
 // The batch processor on the host session.
 inline constexpr InterfaceID IID_IQVLBATCHPROCESSOR{0x1B9D02};
 
+// The run notification on the host's active context, told when a merge run starts and ends.
+inline constexpr InterfaceID IID_IVORARUNNOTIFICATION{0x1B9D04};
+
 // The table data-tag attribute (kept on tables as a table-level override) with its report,
 // and the command that clears table overrides with its data; numbers of the maker's shared
 // library.

@@ -123,6 +123,7 @@ inline constexpr std::int32_t kRulesOpReportDataLast = 2036;
 // Copy fit: 900 to 914 through the service sender; 906 answers 0 when the module is there.
 inline constexpr std::int32_t kCopyFitOpFirst = 900;
 inline constexpr std::int32_t kCopyFitOpMethodName = 906;
+inline constexpr std::int32_t kCopyFitOpIsFitFrame = 909;
 inline constexpr std::int32_t kCopyFitOpLast = 914;
 
 // Barcode. Encoding is preset -1, the others -1018; a type name is filled only when
@@ -142,8 +143,8 @@ inline constexpr std::int32_t k2DBarcodeOpGenerate = 1334;
 inline constexpr std::int16_t k2DBarcodeFailed = -1708;
 
 // Group picture: 60 also serves as the presence probe.
-inline constexpr std::int32_t kGroupPictureOp56 = 56;  // nine arguments
-inline constexpr std::int32_t kGroupPictureOp57 = 57;  // nine arguments
+inline constexpr std::int32_t kGroupPictureOp56 = 56;  // ten arguments
+inline constexpr std::int32_t kGroupPictureOp57 = 57;  // ten arguments
 inline constexpr std::int32_t kGroupPictureOp58 = 58;  // three arguments
 inline constexpr std::int32_t kGroupPictureOpPageItem = 59;
 inline constexpr std::int32_t kGroupPictureOpQuery = 60;

@@ -1,9 +1,20 @@
 // The answers to sibling modules that drive the engine, as far as the document watch
-// reaches them.
+// reaches them, and the service sender through which the output drivers and the copy-fit
+// module are asked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+
+// Sends one service message, preset -1, with the parameter record and the extra block: 306
+// and 307 to the module whose four-character code stands at byte 160 of the parameter
+// record, 900 to 914 to the copy-fit module. Any other opcode is not sent and answers 0.
+// Answers -1 when the message was not delivered (the module is absent, or 306 or 307 came
+// without a parameter record), else the low 16 bits of the module's result.
+std::int16_t SendModuleServiceMessage(void* params, void* extra, std::int32_t opcode);
+// Where 306 and 307 find the module code in their parameter record.
+inline constexpr std::size_t kServiceModuleCodeOffset = 160;
 
 // When a module waits for the end of an asynchronous engine request, tells it (message 402
 // with the result code and the flag) and forgets it; otherwise does nothing. Answers 0.

@@ -1,25 +1,81 @@
-// The engine's requests to sibling modules, as far as the idle task reaches them.
+// The engine's requests to sibling modules: each fills the blocks its message carries,
+// sends it through the module gateway and hands the module's answer, or the preset that an
+// absent module leaves, to its caller.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "core/pstring.h"
+#include "host/db/uid_ref.h"
 
-class UIDRef;
+class IDFile;
+
+// --- Copy fitting -------------------------------------------------------------------------
+
+// The parameter record of the copy-fit messages, zeroed by the sender; the module answers
+// in its first word.
+struct CopyFitBlock {
+  std::int16_t result;
+  std::uint8_t reserved2[2];
+  std::uint16_t number;  // a method number
+  std::uint8_t reserved6[26];
+  unsigned char name[256];  // a method name, length-prefixed
+  std::uint8_t reserved288[56];
+  UIDRef item;
+};
+static_assert(sizeof(UIDRef) == 16);
+static_assert(sizeof(CopyFitBlock) == 360);
+static_assert(offsetof(CopyFitBlock, result) == 0);
+static_assert(offsetof(CopyFitBlock, number) == 4);
+static_assert(offsetof(CopyFitBlock, name) == 32);
+static_assert(offsetof(CopyFitBlock, item) == 344);
 
 // Asks the copy-fit module for the name of its method `method` (message 906): empties name,
 // then, when the module answered, copies the method's name into it. Answers -1 when the
-// module is absent, else the module's first result word (0 when it answered).
+// message failed (the module is absent), else the module's result word, unsigned (0 when it
+// knows the method).
 //
-// The module clients are not built yet: this answers -1 with the name empty, as without the
-// module. A test can stand a function in for it; an empty function puts the default back.
+// A test can stand a function in for it; an empty function puts the client back.
 std::int32_t VORACopyFitGetMethodName(StringPtr name, std::int16_t method);
 using CopyFitGetMethodNameFn = std::function<std::int32_t(StringPtr name, std::int16_t method)>;
 void SetCopyFitGetMethodNameForTesting(CopyFitGetMethodNameFn fn);
+
+// Whether the copy-fit module marks the item as a frame to fit (message 909): the module
+// answered and its result word is not negative.
+bool VORACopyFitIsFitFrame(const UIDRef& item);
+
+// --- Group pictures -------------------------------------------------------------------------
+
+// Has the group-picture module build a group picture in the frame of the document from a
+// file (message 56) or from a length-prefixed path (57). The argument block goes as the
+// extra block: the document, the frame, the two pass-through values and the file or path
+// in A1 to A5, the addresses of the three placement settings (the extraction record's
+// picture-box action, add-to-group flag and import position) in A6 to A8, and the last two
+// values in A9 and A10. The module may replace *frame by the item it placed. Answers the
+// module's result; kModuleResultAbsent (-1018) when the module is absent.
+std::int16_t VORAGroupPictureMsg56(const UIDRef* document, UIDRef* frame, void* passThrough1,
+                                   void* passThrough2, const IDFile* file,
+                                   std::int16_t pictureBoxAction, std::uint8_t addPicBoxToGroup,
+                                   std::int16_t importPosition, std::int64_t last1,
+                                   std::int64_t last2);
+std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* passThrough1,
+                                   void* passThrough2, ConstStr255Param path,
+                                   std::int16_t pictureBoxAction, std::uint8_t addPicBoxToGroup,
+                                   std::int16_t importPosition, std::int64_t last1,
+                                   std::int64_t last2);
+
+// --- Frame tagging --------------------------------------------------------------------------
 
 // Asks the frame-tagger module (message 1352) whether the item is one of its tagged data
 // frames: an argument block with the item in A1 and b in A2, which the module reads as it
 // defines it. Answers the message's result: the module's answer, or kModuleResultAbsent
 // (-1018) when the module is absent.
 std::int32_t VORAFrameTaggerMsg1352(const UIDRef* item, void* b);
+
+// Asks the frame-tagger module for the name/value pairs of a tagged frame (message 1353):
+// an argument block with the item in A1, the address of n in A2, and c and d in A3 and A4,
+// which the module reads and writes as it defines them. Answers the message's result, or
+// kModuleResultAbsent (-1018) when the module is absent.
+std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c, void* d);

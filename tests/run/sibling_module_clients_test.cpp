@@ -1,0 +1,170 @@
+#include "run/sibling_module_clients.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/module_gateway.h"
+#include "core/sibling_modules.h"
+#include "host/base/idfile.h"
+#include "host/testing/fake_modules.h"
+#include "host/testing/test_session.h"
+#include "tests/core/pstr.h"
+
+namespace {
+
+using host::testing::FakeModule;
+using host::testing::FakeModules;
+
+class SiblingModuleClientsTest : public ::testing::Test {
+ protected:
+  FakeModule& Install(std::uint32_t moduleCode) {
+    return modules_.Install(ModuleInterfaceID(moduleCode));
+  }
+  static ModuleArgumentBlock& Arguments(const ModuleMessage& message) {
+    return *static_cast<ModuleArgumentBlock*>(message.extra);
+  }
+
+  host::testing::TestSession test_;
+  FakeModules modules_{test_.session()};
+  // The clients only hand references on, so any two distinct ones do.
+  UIDRef item_{nullptr, UID{7}};
+  UIDRef other_{nullptr, UID{8}};
+};
+
+// --- Copy fitting ---------------------------------------------------------------------------
+
+TEST_F(SiblingModuleClientsTest, MethodNameIsEmptyAndMinusOneWithoutTheModule) {
+  PStr name("stale");
+  EXPECT_EQ(VORACopyFitGetMethodName(name, 1), -1);
+  EXPECT_EQ(name.Text(), "");
+
+  // A module that does not know the message leaves its preset: that is no answer either.
+  FakeModule& module = Install(kModuleCopyFit);
+  name = PStr("stale");
+  EXPECT_EQ(VORACopyFitGetMethodName(name, 1), -1);
+  EXPECT_EQ(name.Text(), "");
+  EXPECT_EQ(module.Received(), std::vector<std::int32_t>{kCopyFitOpMethodName});
+}
+
+TEST_F(SiblingModuleClientsTest, MethodNameComesFromTheBlockWithItsResultWord) {
+  struct Case {
+    std::int16_t resultWord;
+    std::int32_t expect;
+  };
+  for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{-2, 65534}}) {
+    SCOPED_TRACE(c.resultWord);
+    std::int32_t preset = 0;
+    std::uint16_t asked = 0;
+    Install(kModuleCopyFit).On(kCopyFitOpMethodName, [&](ModuleMessage& message) {
+      preset = message.result;
+      EXPECT_EQ(message.extra, nullptr);
+      auto* block = static_cast<CopyFitBlock*>(message.params);
+      asked = block->number;
+      PStrCopy(block->name, PStr("Fit by size"));
+      block->result = c.resultWord;
+      return 0;
+    });
+    PStr name;
+    EXPECT_EQ(VORACopyFitGetMethodName(name, 4), c.expect);
+    EXPECT_EQ(name.Text(), "Fit by size");
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(preset, kModuleResultUnanswered);
+  }
+}
+
+TEST_F(SiblingModuleClientsTest, AFitFrameIsOneTheModuleAnswersForWithAWordNotNegative) {
+  EXPECT_FALSE(VORACopyFitIsFitFrame(item_));
+  struct Case {
+    std::int32_t messageResult;
+    std::int16_t resultWord;
+    bool expect;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{0, 5, true}, Case{0, -1, false}, Case{-1, 0, false},
+                        Case{2, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.messageResult << " " << c.resultWord);
+    UIDRef asked;
+    Install(kModuleCopyFit).On(kCopyFitOpIsFitFrame, [&](ModuleMessage& message) {
+      auto* block = static_cast<CopyFitBlock*>(message.params);
+      asked = block->item;
+      block->result = c.resultWord;
+      return c.messageResult;
+    });
+    EXPECT_EQ(VORACopyFitIsFitFrame(item_), c.expect);
+    EXPECT_EQ(asked, item_);
+  }
+}
+
+// --- Group pictures -------------------------------------------------------------------------
+
+TEST_F(SiblingModuleClientsTest, GroupPictureMessagesCarryTheirTenArguments) {
+  const IDFile file = IDFile::FromUtf8("C:\\art\\group.indd");
+  PStr path("C:\\art\\group.indd");
+  int first = 0;
+  int second = 0;
+  struct Case {
+    std::int32_t opcode;
+    const void* source;
+  };
+  for (const Case& c : {Case{kGroupPictureOp56, &file}, Case{kGroupPictureOp57, path.bytes}}) {
+    SCOPED_TRACE(c.opcode);
+    const UIDRef document(nullptr, UID{1});
+    UIDRef frame = item_;
+    const std::int16_t absent =
+        c.opcode == kGroupPictureOp56
+            ? VORAGroupPictureMsg56(&document, &frame, &first, &second, &file, 2, 1, 3, 0, 0)
+            : VORAGroupPictureMsg57(&document, &frame, &first, &second, path, 2, 1, 3, 0, 0);
+    EXPECT_EQ(absent, kModuleResultAbsent);
+
+    std::vector<std::int64_t> scalars;
+    Install(kModuleGroupPicture).On(c.opcode, [&](ModuleMessage& message) {
+      EXPECT_EQ(message.params, nullptr);
+      const ModuleArgumentBlock& a = Arguments(message);
+      EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), document);
+      EXPECT_EQ(a.slots[2].pointer, &first);
+      EXPECT_EQ(a.slots[3].pointer, &second);
+      EXPECT_EQ(a.slots[4].pointer, c.source);
+      scalars = {*static_cast<const std::int16_t*>(a.slots[5].pointer),
+                 *static_cast<const std::uint8_t*>(a.slots[6].pointer),
+                 *static_cast<const std::int16_t*>(a.slots[7].pointer), a.slots[8].value,
+                 a.slots[9].value};
+      // The module places its own item in the frame's place.
+      *static_cast<UIDRef*>(a.slots[1].pointer) = other_;
+      return 12;
+    });
+    const std::int16_t answer =
+        c.opcode == kGroupPictureOp56
+            ? VORAGroupPictureMsg56(&document, &frame, &first, &second, &file, 2, 1, 3, 4, 5)
+            : VORAGroupPictureMsg57(&document, &frame, &first, &second, path, 2, 1, 3, 4, 5);
+    EXPECT_EQ(answer, 12);
+    EXPECT_EQ(scalars, (std::vector<std::int64_t>{2, 1, 3, 4, 5}));
+    EXPECT_EQ(frame, other_);
+    modules_.Uninstall(ModuleInterfaceID(kModuleGroupPicture));
+  }
+}
+
+// --- Frame tagging --------------------------------------------------------------------------
+
+TEST_F(SiblingModuleClientsTest, FrameTaggerPairsMessageHandsOnItsFourArguments) {
+  void* pairs = nullptr;
+  int d = 0;
+  EXPECT_EQ(VORAFrameTaggerMsg1353(&item_, 6, &pairs, &d), kModuleResultAbsent);
+
+  static int block = 0;
+  std::uint16_t n = 0;
+  Install(kModuleFrameTagger).On(kFrameTaggerOp1353, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    n = *static_cast<const std::uint16_t*>(a.slots[1].pointer);
+    EXPECT_EQ(a.slots[3].pointer, &d);
+    *static_cast<void**>(a.slots[2].pointer) = &block;
+    return 0;
+  });
+  EXPECT_EQ(VORAFrameTaggerMsg1353(&item_, 6, &pairs, &d), 0);
+  EXPECT_EQ(n, 6);
+  EXPECT_EQ(pairs, &block);
+}
+
+}  // namespace

@@ -90,7 +90,8 @@ inline constexpr ClassID kApplyTextStyleCmdBoss{0x00FF0F0B};
 // are its columns (kFrameItemBoss), the entries of the story's frame list.
 inline constexpr ClassID kMultiColumnItemBoss{0x263};
 inline constexpr ClassID kFrameItemBoss{0x00FF0F0C};
-// The text item of a spline's text on a path: one column, named by the spline's 0xB301.
+// The text item of a spline's text on a path, the spline's child: one column, named by the
+// spline's 0xB301.
 inline constexpr ClassID kTextOnPathItemBoss{0x00FF0F0D};
 // Text attributes of a real number (IID_ITEXTATTRREALNUMBER): point size (12 when absent)
 // and leading (auto when absent: 1.2 x the point size).
@@ -137,7 +138,6 @@ inline constexpr ImplementationID kFrameListImpl{0x00FF0F17};
 inline constexpr ImplementationID kMultiColumnTextFrameImpl{0x00FF0F18};
 inline constexpr ImplementationID kPathTextColumnImpl{0x00FF0F19};
 inline constexpr ImplementationID kColumnOwnerImpl{0x00FF0F1A};
-inline constexpr ImplementationID kPathColumnOwnerImpl{0x00FF0F1B};
 inline constexpr ImplementationID kTextOnPathDataImpl{0x00FF0F1C};
 inline constexpr ImplementationID kTextAttrRealNumberImpl{0x00FF0F1D};
 inline constexpr ImplementationID kThreadTextFramesCmdImpl{0x00FF0F1E};

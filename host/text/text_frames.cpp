@@ -227,7 +227,7 @@ HOST_REGISTER_IMPLEMENTATION(PathTextColumn, kPathTextColumnImpl);
 
 // --- owners ----------------------------------------------------------------------------------
 
-// A column or a multi-column item: the nearest spline above it.
+// The nearest spline above a column, a multi-column item or a path's text item.
 class ColumnOwner : public CPMUnknown<ITextColumnOwner> {
  public:
   explicit ColumnOwner(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -238,43 +238,17 @@ class ColumnOwner : public CPMUnknown<ITextColumnOwner> {
 };
 HOST_REGISTER_IMPLEMENTATION(ColumnOwner, kColumnOwnerImpl);
 
-// A path's text item, which lies outside the hierarchy, names its spline.
-class PathColumnOwner : public ModelPersist<ITextColumnOwner, UID> {
+class TextOnPathData : public CPMUnknown<ITextOnPathData> {
  public:
-  explicit PathColumnOwner(IPMUnknown* boss) : ModelPersist(boss) {}
-  UID GetFrameUID() const override { return state_; }
-  void SetFrameUID(UID frame) {
-    Modify([frame](UID& state) { state = frame; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("frame");
-    writer.Uint(state_.Get());
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "frame", state_, error);
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(PathColumnOwner, kPathColumnOwnerImpl);
-
-class TextOnPathData : public ModelPersist<ITextOnPathData, UID> {
- public:
-  explicit TextOnPathData(IPMUnknown* boss) : ModelPersist(boss) {}
-  UID GetPathTextFrameUID() const override { return state_; }
-  void SetPathTextFrameUID(UID item) override {
-    Modify([item](UID& state) { state = item; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("pathText");
-    writer.Uint(state_.Get());
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "pathText", state_, error);
+  explicit TextOnPathData(IPMUnknown* boss) : CPMUnknown(boss) {}
+  UID GetPathTextFrameUID() const override {
+    const UIDRef self = ::GetUIDRef(this);
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(self);
+    if (!hierarchy) return kInvalidUID;
+    for (UID child : hierarchy->GetChildren()) {
+      if (self.GetDataBase()->GetClass(child) == kTextOnPathItemBoss) return child;
+    }
+    return kInvalidUID;
   }
 };
 HOST_REGISTER_IMPLEMENTATION(TextOnPathData, kTextOnPathDataImpl);
@@ -312,7 +286,7 @@ void AddBoxes(const UIDRef& container, std::vector<UID>& frames, std::vector<Col
 
 // --- the frame list --------------------------------------------------------------------------
 
-FrameListModel::FrameListModel(IPMUnknown* boss) : ModelPersist(boss) {}
+FrameListModel::FrameListModel(IPMUnknown* boss) : CPMUnknown(boss) {}
 
 FrameListModel* FrameListModel::Of(const UIDRef& story) {
   InterfacePtr<IFrameList> list = InstantiateUID<IFrameList>(story);
@@ -323,27 +297,21 @@ ITextModel* FrameListModel::QueryTextModel() const {
   return InterfacePtr<ITextModel>(this, IID_ITEXTMODEL).forget();
 }
 
-void FrameListModel::SetContainers(std::vector<UID> containers) {
-  Modify([&containers](FrameListState& state) { state.containers = std::move(containers); });
-}
-
 const FrameListModel::Layout& FrameListModel::Refresh() const {
-  IDataBase* database = GetDataBase();
+  IDataBase* database = ::GetDataBase(this);
+  const UID self = ::GetUID(this);
   const std::uint64_t now = database ? database->ChangeCount() : 0;
   if (layout_.valid && layout_.changeCount == now) return layout_;
   Layout layout;
   layout.changeCount = now;
   layout.valid = true;
-  for (UID container : state_.containers) {
+  InterfacePtr<ITextModel> model(this, IID_ITEXTMODEL);
+  const StoryModel* story = StoryModel::Of(model.get());
+  for (UID container : story ? story->Containers() : std::vector<UID>()) {
     const UIDRef ref(database, container);
-    if (!database || !database->IsValidUID(container) || ContainerStory(ref) != GetUID())
+    if (!database || !database->IsValidUID(container) || ContainerStory(ref) != self ||
+        !TextFrameUtils::GetColumnFrame(ref).IsValid())
       continue;
-    const UIDRef spline = TextFrameUtils::GetColumnFrame(ref);
-    if (!spline.IsValid() || !database->IsValidUID(spline.GetUID())) continue;
-    if (ClassOf(ref) == kTextOnPathItemBoss) {
-      InterfacePtr<ITextOnPathData> path = InstantiateUID<ITextOnPathData>(spline);
-      if (!path || path->GetPathTextFrameUID() != container) continue;
-    }
     layout.containers.push_back(container);
     layout.firstFrame.push_back(static_cast<std::int32_t>(layout.frames.size()));
     AddBoxes(ref, layout.frames, layout.boxes);
@@ -441,17 +409,6 @@ std::vector<WaxLine> FrameListModel::GetLines(std::int32_t n) const {
   return lines;
 }
 
-void FrameListModel::WriteJson(JsonWriter& writer) const {
-  writer.StartObject();
-  writer.Key("containers");
-  WriteUIDArray(writer, state_.containers);
-  writer.EndObject();
-}
-
-bool FrameListModel::ReadJson(const JsonValue& value, std::string& error) {
-  return ReadUIDArray(value, "containers", state_.containers, error);
-}
-
 HOST_REGISTER_IMPLEMENTATION(FrameListModel, kFrameListImpl);
 
 // --- the text area's own ---------------------------------------------------------------------
@@ -505,8 +462,7 @@ void DefineTextFrameClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kTextOnPathItemBoss,
                                  kInvalidClass,
                                  "kTextOnPathItemBoss",
-                                 {{IID_IPATHTEXTCOLUMN, kPathTextColumnImpl},
-                                  {IID_ITEXTCOLUMNOWNER, kPathColumnOwnerImpl}}});
+                                 {hierarchy, {IID_IPATHTEXTCOLUMN, kPathTextColumnImpl}, owner}});
   classes.AddIn(kSplineItemBoss, {IID_ITEXTONPATHDATA, kTextOnPathDataImpl});
   classes.AddIn(kTextStoryBoss, {IID_IFRAMELIST, kFrameListImpl});
 }
@@ -519,10 +475,10 @@ InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
 
 // Adds the container to the story's frame list, at the end.
 void AppendContainer(const UIDRef& story, UID container) {
-  FrameListModel* list = FrameListModel::Of(story);
-  std::vector<UID> containers = list->StoredContainers();
+  StoryModel* model = StoryModel::Of(story);
+  std::vector<UID> containers = model->Containers();
   containers.push_back(container);
-  list->SetContainers(std::move(containers));
+  model->SetContainers(std::move(containers));
   SetContainerStory(UIDRef(story.GetDataBase(), container), story.GetUID());
 }
 
@@ -563,17 +519,12 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
 UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory) {
   IDataBase* database = spline.GetDataBase();
   InterfacePtr<ITextOnPathData> path = InstantiateUID<ITextOnPathData>(spline);
-  if (!path || ClassOf(spline) != kSplineItemBoss ||
-      database->IsValidUID(path->GetPathTextFrameUID()))
+  if (!path || ClassOf(spline) != kSplineItemBoss || path->GetPathTextFrameUID() != kInvalidUID)
     return UIDRef();
   host::DatabaseTransaction transaction(database);
-  const UIDRef item(database, database->NewUID(kTextOnPathItemBoss));
-  InterfacePtr<ITextColumnOwner> owner = InstantiateUID<ITextColumnOwner>(item);
+  const UIDRef item(database, host::NewChildOf(spline, kTextOnPathItemBoss));
   const UIDRef shown = host::StoryToShow(database, UIDRef(), newStory);
-  auto* ownerImpl = dynamic_cast<host::PathColumnOwner*>(owner.get());
-  if (!ownerImpl || !shown.IsValid()) return UIDRef();
-  ownerImpl->SetFrameUID(spline.GetUID());
-  path->SetPathTextFrameUID(item.GetUID());
+  if (!item.IsValid() || !shown.IsValid()) return UIDRef();
   host::AppendContainer(shown, item.GetUID());
   return item;
 }

@@ -1,8 +1,8 @@
 // Text frames. A text frame is a spline (kSplineItemBoss) whose one child is a multi-column
 // item (class 0x263, IMultiColumnTextFrame 0xCA12): the frame's column container, which
 // names its story and holds its columns (kFrameItemBoss) as children. A spline's text on a
-// path is a text item of its own (kTextOnPathItemBoss, ITextColumn 0xCA13, one column) that
-// the spline's ITextOnPathData (0xB301) names; it lies outside the page-item hierarchy.
+// path is a text item of its own (kTextOnPathItemBoss, ITextColumn 0xCA13, one column),
+// the spline's last child, which the spline's ITextOnPathData (0xB301) names.
 // Every text column (a multi-column item, a column, a path's text item) knows the spline
 // that holds it (ITextColumnOwner, 0xB302).
 //
@@ -29,6 +29,7 @@
 #include "host/object/ipm_unknown.h"
 #include "host/text/text_types.h"
 
+class ICommand;
 class IFrameList;
 class ITextModel;
 
@@ -103,7 +104,6 @@ class ITextOnPathData : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ITEXTONPATHDATA;
   // The path's text item; kInvalidUID when the spline carries no text on its path.
   virtual UID GetPathTextFrameUID() const = 0;
-  virtual void SetPathTextFrameUID(UID item) = 0;
 };
 
 // A story's frame list (on the story): its columns in thread order and their composition.
@@ -172,6 +172,13 @@ UIDRef GetColumnFrame(const UIDRef& column);
 // The text frame that shows the index of the story (the story's last frame for an overset
 // index); the invalid reference when no frame shows the story.
 UIDRef GetFrameShowing(const UIDRef& story, TextIndex index);
+
+// New commands, with one reference (the caller's) for CmdUtils::ProcessCommand; null when
+// they cannot be made. The merge moves the giver's text with its attributes, tables and
+// anchored items to the end of the taker, before its final CR; the recompose composes the
+// story through the index (and fails for an index outside its text).
+ICommand* NewMergeStoriesCmd(const UIDRef& giver, const UIDRef& taker);
+ICommand* NewRecomposeCmd(const UIDRef& story, TextIndex through);
 
 // The text frame's span split into one range [first, second) per story thread, in index
 // order: each table cell inside the span gives a range of its own.

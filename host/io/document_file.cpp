@@ -292,9 +292,10 @@ class Reader {
     const bool pageItem = childClass == kSplineItemBoss || childClass == kGroupItemBoss;
     const bool fits = parentClass == kSpreadBoss || parentClass == kMasterSpreadBoss
                           ? childClass == kSpreadLayerBoss
-                          : (parentClass == kSpreadLayerBoss || parentClass == kGroupItemBoss ||
-                             parentClass == kAnchoredObjectBoss) &&
-                                pageItem;
+                          : ((parentClass == kSpreadLayerBoss || parentClass == kGroupItemBoss ||
+                              parentClass == kAnchoredObjectBoss) &&
+                             pageItem) ||
+                                IsTextFrameChild(parentClass, childClass);
     if (childClass == kInvalidClass)
       return FailAt(parent, "names a child " + UIDText(child) + " that does not exist");
     if (!fits) return FailAt(parent, "has a child " + UIDText(child) + " of the wrong kind");

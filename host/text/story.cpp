@@ -8,6 +8,7 @@
 #include "host/text/data_tag_attr.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
+#include "host/text/text_frame_model.h"
 #include "host/text/text_frames.h"
 
 namespace host {
@@ -546,9 +547,17 @@ void StoryModel::WriteJson(JsonWriter& writer) const {
     writer.EndObject();
   }
   writer.EndArray();
-  if (!containers_.empty()) {
+  // Containers deleted since are left out: their UIDs may be given out again after a load.
+  std::vector<UID> containers;
+  IDataBase* database = GetDataBase();
+  for (UID container : containers_) {
+    if (database && database->IsValidUID(container) &&
+        ContainerStory(UIDRef(database, container)) == GetUID())
+      containers.push_back(container);
+  }
+  if (!containers.empty()) {
     writer.Key("frames");
-    WriteUIDArray(writer, containers_);
+    WriteUIDArray(writer, containers);
   }
   writer.EndObject();
 }

@@ -138,6 +138,7 @@ inline constexpr ImplementationID kFrameListImpl{0x00FF0F17};
 inline constexpr ImplementationID kMultiColumnTextFrameImpl{0x00FF0F18};
 inline constexpr ImplementationID kPathTextColumnImpl{0x00FF0F19};
 inline constexpr ImplementationID kColumnOwnerImpl{0x00FF0F1A};
+inline constexpr ImplementationID kTextColumnGeometryImpl{0x00FF0F1B};
 inline constexpr ImplementationID kTextOnPathDataImpl{0x00FF0F1C};
 inline constexpr ImplementationID kTextAttrRealNumberImpl{0x00FF0F1D};
 inline constexpr ImplementationID kThreadTextFramesCmdImpl{0x00FF0F1E};

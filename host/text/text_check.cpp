@@ -119,12 +119,6 @@ class TextChecker {
 
 }  // namespace
 
-bool IsTextFrameChild(ClassID parent, ClassID child) {
-  return (parent == kSplineItemBoss &&
-          (child == kMultiColumnItemBoss || child == kTextOnPathItemBoss)) ||
-         (parent == kMultiColumnItemBoss && child == kFrameItemBoss);
-}
-
 bool CheckTextObjects(const Database& database, UID document, std::vector<UID>& anchoredObjects,
                       std::string& error) {
   return TextChecker(database, error).Check(document, anchoredObjects);

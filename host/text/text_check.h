@@ -16,8 +16,5 @@ class Database;
 // receives the anchored objects, the roots of the page items that lie in text.
 bool CheckTextObjects(const Database& database, UID document, std::vector<UID>& anchoredObjects,
                       std::string& error);
-// Whether the page-item tree may hold the child under the parent for text: a spline's
-// multi-column item or path text item, a multi-column item's column.
-bool IsTextFrameChild(ClassID parent, ClassID child);
 
 }  // namespace host

@@ -4,6 +4,8 @@
 
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_registration.h"
 #include "host/text/story_model.h"
@@ -38,8 +40,13 @@ UID FindAncestor(const UIDRef& item, Visit&& visit) {
 
 PMRect SplineBounds(const UIDRef& spline) {
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(spline);
-  return geometry ? geometry->GetInnerBounds() : PMRect();
+  return geometry ? geometry->GetPathBoundingBox() : PMRect();
 }
+
+// Text columns hang below their spline in the page-item tree.
+const PageItemParentRegistrar kTextTreeRules[] = {{kSplineItemBoss, kMultiColumnItemBoss},
+                                                  {kSplineItemBoss, kTextOnPathItemBoss},
+                                                  {kMultiColumnItemBoss, kFrameItemBoss}};
 
 // A new object of the class as the last child of the parent.
 UID NewChildOf(const UIDRef& parent, ClassID childClass) {
@@ -282,6 +289,48 @@ void AddBoxes(const UIDRef& container, std::vector<UID>& frames, std::vector<Col
   }
 }
 
+// A text column's bounds follow its spline: a multi-column item's are the spline's less the
+// insets, a column's its box, a path text item's the spline's. They change through the
+// spline and the multi-column item.
+class TextColumnGeometry : public CPMUnknown<IGeometry> {
+ public:
+  explicit TextColumnGeometry(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  PMRect GetStrokeBoundingBox() const override { return Box(); }
+  PMRect GetStrokeBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(Box());
+  }
+  PMRect GetPathBoundingBox() const override { return Box(); }
+  PMRect GetPathBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(Box());
+  }
+  void SetPathBoundingBox(const PMRect&, const PMMatrix&) override {}
+
+ private:
+  PMRect Box() const {
+    const UIDRef self = ::GetUIDRef(this);
+    const PMRect bounds = SplineBounds(TextFrameUtils::GetColumnFrame(self));
+    switch (ClassOf(self).Get()) {
+      case kMultiColumnItemBoss.Get(): {
+        InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(self);
+        const PMRect insets = columns ? columns->GetInsets() : PMRect();
+        return PMRect(bounds.Left() + insets.Left(), bounds.Top() + insets.Top(),
+                      bounds.Right() - insets.Right(), bounds.Bottom() - insets.Bottom());
+      }
+      case kFrameItemBoss.Get(): {
+        std::vector<UID> frames;
+        std::vector<ColumnBox> boxes;
+        AddBoxes(UIDRef(self.GetDataBase(), ParentOf(self)), frames, boxes);
+        const auto it = std::find(frames.begin(), frames.end(), self.GetUID());
+        return it == frames.end() ? PMRect() : boxes[static_cast<std::size_t>(it - frames.begin())].box;
+      }
+      default:
+        return bounds;
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TextColumnGeometry, kTextColumnGeometryImpl);
+
 }  // namespace
 
 // --- the frame list --------------------------------------------------------------------------
@@ -453,16 +502,19 @@ namespace {
 void DefineTextFrameClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
   const ClassEntry owner{IID_ITEXTCOLUMNOWNER, kColumnOwnerImpl};
+  const ClassEntry geometry{IID_IGEOMETRY, kTextColumnGeometryImpl};
   classes.Define(ClassDefinition{
       kMultiColumnItemBoss,
       kInvalidClass,
       "kMultiColumnItemBoss",
-      {hierarchy, {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}, owner}});
-  classes.Define(ClassDefinition{kFrameItemBoss, kInvalidClass, "kFrameItemBoss", {hierarchy, owner}});
-  classes.Define(ClassDefinition{kTextOnPathItemBoss,
-                                 kInvalidClass,
-                                 "kTextOnPathItemBoss",
-                                 {hierarchy, {IID_IPATHTEXTCOLUMN, kPathTextColumnImpl}, owner}});
+      {hierarchy, {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}, owner, geometry}});
+  classes.Define(ClassDefinition{
+      kFrameItemBoss, kInvalidClass, "kFrameItemBoss", {hierarchy, owner, geometry}});
+  classes.Define(
+      ClassDefinition{kTextOnPathItemBoss,
+                      kInvalidClass,
+                      "kTextOnPathItemBoss",
+                      {hierarchy, {IID_IPATHTEXTCOLUMN, kPathTextColumnImpl}, owner, geometry}});
   classes.AddIn(kSplineItemBoss, {IID_ITEXTONPATHDATA, kTextOnPathDataImpl});
   classes.AddIn(kTextStoryBoss, {IID_IFRAMELIST, kFrameListImpl});
 }
@@ -513,6 +565,10 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
   if (!columnData || !shown.IsValid()) return UIDRef();
   columnData->SetColumnCount(columns);
   host::AppendContainer(shown, container.GetUID());
+  if (InterfacePtr<IGraphicFrameData> frame = InstantiateUID<IGraphicFrameData>(spline)) {
+    frame->SetGraphicFrame(false);
+    frame->SetContentUID(container.GetUID());
+  }
   return spline;
 }
 
@@ -531,9 +587,9 @@ UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory) {
 
 UIDRef GetMultiColumnItem(const UIDRef& spline) {
   if (ClassOf(spline) != kSplineItemBoss) return UIDRef();
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spline);
-  const UIDRef child(spline.GetDataBase(), hierarchy ? hierarchy->GetChildUID(0) : kInvalidUID);
-  return ClassOf(child) == kMultiColumnItemBoss ? child : UIDRef();
+  InterfacePtr<IGraphicFrameData> frame = InstantiateUID<IGraphicFrameData>(spline);
+  const UIDRef content(spline.GetDataBase(), frame ? frame->GetContentUID() : kInvalidUID);
+  return ClassOf(content) == kMultiColumnItemBoss ? content : UIDRef();
 }
 
 bool IsTextFrame(const UIDRef& item) {

@@ -4,7 +4,8 @@
 // path is a text item of its own (kTextOnPathItemBoss, ITextColumn 0xCA13, one column),
 // the spline's last child, which the spline's ITextOnPathData (0xB301) names.
 // Every text column (a multi-column item, a column, a path's text item) knows the spline
-// that holds it (ITextColumnOwner, 0xB302).
+// that holds it (ITextColumnOwner, 0xB302), and its bounds follow the spline's (IGeometry).
+// The spline's graphic-frame data names the multi-column item as its content.
 //
 // A story's containers (its multi-column items and path text items) stand in thread order
 // in its frame list (IFrameList, on the story); the frame list's frames are their columns,
@@ -154,10 +155,10 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
 // reference written to newStory when given); answers the path text item.
 UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory = nullptr);
 
-// The multi-column item of a text frame: the spline's first child when it is one; the
-// invalid reference for what is no text frame.
+// The multi-column item of a text frame: the spline's content (IGraphicFrameData), its first
+// child; the invalid reference for what is no text frame.
 UIDRef GetMultiColumnItem(const UIDRef& spline);
-// Whether the item is a text frame: a spline whose first child is a multi-column item.
+// Whether the item is a text frame: a spline whose content is a multi-column item.
 bool IsTextFrame(const UIDRef& item);
 // Whether the item lies in text: a text column (a multi-column item, a column, a path's
 // text item) or an item anchored in a story (or below one).

@@ -191,13 +191,13 @@ TEST_F(TextFramesTest, EditsAndFrameChangesRecomposeTheThread) {
 
   // The first frame made one line high, and a column more in the second.
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(first);
-  geometry->SetInnerBounds(PMRect(0, 0, 60, 20));
+  geometry->SetPathBoundingBox(PMRect(0, 0, 60, 20));
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12");
   doc_.SetColumns(second, 2, 0);
   EXPECT_EQ(Frames(story)->GetFrameCount(), 3);
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12 |");
   InterfacePtr<IGeometry> narrow = InstantiateUID<IGeometry>(second);
-  narrow->SetInnerBounds(PMRect(0, 0, 12, 15));  // two columns of 6: a character each
+  narrow->SetPathBoundingBox(PMRect(0, 0, 12, 15));  // two columns of 6: a character each
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+1@0,12 | 6+2@6,12");
   EXPECT_FALSE(Frames(story)->IsOverset());
 

@@ -431,21 +431,25 @@ StoryModel::Piece StoryModel::Extract(TextIndex start, std::int32_t length) cons
   return piece;
 }
 
-void StoryModel::Append(const Piece& piece) {
+void StoryModel::Append(const Piece& piece, bool replacingFinalCR) {
   DatabaseTransaction transaction(GetDataBase());
   const TextIndex at = TotalLength() - 1;
   TextStore::Window window = piece.window;
   window.start = at;
-  Put(0, window);
-  if (piece.threads.empty()) return;
   std::vector<ThreadSpan> spans = store_.Spans();
+  Put(replacingFinalCR ? 1 : 0, window);
+  // The threads before, the piece's threads, then the final primary text to the new end.
   const ThreadSpan last = spans.back();
   spans.pop_back();
   for (ThreadSpan span : piece.threads) {
     span.end += at;
     spans.push_back(span);
   }
-  spans.push_back(last);
+  if (spans.empty() || spans.back().end != TotalLength()) {
+    spans.push_back(last);
+    spans.back().end = TotalLength();
+  }
+  if (spans == store_.Spans()) return;
   std::vector<ThreadSpan> old = store_.SwapSpans(std::move(spans));
   if (IDataBase* database = GetDataBase()) {
     database->RecordChange(HostObject::Of(this),

@@ -76,9 +76,10 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   // The piece of [start, start + length); it must begin and end in primary text or at a
   // thread's end.
   Piece Extract(TextIndex start, std::int32_t length) const;
-  // Puts a piece at the end of the primary text, before the final CR. Its owned items and
-  // tables must name this story.
-  void Append(const Piece& piece);
+  // Puts a piece at the end of the primary text, before the final CR, or, when the piece
+  // ends with another story's final CR, in place of this story's final CR. Its owned items
+  // and tables must name this story.
+  void Append(const Piece& piece, bool replacingFinalCR = false);
   // Moves the text but the final CR, with its attributes, tables and anchored objects, to
   // the end of the other story, before its final CR. False for the story itself.
   bool MoveTextTo(StoryModel& target);
@@ -125,8 +126,8 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
 const std::vector<GridID>* TableCells(const UIDRef& table);
 // The story that holds a table (which moves with its text).
 void SetTableStory(const UIDRef& table, UID story);
-// A new table like the table (its rows, columns, cells and overrides) in the story, which
-// anchors it; kInvalidUID when it cannot be made.
-UID CopyTable(const UIDRef& table, UID story);
+// A new table like the table (its rows, columns, cells and overrides) in the story's
+// database, for the story to anchor; kInvalidUID when it cannot be made.
+UID CopyTable(const UIDRef& table, const UIDRef& story);
 
 }  // namespace host

@@ -304,8 +304,8 @@ void SetTableStory(const UIDRef& table, UID story) {
   if (auto* impl = dynamic_cast<TableModel*>(model.get())) impl->SetStory(story);
 }
 
-UID CopyTable(const UIDRef& table, UID story) {
-  IDataBase* database = table.GetDataBase();
+UID CopyTable(const UIDRef& table, const UIDRef& story) {
+  IDataBase* database = story.GetDataBase();
   InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
   auto* impl = dynamic_cast<const TableModel*>(model.get());
   InterfacePtr<ITableAttrAccessor> accessor = InstantiateUID<ITableAttrAccessor>(table);
@@ -317,7 +317,7 @@ UID CopyTable(const UIDRef& table, UID story) {
   auto* copyImpl = dynamic_cast<TableModel*>(copyModel.get());
   auto* copyOverrides = dynamic_cast<TableAttrAccessor*>(copyAccessor.get());
   if (!copyImpl || !copyOverrides) return kInvalidUID;
-  copyImpl->CopyFrom(*impl, story);
+  copyImpl->CopyFrom(*impl, story.GetUID());
   const AttributeBossList overrides = accessor->GetTableOverrides();
   copyOverrides->ChangeOverrides([&overrides](AttributeBossList& list) { list = overrides; });
   return copy.GetUID();

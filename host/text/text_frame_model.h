@@ -66,5 +66,7 @@ UID ContainerStory(const UIDRef& container);
 void SetContainerStory(const UIDRef& container, UID story);
 // Whether the object is a container: a multi-column item or a path's text item.
 bool IsTextContainer(const UIDRef& item);
+// Makes the container show the story, as its last.
+void AppendContainer(const UIDRef& story, UID container);
 
 }  // namespace host

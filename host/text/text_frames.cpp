@@ -492,6 +492,15 @@ void SetContainerStory(const UIDRef& container, UID story) {
   if (auto* path = ContainerImpl<PathTextColumn>(container)) path->SetStory(story);
 }
 
+void AppendContainer(const UIDRef& story, UID container) {
+  StoryModel* model = StoryModel::Of(story);
+  if (!model) return;
+  std::vector<UID> containers = model->Containers();
+  containers.push_back(container);
+  model->SetContainers(std::move(containers));
+  SetContainerStory(UIDRef(story.GetDataBase(), container), story.GetUID());
+}
+
 bool IsTextContainer(const UIDRef& item) {
   const ClassID c = ClassOf(item);
   return c == kMultiColumnItemBoss || c == kTextOnPathItemBoss;
@@ -523,15 +532,6 @@ HOST_DEFINE_CLASSES(DefineTextFrameClasses);
 InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
   if (!database) return InterfacePtr<IDocument>();
   return InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
-}
-
-// Adds the container to the story's frame list, at the end.
-void AppendContainer(const UIDRef& story, UID container) {
-  StoryModel* model = StoryModel::Of(story);
-  std::vector<UID> containers = model->Containers();
-  containers.push_back(container);
-  model->SetContainers(std::move(containers));
-  SetContainerStory(UIDRef(story.GetDataBase(), container), story.GetUID());
 }
 
 // The story to show: the one given, or a new one.
@@ -596,12 +596,16 @@ bool IsTextFrame(const UIDRef& item) {
   return GetMultiColumnItem(item).IsValid();
 }
 
-bool IsInText(const UIDRef& item) {
-  const ClassID c = ClassOf(item);
-  if (c == kMultiColumnItemBoss || c == kFrameItemBoss || c == kTextOnPathItemBoss) return true;
+bool IsAnchored(const UIDRef& item) {
   return host::FindAncestor(item, [](const UIDRef& ref) {
            return ClassOf(ref) == kAnchoredObjectBoss;
          }) != kInvalidUID;
+}
+
+bool IsInText(const UIDRef& item) {
+  const ClassID c = ClassOf(item);
+  return c == kMultiColumnItemBoss || c == kFrameItemBoss || c == kTextOnPathItemBoss ||
+         IsAnchored(item);
 }
 
 UIDRef GetColumnFrame(const UIDRef& column) {

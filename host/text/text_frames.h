@@ -163,6 +163,8 @@ bool IsTextFrame(const UIDRef& item);
 // Whether the item lies in text: a text column (a multi-column item, a column, a path's
 // text item) or an item anchored in a story (or below one).
 bool IsInText(const UIDRef& item);
+// Whether the item is anchored in a story, or lies below an item that is.
+bool IsAnchored(const UIDRef& item);
 // The text frame whose story holds an item that lies in text: a column's spline, or for an
 // anchored item the text frame that shows its anchor (the story's last frame when the anchor
 // is overset). The invalid reference when there is none.

@@ -196,6 +196,11 @@ TEST_F(TextFramesTest, EditsAndFrameChangesRecomposeTheThread) {
   doc_.SetColumns(second, 2, 0);
   EXPECT_EQ(Frames(story)->GetFrameCount(), 3);
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12 |");
+  ASSERT_TRUE(db()->Undo());
+  EXPECT_EQ(Frames(story)->GetFrameCount(), 2);
+  EXPECT_EQ(Columns(second)->GetGutter(), 12);
+  ASSERT_TRUE(db()->Redo());
+  EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12 |");
   InterfacePtr<IGeometry> narrow = InstantiateUID<IGeometry>(second);
   narrow->SetPathBoundingBox(PMRect(0, 0, 12, 15));  // two columns of 6: a character each
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+1@0,12 | 6+2@6,12");

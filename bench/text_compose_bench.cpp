@@ -10,9 +10,9 @@
 
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/story_model.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
-#include "host/text/story_model.h"
 #include "host/text/text_model.h"
 
 namespace {

@@ -23,9 +23,7 @@ using text_test::TextTest;
 
 class TextFramesTest : public TextTest {
  protected:
-  InterfacePtr<IFrameList> Frames(const UIDRef& story) {
-    return InstantiateUID<IFrameList>(story);
-  }
+  InterfacePtr<IFrameList> Frames(const UIDRef& story) { return InstantiateUID<IFrameList>(story); }
   InterfacePtr<IMultiColumnTextFrame> Columns(const UIDRef& frame) {
     return InstantiateUID<IMultiColumnTextFrame>(doc_.ColumnsOf(frame));
   }
@@ -81,8 +79,7 @@ TEST_F(TextFramesTest, ATextFrameIsASplineWhoseColumnsKnowItAndShowItsStory) {
   EXPECT_EQ(list->GetFrameIndex(frame.GetUID()), -1);
   EXPECT_EQ(list->GetContainers(), std::vector<UID>{columns.GetUID()});
   for (UID item : {columns.GetUID(), list->GetNthFrameUID(1)}) {
-    EXPECT_EQ(InstantiateUID<ITextColumnOwner>(UIDRef(db(), item))->GetFrameUID(),
-              frame.GetUID());
+    EXPECT_EQ(InstantiateUID<ITextColumnOwner>(UIDRef(db(), item))->GetFrameUID(), frame.GetUID());
     EXPECT_EQ(TextFrameUtils::GetColumnFrame(UIDRef(db(), item)), frame);
   }
   InterfacePtr<IMultiColumnTextFrame> data = Columns(frame);
@@ -218,9 +215,9 @@ TEST_F(TextFramesTest, TextOnAPathIsOneLineAlongItsSpline) {
   ASSERT_TRUE(path.IsValid());
   EXPECT_FALSE(doc_.AddTextOnPath(spline, u"again").IsValid());
   EXPECT_EQ(InstantiateUID<ITextOnPathData>(spline)->GetPathTextFrameUID(), path.GetUID());
-  EXPECT_EQ(InstantiateUID<ITextOnPathData>(doc_.AddFrame(PMRect(0, 0, 1, 1)))
-                ->GetPathTextFrameUID(),
-            kInvalidUID);
+  EXPECT_EQ(
+      InstantiateUID<ITextOnPathData>(doc_.AddFrame(PMRect(0, 0, 1, 1)))->GetPathTextFrameUID(),
+      kInvalidUID);
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(spline));
   InterfacePtr<ITextColumn> column = InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN);
   ASSERT_TRUE(column);
@@ -313,8 +310,7 @@ TEST_F(TextFramesTest, AFramesSpanSplitsIntoOneRangePerStoryThread) {
   // "ab\r" anchor "x\r" "yz\r" "cd\r"
   using Ranges = std::vector<std::pair<TextIndex, TextIndex>>;
   InterfacePtr<ITextModel> model = Model(story);
-  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 0, 12),
-            (Ranges{{0, 4}, {4, 6}, {6, 9}, {9, 12}}));
+  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 0, 12), (Ranges{{0, 4}, {4, 6}, {6, 9}, {9, 12}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 5, 5), (Ranges{{5, 6}, {6, 9}, {9, 10}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 1, 2), (Ranges{{1, 3}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 10, 50), (Ranges{{10, 12}}));
@@ -413,9 +409,9 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
   }
   EXPECT_EQ(readLines, wroteLines);
   EXPECT_EQ(Lines(story), lines);
-  EXPECT_EQ(InstantiateUID<ITextOnPathData>(UIDRef(read.get(), spline.GetUID()))
-                ->GetPathTextFrameUID(),
-            path.GetUID());
+  EXPECT_EQ(
+      InstantiateUID<ITextOnPathData>(UIDRef(read.get(), spline.GetUID()))->GetPathTextFrameUID(),
+      path.GetUID());
 
   // Frames that name what shows no story, or a story that does not list them, are refused.
   using Doc = rapidjson::Document;
@@ -430,12 +426,17 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
                                                                         f.GetAllocator());
        }},
       {"a container its story does not list",
-       [&](Doc& f) { Object(f, story.GetUID())["model"]["0x202"]["frames"].Erase(
-                         Object(f, story.GetUID())["model"]["0x202"]["frames"].Begin()); }},
+       [&](Doc& f) {
+         Object(f, story.GetUID())["model"]["0x202"]["frames"].Erase(
+             Object(f, story.GetUID())["model"]["0x202"]["frames"].Begin());
+       }},
       {"a container that names another story",
        [&](Doc& f) {
          Object(f, columnsUID)["model"]["0xCA12"]["story"].SetUint(
-             InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN)->GetTextModelRef().GetUID().Get());
+             InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN)
+                 ->GetTextModelRef()
+                 .GetUID()
+                 .Get());
        }},
       {"a column under a spline",
        [&](Doc& f) {

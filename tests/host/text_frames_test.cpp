@@ -368,6 +368,8 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
   const UIDRef spline = doc_.AddFrame(PMRect(0, 200, 60, 210));
   const UIDRef path = doc_.AddTextOnPath(spline, u"path");
   const UIDRef story = doc_.StoryOf(first);
+  doc_.ApplyRealNumber(story, 2, 3, kTextAttrPointSizeBoss, 20);
+  doc_.ApplyRealNumber(story, 4, 1, kTextAttrLeadingBoss, 30);
   const std::string lines = Lines(story);
   // A deleted frame leaves its story's frames.
   const UIDRef gone = doc_.AddTextFrame(PMRect(0, 300, 60, 330));
@@ -387,27 +389,14 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
   const UIDRef readStory(read.get(), story.GetUID());
   InterfacePtr<IFrameList> list = InstantiateUID<IFrameList>(readStory);
   ASSERT_EQ(list->GetFrameCount(), 3);
-  std::string readLines;
-  {
-    // The read story composes as the one written.
-    InterfacePtr<IMultiColumnTextFrame> columns =
-        InstantiateUID<IMultiColumnTextFrame>(UIDRef(read.get(), doc_.ColumnsOf(first).GetUID()));
-    EXPECT_EQ(columns->GetColumnCount(), 2);
-    EXPECT_EQ(columns->GetGutter(), 10);
-    EXPECT_EQ(columns->GetInsets(), PMRect(1, 2, 3, 4));
-    EXPECT_TRUE(columns->GetProofOption());
-    for (std::int32_t n = 0; n < list->GetFrameCount(); ++n) {
-      for (const WaxLine& line : list->GetLines(n))
-        readLines += std::to_string(line.start) + "+" + std::to_string(line.span) + " ";
-    }
-  }
-  std::string wroteLines;
-  InterfacePtr<IFrameList> written_list = Frames(story);
-  for (std::int32_t n = 0; n < written_list->GetFrameCount(); ++n) {
-    for (const WaxLine& line : written_list->GetLines(n))
-      wroteLines += std::to_string(line.start) + "+" + std::to_string(line.span) + " ";
-  }
-  EXPECT_EQ(readLines, wroteLines);
+  // The read story composes as the one written.
+  EXPECT_EQ(Lines(readStory), lines);
+  InterfacePtr<IMultiColumnTextFrame> columns =
+      InstantiateUID<IMultiColumnTextFrame>(UIDRef(read.get(), doc_.ColumnsOf(first).GetUID()));
+  EXPECT_EQ(columns->GetColumnCount(), 2);
+  EXPECT_EQ(columns->GetGutter(), 10);
+  EXPECT_EQ(columns->GetInsets(), PMRect(1, 2, 3, 4));
+  EXPECT_TRUE(columns->GetProofOption());
   EXPECT_EQ(Lines(story), lines);
   EXPECT_EQ(
       InstantiateUID<ITextOnPathData>(UIDRef(read.get(), spline.GetUID()))->GetPathTextFrameUID(),

@@ -12,6 +12,7 @@
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/model_persist.h"
+#include "host/text/composer.h"
 #include "host/text/text_model.h"
 #include "host/text/text_store.h"
 
@@ -33,8 +34,15 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   UID GetTableAnchoredAt(TextIndex index) const override;
   std::vector<UID> GetTables() const override;
   IPMUnknown* QueryStrand(ClassID strandClass, InterfaceID interfaceID) const override;
+  IFrameList* QueryFrameList() const override;
 
   const TextStore& Store() const { return store_; }
+  // What changed in the text and its character runs since the composer last took it.
+  TextDamage TakeDamage() {
+    TextDamage damage = damage_;
+    damage_.Clear();
+    return damage;
+  }
 
   // --- changes ---------------------------------------------------------------------------
   // Each answers false, changing nothing, when the range lies outside the text or would
@@ -58,6 +66,29 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   // The initial text, outside undo (a new story).
   void Init(std::u16string text, RunAttrsRef chars, RunAttrsRef paras);
 
+  // A piece of the text with everything it holds, for another story: the window of every
+  // part, and the threads that end inside it (their ends relative to its start). The text
+  // after the last of them, to the piece's end, is primary text.
+  struct Piece {
+    TextStore::Window window;
+    std::vector<ThreadSpan> threads;
+  };
+  // The piece of [start, start + length); it must begin and end in primary text or at a
+  // thread's end.
+  Piece Extract(TextIndex start, std::int32_t length) const;
+  // Puts a piece at the end of the primary text, before the final CR, or, when the piece
+  // ends with another story's final CR, in place of this story's final CR. Its owned items
+  // and tables must name this story.
+  void Append(const Piece& piece, bool replacingFinalCR = false);
+  // Moves the text but the final CR, with its attributes, tables and anchored objects, to
+  // the end of the other story, before its final CR. False for the story itself.
+  bool MoveTextTo(StoryModel& target);
+
+  // The containers (multi-column items, path text items) that show the story, in thread
+  // order, dead ones included: the frame list's source.
+  const std::vector<UID>& Containers() const { return containers_; }
+  void SetContainers(std::vector<UID> containers);
+
   // --- persistence -------------------------------------------------------------------------
   void WriteJson(JsonWriter& writer) const override;
   bool ReadJson(const JsonValue& value, std::string& error) override;
@@ -67,6 +98,7 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
  private:
   class WindowChange;
   class SpansChange;
+  class ContainersChange;
 
   // Whether [start, start + length) lies in the text without a closing character.
   bool IsEditable(TextIndex start, std::int32_t length) const;
@@ -74,6 +106,8 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   RunAttrsRef InsertedAttrs(TextIndex at) const;
   // Puts the window in place of [window.start, window.start + length) and records it.
   void Put(std::int32_t length, const TextStore::Window& window);
+  // The same without recording: what undo and redo replay.
+  TextStore::Window PutWindow(std::int32_t length, const TextStore::Window& window);
   // The window that text of these attributes makes at the index.
   static TextStore::Window TextWindow(TextIndex at, std::u16string_view text, RunAttrsRef chars,
                                       RunAttrsRef paras);
@@ -84,9 +118,16 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   void DeleteOwnedObjects(TextIndex start, std::int32_t length);
 
   TextStore store_;
+  TextDamage damage_;
+  std::vector<UID> containers_;
 };
 
 // A table's cells in row order; null for what is no table.
 const std::vector<GridID>* TableCells(const UIDRef& table);
+// The story that holds a table (which moves with its text).
+void SetTableStory(const UIDRef& table, UID story);
+// A new table like the table (its rows, columns, cells and overrides) in the story's
+// database, for the story to anchor; kInvalidUID when it cannot be made.
+UID CopyTable(const UIDRef& table, const UIDRef& story);
 
 }  // namespace host

@@ -41,5 +41,16 @@ class UIDData : public CPMUnknown<IUIDData> {
 };
 HOST_REGISTER_IMPLEMENTATION(UIDData, kUIDDataImpl);
 
+class IntData : public CPMUnknown<IIntData> {
+ public:
+  explicit IntData(IPMUnknown* boss) : CPMUnknown<IIntData>(boss) {}
+  void Set(std::int32_t value) override { value_ = value; }
+  std::int32_t Get() const override { return value_; }
+
+ private:
+  std::int32_t value_ = 0;
+};
+HOST_REGISTER_IMPLEMENTATION(IntData, kIntDataImpl);
+
 }  // namespace
 }  // namespace host

@@ -84,3 +84,11 @@ class IUIDData : public IPMUnknown {
   virtual IDataBase* GetItemDataBase() const = 0;
   virtual UID GetItem() const = 0;
 };
+
+// Command data: a 32-bit integer.
+class IIntData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IINTDATA;
+  virtual void Set(std::int32_t value) = 0;
+  virtual std::int32_t Get() const = 0;
+};

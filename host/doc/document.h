@@ -57,11 +57,12 @@ namespace host {
 class Database;
 
 // The database of a new document, built outside undo: the document (UID 1), its workspace,
-// one layer "Layer 1", a master spread with one page, and pageCount spreads (at least
-// one) of one page each on that master; then what each registered part adds. Null when it
-// cannot be built.
+// one layer "Layer 1", a master spread with one page, and pageCount pages (at least one) on
+// that master, pagesPerSpread to a spread side by side (the last spread holds the rest);
+// then what each registered part adds. Null when it cannot be built.
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
-                                              std::int32_t pageCount, const std::string& label);
+                                              std::int32_t pageCount, const std::string& label,
+                                              std::int32_t pagesPerSpread = 1);
 
 // What an area below the documents adds to every new document (the text area: the root
 // styles). Called by NewDocumentDatabase once the rest is built, outside undo: it loads its

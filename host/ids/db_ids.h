@@ -21,10 +21,13 @@ inline constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x00FF0D04};
 inline constexpr InterfaceID IID_IBOOLDATA{0x1003};
 // Command data: a reference to a persistent object (UIDRef).
 inline constexpr InterfaceID IID_IUIDDATA{0x1004};
+// Command data: a 32-bit integer.
+inline constexpr InterfaceID IID_IINTDATA{0x00FF0D05};
 
 inline constexpr ImplementationID kCommandSequenceImpl{0x00FF0D02};
 inline constexpr ImplementationID kBoolDataImpl{0x00FF0D03};
 inline constexpr ImplementationID kUIDDataImpl{0x00FF0D04};
+inline constexpr ImplementationID kIntDataImpl{0x00FF0D06};
 
 // The session workspace's own interface.
 inline constexpr InterfaceID IID_IWORKSPACE{0x00FF0D03};

@@ -9,9 +9,12 @@ inline constexpr PluginID kHostPluginID{0x00FF0000};
 
 // The session: registry, memory service and the other session-wide services.
 inline constexpr ClassID kSessionBoss{0x00FF0001};
+// The session's one active context. Plug-ins add interfaces of their own to it.
+inline constexpr ClassID kActiveContextBoss{0x00FF0002};
 
 inline constexpr ImplementationID kSessionImpl{0x00FF0001};
 inline constexpr ImplementationID kImplementationRegistryImpl{0x00FF0002};
 inline constexpr ImplementationID kMemoryServiceImpl{0x00FF0003};
+inline constexpr ImplementationID kApplicationImpl{0x00FF0004};
 // The host's subject: any host class that observers attach to aggregates it as ISubject.
 inline constexpr ImplementationID kSubjectImpl{0x00FF0040};

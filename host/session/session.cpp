@@ -14,6 +14,8 @@
 #include "host/object/host_registration.h"
 #include "host/resources/string_tables.h"
 #include "host/script/script_manager.h"
+#include "host/session/active_context.h"
+#include "host/session/application.h"
 #include "host/session/idle_tasks.h"
 #include "host/session/memory_service.h"
 #include "host/session/plugin_loader.h"
@@ -34,8 +36,19 @@ class SessionImpl : public CPMUnknown<ISession> {
     Database& workspace = Session::Current()->WorkspaceDatabase();
     return static_cast<IWorkspace*>(workspace.Instantiate(workspace.GetRootUID(), IID_IWORKSPACE));
   }
+  IActiveContext* GetActiveContext() const override {
+    Session* session = Session::Current();
+    return session ? session->ActiveContext() : nullptr;
+  }
 };
 HOST_REGISTER_IMPLEMENTATION(SessionImpl, kSessionImpl);
+
+class ApplicationImpl : public CPMUnknown<IApplication> {
+ public:
+  explicit ApplicationImpl(IPMUnknown* boss) : CPMUnknown<IApplication>(boss) {}
+  std::uint32_t GetProductCode() const override { return kHostProductCode; }
+};
+HOST_REGISTER_IMPLEMENTATION(ApplicationImpl, kApplicationImpl);
 
 // The registry as plug-ins reach it: interface 260 of the session.
 class ImplementationRegistryImpl : public CPMUnknown<IImplementationRegistry> {
@@ -70,7 +83,8 @@ void DefineSessionClass(ClassTable& classes) {
                                  "kSessionBoss",
                                  {{IID_ISESSION, kSessionImpl},
                                   {IID_IIMPLEMENTATIONREGISTRY, kImplementationRegistryImpl},
-                                  {IID_IMEMORYSERVICE, kMemoryServiceImpl}}});
+                                  {IID_IMEMORYSERVICE, kMemoryServiceImpl},
+                                  {IID_IAPPLICATION, kApplicationImpl}}});
 }
 HOST_DEFINE_CLASSES(DefineSessionClass);
 
@@ -104,6 +118,8 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
   documents_ = std::make_unique<DocumentList>(*this);
   scripts_ = std::make_unique<ScriptManager>();
   sessionObject_ = static_cast<ISession*>(CreateObject(kSessionBoss, IID_ISESSION));
+  activeContext_ =
+      static_cast<IActiveContext*>(CreateObject(kActiveContextBoss, IID_IACTIVECONTEXT));
   SetStringTranslator(&TranslateFromSession);
 }
 
@@ -119,6 +135,8 @@ Session::~Session() {
   commands_->ClearCommandLog();
   commands_->RemoveAllInterceptors();
   workspace_.reset();
+  if (activeContext_) activeContext_->Release();
+  activeContext_ = nullptr;
   if (sessionObject_) sessionObject_->Release();
   sessionObject_ = nullptr;
   plugIns_->UnloadAll();
@@ -155,6 +173,13 @@ void Session::SetCreateObjectFails(ClassID classID, bool fails) {
 }
 
 }  // namespace host
+
+bool ProductUtils::GetProductName(std::uint32_t productCode, PMString& name) {
+  if (productCode != kHostProductCode) return false;
+  name = PMString("Host");
+  name.SetTranslatable(false);
+  return true;
+}
 
 ISession* GetExecutionContextSession() {
   host::Session* session = host::Session::Current();

@@ -13,6 +13,7 @@
 #include "host/object/implementation_registry.h"
 #include "host/object/ipm_unknown.h"
 
+class IActiveContext;
 class IWorkspace;
 
 class ISession : public IPMUnknown {
@@ -20,6 +21,9 @@ class ISession : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ISESSION;
   // The session workspace (the root of the workspace database), with a reference added.
   virtual IWorkspace* QueryWorkspace() const = 0;
+  // The active context (active_context.h); no reference is added. Null only while the
+  // session is being made or ends.
+  virtual IActiveContext* GetActiveContext() const = 0;
 };
 
 // The session object; null outside a session.
@@ -64,6 +68,8 @@ class Session {
 
   // The session object, as plug-ins see it.
   ISession* SessionObject() const { return sessionObject_; }
+  // The active context object; null while the session is being made or ends.
+  IActiveContext* ActiveContext() const { return activeContext_; }
 
   // Creates an object of a class and answers one interface of it with one reference.
   IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID);
@@ -104,6 +110,7 @@ class Session {
   std::unique_ptr<DocumentList> documents_;
   std::unique_ptr<ScriptManager> scripts_;
   ISession* sessionObject_ = nullptr;
+  IActiveContext* activeContext_ = nullptr;
   Session* previous_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "host/session/active_context.h"
 #include "host/session/session.h"
 #include "host/ui/dialog.h"
+#include "host/ui/document_file_handler.h"
 
 namespace host {
 namespace {
@@ -34,12 +35,6 @@ constexpr std::array<const char*, 4> kViewModeNames = {"Normal", "Preview", "Ble
 IDocument* OpenDocumentOf(const IDataBase* database) {
   Session* session = Session::Current();
   return session && database ? session->Documents().Find(database) : nullptr;
-}
-
-// The open document that the reference names by its root.
-IDocument* OpenDocumentAt(const UIDRef& target) {
-  IDocument* document = OpenDocumentOf(target.GetDataBase());
-  return document && target.GetUID() == target.GetDataBase()->GetRootUID() ? document : nullptr;
 }
 
 class LayoutControlDataImpl : public CPMUnknown<ILayoutControlData> {

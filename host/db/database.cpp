@@ -163,6 +163,7 @@ Database::~Database() {
 }
 
 void Database::Attach(UID uid, const HostObject* object) {
+  ++changeCount_;
   object->AddRef();
   objects_[uid] = object;
   Locations()[object] = Location{this, uid};
@@ -171,6 +172,7 @@ void Database::Attach(UID uid, const HostObject* object) {
 void Database::Detach(UID uid) {
   auto it = objects_.find(uid);
   if (it == objects_.end()) return;
+  ++changeCount_;
   const HostObject* object = it->second;
   objects_.erase(it);
   Locations().erase(object);
@@ -249,6 +251,7 @@ void Database::EndTransaction() {
 }
 
 void Database::SaveStateForUndo(const HostObject* object, IPMPersist* implementation) {
+  ++changeCount_;
   if (replaying_) return;
   if (pending_ && pending_->saved.count(implementation)) return;
   AddRecord(std::make_unique<StateRecord>(object, implementation, implementation->SaveState()),
@@ -256,6 +259,7 @@ void Database::SaveStateForUndo(const HostObject* object, IPMPersist* implementa
 }
 
 void Database::RecordChange(const HostObject* object, std::unique_ptr<Change> change) {
+  ++changeCount_;
   if (replaying_ || !object || !change) return;
   AddRecord(std::make_unique<ChangeRecord>(object, std::move(change)), nullptr);
 }
@@ -281,6 +285,7 @@ void Database::AddRecord(std::unique_ptr<Record> record, const IPMPersist* saved
 }
 
 void Database::Replay(Step& step, bool undo) {
+  ++changeCount_;
   replaying_ = true;
   if (undo) {
     for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) (*it)->Undo(*this);

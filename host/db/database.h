@@ -92,6 +92,11 @@ class Database {
   std::size_t UndoStepSize() const;
   void ClearUndoHistory();
 
+  // Grows with every change of the objects: one created or deleted, a state saved for undo,
+  // a change recorded, a step undone, redone or rolled back. What answers from the objects'
+  // state and keeps its answers compares it to see whether they still hold.
+  std::uint64_t ChangeCount() const { return changeCount_; }
+
   // Changed since the flag was last cleared (by a kept step, an undo or a redo).
   bool IsModified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -147,6 +152,7 @@ class Database {
   std::vector<std::unique_ptr<Step>> undo_;  // last step at the back
   std::vector<std::unique_ptr<Step>> redo_;  // next step at the back
   bool modified_ = false;
+  std::uint64_t changeCount_ = 0;
   // Set while steps are replayed or the database goes away: nothing is recorded then.
   bool replaying_ = false;
 };

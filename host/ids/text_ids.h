@@ -45,6 +45,21 @@ inline constexpr InterfaceID IID_IPARASTYLEGROUPMANAGER{0x00FF0F05};
 inline constexpr InterfaceID IID_ICHARSTYLEGROUPMANAGER{0x00FF0F06};
 // A table attribute's report, which the host asks of a table attribute class.
 inline constexpr InterfaceID IID_ITABLEATTRREPORT{0x00FF0F07};
+// On a story: its frame list, the text columns that show it in thread order, with what
+// the composer laid into each.
+inline constexpr InterfaceID IID_IFRAMELIST{0x00FF0F08};
+// On a multi-column item (0x263): the text frame's column container: its story, where its
+// text begins and ends, its column count, gutter, insets and the text proof's option.
+inline constexpr InterfaceID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
+// On the text item of a path: the same, for text on a path (one column).
+inline constexpr InterfaceID IID_IPATHTEXTCOLUMN{0xCA13};
+// On a text column (a multi-column item, one of its columns, a path's text item): the
+// spline that holds it.
+inline constexpr InterfaceID IID_ITEXTCOLUMNOWNER{0xB302};
+// On a spline: its text on a path, the UID of the path's text item (0 for none).
+inline constexpr InterfaceID IID_ITEXTONPATHDATA{0xB301};
+// A text attribute's real number (point size, leading).
+inline constexpr InterfaceID IID_ITEXTATTRREALNUMBER{0x1B06};
 
 // --- classes -----------------------------------------------------------------------------
 // The strands, made on demand from a text model (QueryStrand).
@@ -71,6 +86,29 @@ inline constexpr ClassID kReplaceTextCmdBoss{0x00FF0F08};
 inline constexpr ClassID kApplyTextAttrCmdBoss{0x00FF0F09};
 inline constexpr ClassID kClearTextAttrCmdBoss{0x00FF0F0A};
 inline constexpr ClassID kApplyTextStyleCmdBoss{0x00FF0F0B};
+// The child of a spline that makes it a text frame: its column container, whose children
+// are its columns (kFrameItemBoss), the entries of the story's frame list.
+inline constexpr ClassID kMultiColumnItemBoss{0x263};
+inline constexpr ClassID kFrameItemBoss{0x00FF0F0C};
+// The text item of a spline's text on a path: one column, named by the spline's 0xB301.
+inline constexpr ClassID kTextOnPathItemBoss{0x00FF0F0D};
+// Text attributes of a real number (IID_ITEXTATTRREALNUMBER): point size (12 when absent)
+// and leading (auto when absent: 1.2 x the point size).
+inline constexpr ClassID kTextAttrPointSizeBoss{0x1B03};
+inline constexpr ClassID kTextAttrLeadingBoss{0x1B1B};
+// Threads two text frames. Item list: the source's multi-column item, then the
+// destination's, whose story must be empty: the destination's columns follow the source's
+// in the source story's frame list, and the destination's story is deleted.
+inline constexpr ClassID kThreadTextFramesCmdBoss{0x0213};
+// Anchors a page item in text. Item list: the story; ITextCmdData: the range index..index
+// (a U+FFFC); IUIDData: the page item.
+inline constexpr ClassID kAnchorItemCmdBoss{522};
+// Moves the text of one story, with its attributes, tables and anchored items, to the end of
+// another, before its final CR. Item list: the story that gives the text, then the story that
+// takes it.
+inline constexpr ClassID kMergeStoriesCmdBoss{0x00FF0F0E};
+// Composes a story through an index. Item list: the story; ITextCmdData: the index.
+inline constexpr ClassID kRecomposeCmdBoss{0x00FF0F0F};
 
 // --- implementations ---------------------------------------------------------------------
 inline constexpr ImplementationID kTextModelImpl{0x00FF0F01};
@@ -95,3 +133,14 @@ inline constexpr ImplementationID kTableAttrModifierImpl{0x00FF0F13};
 inline constexpr ImplementationID kTextStoryThreadDictImpl{0x00FF0F14};
 inline constexpr ImplementationID kTableTextContainerImpl{0x00FF0F15};
 inline constexpr ImplementationID kTextStoryThreadImpl{0x00FF0F16};
+inline constexpr ImplementationID kFrameListImpl{0x00FF0F17};
+inline constexpr ImplementationID kMultiColumnTextFrameImpl{0x00FF0F18};
+inline constexpr ImplementationID kPathTextColumnImpl{0x00FF0F19};
+inline constexpr ImplementationID kColumnOwnerImpl{0x00FF0F1A};
+inline constexpr ImplementationID kPathColumnOwnerImpl{0x00FF0F1B};
+inline constexpr ImplementationID kTextOnPathDataImpl{0x00FF0F1C};
+inline constexpr ImplementationID kTextAttrRealNumberImpl{0x00FF0F1D};
+inline constexpr ImplementationID kThreadTextFramesCmdImpl{0x00FF0F1E};
+inline constexpr ImplementationID kAnchorItemCmdImpl{0x00FF0F1F};
+inline constexpr ImplementationID kMergeStoriesCmdImpl{0x00FF0F20};
+inline constexpr ImplementationID kRecomposeCmdImpl{0x00FF0F21};

@@ -8,6 +8,7 @@
 #include "host/text/data_tag_attr.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
+#include "host/text/text_frames.h"
 
 namespace host {
 namespace {
@@ -165,7 +166,7 @@ class StoryModel::WindowChange final : public Database::Change {
 
  private:
   void Swap() {
-    TextStore::Window other = model_->store_.Put(length_, held_);
+    TextStore::Window other = model_->PutWindow(length_, held_);
     length_ = WindowLength(held_);
     held_ = std::move(other);
   }
@@ -204,6 +205,12 @@ StoryModel* StoryModel::Of(const UIDRef& story) {
 void StoryModel::Init(std::u16string text, RunAttrsRef chars, RunAttrsRef paras) {
   if (text.empty() || text.back() != kTextChar_CR) text.push_back(kTextChar_CR);
   store_ = TextStore(std::move(text), std::move(chars), std::move(paras));
+  damage_.AddAll();
+}
+
+IFrameList* StoryModel::QueryFrameList() const {
+  InterfacePtr<IFrameList> list(this, IID_IFRAMELIST);
+  return list && list->GetFrameCount() > 0 ? list.forget() : nullptr;
 }
 
 UTF16TextChar StoryModel::GetChar(TextIndex index) const {
@@ -269,8 +276,14 @@ TextStore::Window StoryModel::TextWindow(TextIndex at, std::u16string_view text,
   return window;
 }
 
+TextStore::Window StoryModel::PutWindow(std::int32_t length, const TextStore::Window& window) {
+  if (window.parts & (TextStore::kText | TextStore::kChars))
+    damage_.Add(window.start, length, WindowLength(window));
+  return store_.Put(length, window);
+}
+
 void StoryModel::Put(std::int32_t length, const TextStore::Window& window) {
-  TextStore::Window old = store_.Put(length, window);
+  TextStore::Window old = PutWindow(length, window);
   if (IDataBase* database = GetDataBase()) {
     database->RecordChange(HostObject::Of(this), std::make_unique<WindowChange>(
                                                      this, WindowLength(window), std::move(old)));
@@ -493,6 +506,7 @@ bool StoryModel::ReadJson(const JsonValue& value, std::string& error) {
                    std::move(spans), error))
     return false;
   store_ = std::move(loaded);
+  damage_.AddAll();
   return true;
 }
 
@@ -501,7 +515,10 @@ std::unique_ptr<PersistState> StoryModel::SaveState() {
 }
 
 void StoryModel::RestoreState(const PersistState& state) {
-  if (const auto* saved = dynamic_cast<const ValueState<TextStore>*>(&state)) store_ = saved->value;
+  if (const auto* saved = dynamic_cast<const ValueState<TextStore>*>(&state)) {
+    store_ = saved->value;
+    damage_.AddAll();
+  }
 }
 
 namespace {

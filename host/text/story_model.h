@@ -12,6 +12,7 @@
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/model_persist.h"
+#include "host/text/composer.h"
 #include "host/text/text_model.h"
 #include "host/text/text_store.h"
 
@@ -33,8 +34,15 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   UID GetTableAnchoredAt(TextIndex index) const override;
   std::vector<UID> GetTables() const override;
   IPMUnknown* QueryStrand(ClassID strandClass, InterfaceID interfaceID) const override;
+  IFrameList* QueryFrameList() const override;
 
   const TextStore& Store() const { return store_; }
+  // What changed in the text and its character runs since the composer last took it.
+  TextDamage TakeDamage() {
+    TextDamage damage = damage_;
+    damage_.Clear();
+    return damage;
+  }
 
   // --- changes ---------------------------------------------------------------------------
   // Each answers false, changing nothing, when the range lies outside the text or would
@@ -74,6 +82,8 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   RunAttrsRef InsertedAttrs(TextIndex at) const;
   // Puts the window in place of [window.start, window.start + length) and records it.
   void Put(std::int32_t length, const TextStore::Window& window);
+  // The same without recording: what undo and redo replay.
+  TextStore::Window PutWindow(std::int32_t length, const TextStore::Window& window);
   // The window that text of these attributes makes at the index.
   static TextStore::Window TextWindow(TextIndex at, std::u16string_view text, RunAttrsRef chars,
                                       RunAttrsRef paras);
@@ -84,6 +94,7 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   void DeleteOwnedObjects(TextIndex start, std::int32_t length);
 
   TextStore store_;
+  TextDamage damage_;
 };
 
 // A table's cells in row order; null for what is no table.

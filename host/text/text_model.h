@@ -39,6 +39,7 @@
 
 class ICommand;
 class IDocument;
+class IFrameList;
 
 inline constexpr char16_t kTextChar_CR = u'\r';
 inline constexpr char16_t kTextChar_LF = u'\n';
@@ -66,6 +67,9 @@ class ITextModel : public IPMUnknown {
   // A strand (kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss) answering the
   // interface with one reference; null for another class.
   virtual IPMUnknown* QueryStrand(ClassID strandClass, InterfaceID interfaceID) const = 0;
+  // The story's frame list (text_frames.h) with one reference; null while no frame shows
+  // the story.
+  virtual IFrameList* QueryFrameList() const = 0;
 };
 
 // The document's story list (on the document).

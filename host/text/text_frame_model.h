@@ -1,0 +1,77 @@
+// The text frames' implementation as the text area's own code (commands, copies, the
+// document checks) reaches it: a story's list of containers, and the story a container
+// names.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/db/uid_ref.h"
+#include "host/doc/model_persist.h"
+#include "host/text/composer.h"
+#include "host/text/text_frames.h"
+
+namespace host {
+
+struct FrameListState {
+  std::vector<UID> containers;
+};
+
+class FrameListModel : public ModelPersist<IFrameList, FrameListState> {
+ public:
+  explicit FrameListModel(IPMUnknown* boss);
+
+  // The story's implementation; null for what is no story.
+  static FrameListModel* Of(const UIDRef& story);
+
+  // --- IFrameList -------------------------------------------------------------------------
+  UIDRef GetTextModelRef() const override { return GetUIDRef(); }
+  ITextModel* QueryTextModel() const override;
+  std::int32_t GetFrameCount() const override;
+  UID GetNthFrameUID(std::int32_t n) const override;
+  std::int32_t GetFrameIndex(UID column) const override;
+  std::vector<UID> GetContainers() const override;
+  bool IsOverset() const override;
+  TextIndex GetComposedEnd() const override;
+  std::int32_t GetFrameIndexAt(TextIndex index) const override;
+  void GetFrameSpan(std::int32_t n, TextIndex* start, std::int32_t* span) const override;
+  std::vector<WaxLine> GetLines(std::int32_t n) const override;
+
+  // --- the text area's own --------------------------------------------------------------
+  // The containers as stored, dead ones included.
+  const std::vector<UID>& StoredContainers() const { return state_.containers; }
+  void SetContainers(std::vector<UID> containers);
+  // The frames [first, first + count) of a live container; false for another.
+  bool ContainerFrames(UID container, std::int32_t* first, std::int32_t* count) const;
+  // The composition, up to date.
+  const StoryComposition& Composition() const;
+
+  void WriteJson(JsonWriter& writer) const override;
+  bool ReadJson(const JsonValue& value, std::string& error) override;
+
+ private:
+  struct Layout {
+    std::uint64_t changeCount = 0;
+    bool valid = false;
+    std::vector<UID> containers;  // live, in thread order
+    std::vector<std::int32_t> firstFrame;
+    std::vector<UID> frames;
+    std::vector<ColumnBox> boxes;
+  };
+  // The live containers, their frames and boxes, made anew when the database changed.
+  const Layout& Refresh() const;
+
+  mutable Layout layout_;
+  mutable StoryComposition composition_;
+  mutable std::uint64_t composedAt_ = 0;
+  mutable bool composed_ = false;
+};
+
+// The story a container (a multi-column item, a path's text item) names; kInvalidUID for
+// another item.
+UID ContainerStory(const UIDRef& container);
+void SetContainerStory(const UIDRef& container, UID story);
+// Whether the object is a container: a multi-column item or a path's text item.
+bool IsTextContainer(const UIDRef& item);
+
+}  // namespace host

@@ -180,6 +180,20 @@ bool DocumentList::CanBeFront(const IDocument* document) const {
   return false;
 }
 
+std::uint64_t DocumentList::SerialOf(const IDocument* document) const {
+  for (const auto& record : records_) {
+    if (document && record->document == document) return record->serial;
+  }
+  return 0;
+}
+
+IDocument* DocumentList::FindBySerial(std::uint64_t serial) const {
+  for (const auto& record : records_) {
+    if (serial != 0 && record->serial == serial) return record->document;
+  }
+  return nullptr;
+}
+
 DocumentFileFormat* DocumentList::Format() {
   DocumentFileFormat* format = GetDocumentFileFormat();
   if (!format) Fail("no document file format is installed");
@@ -211,6 +225,7 @@ void DocumentList::Add(std::unique_ptr<Database> database, IDocument* document, 
   record->database = std::move(database);
   record->document = document;
   record->shown = uiFlags != kSuppressUI;
+  record->serial = ++serials_;
   records_.push_back(std::move(record));
 }
 

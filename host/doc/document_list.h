@@ -97,6 +97,11 @@ class DocumentList {
   // False for a document made or opened with kSuppressUI and not shown since, or one that
   // is not open.
   bool CanBeFront(const IDocument* document) const;
+  // A number that names an open document for as long as it is open, a reverted one too,
+  // and no other document ever; 0 for a document that is not open.
+  std::uint64_t SerialOf(const IDocument* document) const;
+  // The open document of the serial number; null when it has closed.
+  IDocument* FindBySerial(std::uint64_t serial) const;
 
   // --- the list ----------------------------------------------------------------------------
   std::int32_t Count() const { return static_cast<std::int32_t>(records_.size()); }
@@ -115,6 +120,7 @@ class DocumentList {
     std::unique_ptr<Database> database;
     IDocument* document = nullptr;  // the database's root; the database keeps it alive
     bool shown = true;              // false while made or opened with kSuppressUI
+    std::uint64_t serial = 0;
   };
 
   class Operation;
@@ -140,6 +146,7 @@ class DocumentList {
   IDocument* broadcastFront_ = nullptr;           // the front document last broadcast
   DocumentResponders responders_;
   std::int32_t untitled_ = 0;
+  std::uint64_t serials_ = 0;
   int depth_ = 0;
   std::string lastError_;
 };

@@ -42,12 +42,11 @@ inline constexpr InterfaceID IID_ILAYOUTCONTROLDATA{0x601};
 inline constexpr InterfaceID IID_IPANORAMA{0x612};
 // The data of command 0x1D01C: the window it opened.
 inline constexpr InterfaceID IID_IOPENLAYOUTCMDDATA{0x1D025};
-// Utility: the front layout view's data (its document and current page).
+// Utility (0x1D03E, 118846): the front layout view's data (its document and current page);
+// redrawing the layout windows that show a list's document.
 inline constexpr InterfaceID IID_ILAYOUTUIUTILS{0x1D03E};
 // Utility: whether a document, or the document an item lies in, is shown in a window.
 inline constexpr InterfaceID IID_IWINDOWUTILS{91170};
-// Utility: redraws the layout windows that show a list's document.
-inline constexpr InterfaceID IID_IVIEWREFRESHUTILS{118846};
 // On the session: the view modes a document can be shown in, by name, and applying one.
 inline constexpr InterfaceID IID_IVIEWMODELIST{4122};
 // On a document: its layout windows, front first, and its view mode.
@@ -71,7 +70,7 @@ inline constexpr ClassID kLayoutWindowBoss{0x00FF0410};
 // Opens a layout window for the document of its item list and makes it the front one;
 // the window is its data's result (IID_IOPENLAYOUTCMDDATA).
 inline constexpr ClassID kOpenLayoutCmdBoss{0x1D01C};
-// Redraws the layout windows of its item list's document (utility 118846's command).
+// Redraws the layout windows of its item list's document (the command of IID_ILAYOUTUIUTILS).
 inline constexpr ClassID kInvalidateViewsCmdBoss{0x00FF0411};
 // Shows the document of its item list in a view mode (IID_IVIEWMODELIST's command; its
 // data the mode's number, an IIntData).
@@ -101,7 +100,6 @@ inline constexpr ImplementationID kOpenLayoutCmdImpl{0x00FF0414};
 inline constexpr ImplementationID kOpenLayoutCmdDataImpl{0x00FF0415};
 inline constexpr ImplementationID kLayoutUIUtilsImpl{0x00FF0416};
 inline constexpr ImplementationID kWindowUtilsImpl{0x00FF0417};
-inline constexpr ImplementationID kViewRefreshUtilsImpl{0x00FF0418};
 inline constexpr ImplementationID kInvalidateViewsCmdImpl{0x00FF0419};
 inline constexpr ImplementationID kViewModeListImpl{0x00FF041A};
 inline constexpr ImplementationID kSetViewModeCmdImpl{0x00FF041B};

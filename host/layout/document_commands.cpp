@@ -8,6 +8,7 @@
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
+#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 
 namespace host {
@@ -46,6 +47,13 @@ class ComposeDocumentCmd : public Command {
         !Session::Current()->Documents().Find(database)) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
+    }
+    // Asking a frame list for its overset brings its composition up to date.
+    InterfacePtr<IStoryList> stories = InstantiateUID<IStoryList>(document);
+    for (std::int32_t i = 0; stories && i < stories->GetStoryCount(); ++i) {
+      InterfacePtr<IFrameList> frames =
+          InstantiateUID<IFrameList>(UIDRef(database, stories->GetNthStoryUID(i)));
+      if (frames) frames->IsOverset();
     }
   }
   PMString* CreateName() override { return new PMString("Compose Document"); }

@@ -1,7 +1,7 @@
 #include "host/layout/geometry_preferences.h"
 
-#include "host/doc/model_persist.h"
 #include "host/ids/db_ids.h"
+#include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/utils.h"
@@ -9,32 +9,15 @@
 namespace host {
 namespace {
 
-struct GeometryPreferencesState {
-  std::int32_t preferred = Geometry::kGeometricBounds;
-};
-
-class GeometryPreferencesImpl
-    : public ModelPersist<IGeometryPreferences, GeometryPreferencesState> {
+class GeometryPreferencesImpl : public CPMUnknown<IGeometryPreferences> {
  public:
-  explicit GeometryPreferencesImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+  explicit GeometryPreferencesImpl(IPMUnknown* boss) : CPMUnknown<IGeometryPreferences>(boss) {}
 
-  std::int32_t GetPreferredBounds() const override { return state_.preferred; }
-  void SetPreferredBounds(std::int32_t kind) override {
-    Modify([kind](GeometryPreferencesState& state) { state.preferred = kind; });
-  }
+  std::int32_t GetPreferredBounds() const override { return preferred_; }
+  void SetPreferredBounds(std::int32_t kind) override { preferred_ = kind; }
 
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("preferredBounds");
-    writer.Int(state_.preferred);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    std::int64_t kind = 0;
-    if (!ReadInt(value, "preferredBounds", INT32_MIN, INT32_MAX, kind, error)) return false;
-    state_.preferred = static_cast<std::int32_t>(kind);
-    return true;
-  }
+ private:
+  std::int32_t preferred_ = Geometry::kGeometricBounds;
 };
 HOST_REGISTER_IMPLEMENTATION(GeometryPreferencesImpl, kGeometryPreferencesImpl);
 

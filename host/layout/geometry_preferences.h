@@ -1,6 +1,7 @@
 // Which bounds the user prefers (session preference 0x529, on the session workspace): the
 // visible bounds, the path box grown by half the stroke weight (the geometry's first kind of
-// box), or the geometric bounds, the path box (its second kind). Geometric in a new session.
+// box), or the geometric bounds, the path box (its second kind). Geometric in a new session;
+// the session keeps it until it ends, outside undo.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,6 @@ class IGeometryPreferences : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IGEOMETRYPREFERENCES;
   virtual std::int32_t GetPreferredBounds() const = 0;
-  // Kept as given, in a transaction of the workspace.
+  // Kept as given.
   virtual void SetPreferredBounds(std::int32_t kind) = 0;
 };

@@ -1,5 +1,6 @@
 #include "host/testing/document_builder.h"
 
+#include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/document_list.h"
@@ -11,6 +12,7 @@
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
 #include "host/text/tables.h"
+#include "host/ui/layout_windows.h"
 
 namespace host::testing {
 namespace {
@@ -42,6 +44,19 @@ DocumentBuilder::DocumentBuilder(std::int32_t pageCount, const DocumentSettings&
 
 IDataBase* DocumentBuilder::database() const {
   return document_ ? document_->GetDocumentDataBase() : nullptr;
+}
+
+UIDRef DocumentBuilder::Root() const {
+  return Ref(database()->GetRootUID());
+}
+
+IPMUnknown* DocumentBuilder::OpenWindow() {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kOpenLayoutCmdBoss));
+  if (!command) return nullptr;
+  command->SetItemList(UIDList(Root()));
+  if (CmdUtils::ProcessCommand(command) != kSuccess) return nullptr;
+  InterfacePtr<IOpenLayoutCmdData> data(command, IID_IOPENLAYOUTCMDDATA);
+  return data ? data->GetResult() : nullptr;
 }
 
 UIDRef DocumentBuilder::Workspace() const {

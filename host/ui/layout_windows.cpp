@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "host/command/cmd_utils.h"
@@ -41,11 +43,22 @@ class LayoutControlDataImpl : public CPMUnknown<ILayoutControlData> {
  public:
   explicit LayoutControlDataImpl(IPMUnknown* boss) : CPMUnknown<ILayoutControlData>(boss) {}
 
-  IDocument* GetDocument() const override { return document_; }
-  IDataBase* GetDataBase() const override {
-    return document_ ? document_->GetDocumentDataBase() : nullptr;
+  IDocument* GetDocument() const override {
+    Session* session = Session::Current();
+    return session ? session->Documents().FindBySerial(serial_) : nullptr;
   }
-  UID GetPage() const override { return document_ ? page_ : kInvalidUID; }
+  IDataBase* GetDataBase() const override {
+    IDocument* document = GetDocument();
+    return document ? document->GetDocumentDataBase() : nullptr;
+  }
+  // A page that a revert took away gives way to the first page.
+  UID GetPage() const override {
+    IDataBase* database = GetDataBase();
+    if (!database) return kInvalidUID;
+    if (database->GetClass(page_) == kPageBoss) return page_;
+    const std::vector<UID> pages = PageItemUtils::GetDocumentPages(GetDocument());
+    return pages.empty() ? kInvalidUID : pages.front();
+  }
   UIDRef GetPageRef() const override { return UIDRef(GetDataBase(), GetPage()); }
   UIDRef GetSpreadRef() const override {
     const UIDRef page = GetPageRef();
@@ -59,17 +72,13 @@ class LayoutControlDataImpl : public CPMUnknown<ILayoutControlData> {
   }
 
   void Attach(IDocument* document) {
-    document_ = document;
-    const std::vector<UID> pages = PageItemUtils::GetDocumentPages(document);
-    page_ = pages.empty() ? kInvalidUID : pages.front();
-  }
-  void Detach() {
-    document_ = nullptr;
+    serial_ = Session::Current()->Documents().SerialOf(document);
     page_ = kInvalidUID;
   }
+  void Detach() { serial_ = 0; }
 
  private:
-  IDocument* document_ = nullptr;  // its presentation list detaches the view when it goes
+  std::uint64_t serial_ = 0;  // the document's, while it is open
   UID page_ = kInvalidUID;
 };
 HOST_REGISTER_IMPLEMENTATION(LayoutControlDataImpl, kLayoutControlDataImpl);
@@ -91,8 +100,10 @@ class PanoramaImpl : public CPMUnknown<IPanorama> {
 };
 HOST_REGISTER_IMPLEMENTATION(PanoramaImpl, kPanoramaImpl);
 
-class PresentationListImpl;
-PresentationListImpl* PresentationOf(IDocument* document);
+class Presentation;
+// The document's presentation; made when `make` is set, else null when it has none. Null for a
+// document that is not open.
+Presentation* PresentationOf(const IDocument* document, bool make = false);
 
 class LayoutWindowImpl : public CPMUnknown<IWindow> {
  public:
@@ -120,7 +131,10 @@ class LayoutWindowImpl : public CPMUnknown<IWindow> {
   }
   void BringToFront() override;
   // The front window of the front document.
-  bool IsFront() const override { return FrontLayoutView() == GetBoss(); }
+  bool IsFront() const override {
+    IPMUnknown* front = FrontLayoutView();
+    return front && HostObject::Of(front) == GetBoss();
+  }
   void Invalidate() override { ++redraws_; }
   std::int32_t RedrawCount() const override { return redraws_; }
   std::int32_t BringToFrontCount() const override { return fronts_; }
@@ -140,22 +154,23 @@ class LayoutWindowImpl : public CPMUnknown<IWindow> {
 };
 HOST_REGISTER_IMPLEMENTATION(LayoutWindowImpl, kLayoutWindowImpl);
 
-class PresentationListImpl : public CPMUnknown<IPresentationList> {
+// A document's windows, front first, and its view mode.
+class Presentation {
  public:
-  explicit PresentationListImpl(IPMUnknown* boss) : CPMUnknown<IPresentationList>(boss) {}
-  // The document goes: its windows show nothing from now on.
-  ~PresentationListImpl() override {
+  Presentation() = default;
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+  // Its windows show nothing from now on.
+  ~Presentation() {
     for (const auto& window : windows_) Detach(window);
   }
 
-  std::int32_t GetWindowCount() const override {
-    return static_cast<std::int32_t>(windows_.size());
-  }
-  IWindow* GetNthWindow(std::int32_t index) const override {
+  std::int32_t GetWindowCount() const { return static_cast<std::int32_t>(windows_.size()); }
+  IWindow* GetNthWindow(std::int32_t index) const {
     if (index < 0 || index >= GetWindowCount()) return nullptr;
     return windows_[static_cast<std::size_t>(index)].get();
   }
-  bool CloseWindow(IWindow* window) override {
+  bool CloseWindow(IWindow* window) {
     const auto it = Find(window);
     if (it == windows_.end()) return false;
     const InterfacePtr<IWindow> closing = *it;
@@ -163,7 +178,7 @@ class PresentationListImpl : public CPMUnknown<IPresentationList> {
     Detach(closing);
     return true;
   }
-  std::int32_t GetViewMode() const override { return viewMode_; }
+  std::int32_t GetViewMode() const { return viewMode_; }
 
   void Add(IWindow* window) {
     windows_.insert(windows_.begin(), InterfacePtr<IWindow>(window, IID_IWINDOW));
@@ -193,20 +208,43 @@ class PresentationListImpl : public CPMUnknown<IPresentationList> {
   std::vector<InterfacePtr<IWindow>> windows_;  // front first, one reference each
   std::int32_t viewMode_ = 1;
 };
-HOST_REGISTER_IMPLEMENTATION(PresentationListImpl, kPresentationListImpl);
 
-PresentationListImpl* PresentationOf(IDocument* document) {
-  // The document object holds its list for as long as it lives.
-  InterfacePtr<IPresentationList> list(document, IID_IPRESENTATIONLIST);
-  return dynamic_cast<PresentationListImpl*>(list.get());
-}
+// On a document: its presentation, as the session keeps it.
+class PresentationListImpl : public CPMUnknown<IPresentationList> {
+ public:
+  explicit PresentationListImpl(IPMUnknown* boss) : CPMUnknown<IPresentationList>(boss) {}
+
+  std::int32_t GetWindowCount() const override {
+    const Presentation* presentation = Own();
+    return presentation ? presentation->GetWindowCount() : 0;
+  }
+  IWindow* GetNthWindow(std::int32_t index) const override {
+    const Presentation* presentation = Own();
+    return presentation ? presentation->GetNthWindow(index) : nullptr;
+  }
+  bool CloseWindow(IWindow* window) override {
+    Presentation* presentation = Own();
+    return presentation && presentation->CloseWindow(window);
+  }
+  std::int32_t GetViewMode() const override {
+    const Presentation* presentation = Own();
+    return presentation ? presentation->GetViewMode() : 1;
+  }
+
+ private:
+  Presentation* Own() const {
+    InterfacePtr<IDocument> document(this, IID_IDOCUMENT);
+    return PresentationOf(document.get());
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(PresentationListImpl, kPresentationListImpl);
 
 void LayoutWindowImpl::BringToFront() {
   ++fronts_;
   IDocument* document = Document();
-  PresentationListImpl* list = PresentationOf(document);
-  if (!list) return;
-  list->ToFront(this);
+  Presentation* presentation = PresentationOf(document);
+  if (!presentation) return;
+  presentation->ToFront(this);
   Session::Current()->Documents().Show(document);
 }
 
@@ -233,17 +271,17 @@ class OpenLayoutCmd : public Command {
     InterfacePtr<IOpenLayoutCmdData> data(this, IID_IOPENLAYOUTCMDDATA);
     const UIDList& items = GetItemList();
     IDocument* document = items.Length() == 1 ? OpenDocumentAt(items.GetRef(0)) : nullptr;
-    PresentationListImpl* list = PresentationOf(document);
+    Presentation* presentation = PresentationOf(document, true);
     InterfacePtr<IWindow> window(
         static_cast<IWindow*>(Session::Current()->CreateObject(kLayoutWindowBoss, IID_IWINDOW)));
     InterfacePtr<ILayoutControlData> view(window, IID_ILAYOUTCONTROLDATA);
     auto* viewImpl = dynamic_cast<LayoutControlDataImpl*>(view.get());
-    if (!data || !list || !viewImpl) {
+    if (!data || !presentation || !viewImpl) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }
     viewImpl->Attach(document);
-    list->Add(window);
+    presentation->Add(window);
     data->SetResult(window);
     Session::Current()->Documents().Show(document);
   }
@@ -256,8 +294,8 @@ class InvalidateViewsCmd : public Command {
  public:
   explicit InvalidateViewsCmd(IPMUnknown* boss) : Command(boss) {}
   void Do() override {
-    if (PresentationListImpl* list = PresentationOf(OpenDocumentOf(GetItemList().GetDataBase())))
-      list->InvalidateAll();
+    if (Presentation* presentation = PresentationOf(OpenDocumentOf(GetItemList().GetDataBase())))
+      presentation->InvalidateAll();
   }
 };
 HOST_REGISTER_IMPLEMENTATION(InvalidateViewsCmd, kInvalidateViewsCmdImpl);
@@ -269,39 +307,17 @@ class SetViewModeCmd : public Command {
   void Do() override {
     InterfacePtr<IIntData> data(this, IID_IINTDATA);
     const UIDList& items = GetItemList();
-    PresentationListImpl* list =
-        PresentationOf(items.Length() == 1 ? OpenDocumentAt(items.GetRef(0)) : nullptr);
+    IDocument* document = items.Length() == 1 ? OpenDocumentAt(items.GetRef(0)) : nullptr;
+    Presentation* presentation = PresentationOf(document, true);
     const std::int32_t mode = data ? data->Get() : 0;
-    if (!list || mode < 1 || mode > static_cast<std::int32_t>(kViewModeNames.size())) {
+    if (!presentation || mode < 1 || mode > static_cast<std::int32_t>(kViewModeNames.size())) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }
-    list->SetViewMode(mode);
+    presentation->SetViewMode(mode);
   }
 };
 HOST_REGISTER_IMPLEMENTATION(SetViewModeCmd, kSetViewModeCmdImpl);
-
-class LayoutUIUtilsImpl : public CPMUnknown<ILayoutUIUtils> {
- public:
-  explicit LayoutUIUtilsImpl(IPMUnknown* boss) : CPMUnknown<ILayoutUIUtils>(boss) {}
-  ILayoutControlData* QueryFrontLayoutData() const override {
-    IPMUnknown* view = FrontLayoutView();
-    return view ? static_cast<ILayoutControlData*>(view->QueryInterface(IID_ILAYOUTCONTROLDATA))
-                : nullptr;
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(LayoutUIUtilsImpl, kLayoutUIUtilsImpl);
-
-class WindowUtilsImpl : public CPMUnknown<IWindowUtils> {
- public:
-  explicit WindowUtilsImpl(IPMUnknown* boss) : CPMUnknown<IWindowUtils>(boss) {}
-  std::int16_t IsShownInWindow(const UIDRef& item) const override {
-    if (!item.IsValid() || !item.ExistsInDB()) return 0;
-    PresentationListImpl* list = PresentationOf(OpenDocumentOf(item.GetDataBase()));
-    return list && list->GetWindowCount() > 0 ? 1 : 0;
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(WindowUtilsImpl, kWindowUtilsImpl);
 
 // Processes a command of the class over the items, with an IIntData value when one is given.
 ErrorCode ProcessOn(ClassID commandClass, const UIDList& items, const std::int32_t* value) {
@@ -315,14 +331,30 @@ ErrorCode ProcessOn(ClassID commandClass, const UIDList& items, const std::int32
   return CmdUtils::ProcessCommand(command);
 }
 
-class ViewRefreshUtilsImpl : public CPMUnknown<IViewRefreshUtils> {
+class LayoutUIUtilsImpl : public CPMUnknown<ILayoutUIUtils> {
  public:
-  explicit ViewRefreshUtilsImpl(IPMUnknown* boss) : CPMUnknown<IViewRefreshUtils>(boss) {}
+  explicit LayoutUIUtilsImpl(IPMUnknown* boss) : CPMUnknown<ILayoutUIUtils>(boss) {}
+  ILayoutControlData* QueryFrontLayoutData() const override {
+    IPMUnknown* view = FrontLayoutView();
+    return view ? static_cast<ILayoutControlData*>(view->QueryInterface(IID_ILAYOUTCONTROLDATA))
+                : nullptr;
+  }
   ErrorCode InvalidateViews(const UIDList& items) override {
     return ProcessOn(kInvalidateViewsCmdBoss, items, nullptr);
   }
 };
-HOST_REGISTER_IMPLEMENTATION(ViewRefreshUtilsImpl, kViewRefreshUtilsImpl);
+HOST_REGISTER_IMPLEMENTATION(LayoutUIUtilsImpl, kLayoutUIUtilsImpl);
+
+class WindowUtilsImpl : public CPMUnknown<IWindowUtils> {
+ public:
+  explicit WindowUtilsImpl(IPMUnknown* boss) : CPMUnknown<IWindowUtils>(boss) {}
+  std::int16_t IsShownInWindow(const UIDRef& item) const override {
+    if (!item.IsValid() || !item.ExistsInDB()) return 0;
+    const Presentation* presentation = PresentationOf(OpenDocumentOf(item.GetDataBase()));
+    return presentation && presentation->GetWindowCount() > 0 ? 1 : 0;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(WindowUtilsImpl, kWindowUtilsImpl);
 
 class ViewModeListImpl : public CPMUnknown<IViewModeList> {
  public:
@@ -345,9 +377,26 @@ class ViewModeListImpl : public CPMUnknown<IViewModeList> {
 };
 HOST_REGISTER_IMPLEMENTATION(ViewModeListImpl, kViewModeListImpl);
 
+// The active context object lives as long as the session: it keeps the presentations of the
+// session's documents, by their serial numbers.
 class ActiveContextImpl : public CPMUnknown<IActiveContext> {
  public:
   explicit ActiveContextImpl(IPMUnknown* boss) : CPMUnknown<IActiveContext>(boss) {}
+
+  Presentation* PresentationOf(const IDocument* document, bool make) {
+    const DocumentList& documents = Session::Current()->Documents();
+    // The presentations of documents that have closed go first.
+    std::erase_if(presentations_,
+                  [&documents](const auto& entry) { return !documents.FindBySerial(entry.first); });
+    const std::uint64_t serial = documents.SerialOf(document);
+    if (serial == 0) return nullptr;
+    auto it = presentations_.find(serial);
+    if (it == presentations_.end()) {
+      if (!make) return nullptr;
+      it = presentations_.emplace(serial, std::make_unique<Presentation>()).first;
+    }
+    return it->second.get();
+  }
 
   IDocument* GetContextDocument() const override { return GetFrontDocument(); }
   IPMUnknown* GetContextView() const override { return FrontLayoutView(); }
@@ -356,8 +405,17 @@ class ActiveContextImpl : public CPMUnknown<IActiveContext> {
     InterfacePtr<ISelectionManager> manager(GetFrontDocument(), IID_ISELECTIONMANAGER);
     return manager.get();
   }
+
+ private:
+  std::map<std::uint64_t, std::unique_ptr<Presentation>> presentations_;
 };
 HOST_REGISTER_IMPLEMENTATION(ActiveContextImpl, kActiveContextImpl);
+
+Presentation* PresentationOf(const IDocument* document, bool make) {
+  Session* session = Session::Current();
+  auto* context = session ? dynamic_cast<ActiveContextImpl*>(session->ActiveContext()) : nullptr;
+  return context && document ? context->PresentationOf(document, make) : nullptr;
+}
 
 void DefineLayoutWindowClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kLayoutWindowBoss,
@@ -387,7 +445,6 @@ void DefineLayoutWindowClasses(ClassTable& classes) {
   classes.AddIn(kDocBoss, {IID_IPRESENTATIONLIST, kPresentationListImpl});
   classes.AddIn(kSessionBoss, {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl});
   classes.AddIn(kSessionBoss, {IID_IWINDOWUTILS, kWindowUtilsImpl});
-  classes.AddIn(kSessionBoss, {IID_IVIEWREFRESHUTILS, kViewRefreshUtilsImpl});
   classes.AddIn(kSessionBoss, {IID_IVIEWMODELIST, kViewModeListImpl});
 }
 HOST_DEFINE_CLASSES(DefineLayoutWindowClasses);
@@ -395,9 +452,8 @@ HOST_DEFINE_CLASSES(DefineLayoutWindowClasses);
 }  // namespace
 
 IPMUnknown* FrontLayoutView() {
-  IDocument* document = GetFrontDocument();
-  PresentationListImpl* list = PresentationOf(document);
-  return list ? list->GetNthWindow(0) : nullptr;
+  const Presentation* presentation = PresentationOf(GetFrontDocument());
+  return presentation ? presentation->GetNthWindow(0) : nullptr;
 }
 
 }  // namespace host

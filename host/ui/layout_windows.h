@@ -8,9 +8,9 @@
 // point it was last asked to show. A document is shown in one view mode, the same in all its
 // windows: the entries of the session's view-mode list (4122), "Normal" at first.
 //
-// Three utilities: 0x1D03E gives the front layout view's data, 91170 tells whether an item's
-// document is shown in a window, and 118846 redraws the windows of a list's document (through
-// command kInvalidateViewsCmdBoss, so that the command log shows it).
+// Two utilities: 0x1D03E (118846) gives the front layout view's data and redraws the windows
+// of a list's document (through command kInvalidateViewsCmdBoss, so that the command log
+// shows it); 91170 tells whether an item's document is shown in a window.
 #pragma once
 
 #include <cstdint>
@@ -81,12 +81,15 @@ class IPresentationList : public IPMUnknown {
   virtual std::int32_t GetViewMode() const = 0;
 };
 
-// Utility 0x1D03E.
+// Utility 0x1D03E (118846).
 class ILayoutUIUtils : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ILAYOUTUIUTILS;
   // The front layout view's data, with a reference added; null without a front view.
   virtual ILayoutControlData* QueryFrontLayoutData() const = 0;
+  // Redraws every layout window of the list's document, through kInvalidateViewsCmdBoss;
+  // a list of no open document redraws nothing. Answers the command's error.
+  virtual ErrorCode InvalidateViews(const UIDList& items) = 0;
 };
 
 // Utility 91170.
@@ -96,15 +99,6 @@ class IWindowUtils : public IPMUnknown {
   // 1 when the document the reference lies in (the document itself or any of its objects)
   // is open and shown in a layout window, else 0.
   virtual std::int16_t IsShownInWindow(const UIDRef& item) const = 0;
-};
-
-// Utility 118846.
-class IViewRefreshUtils : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = IID_IVIEWREFRESHUTILS;
-  // Redraws every layout window of the list's document, through kInvalidateViewsCmdBoss;
-  // a list of no open document redraws nothing. Answers the command's error.
-  virtual ErrorCode InvalidateViews(const UIDList& items) = 0;
 };
 
 // The session's view-mode list (4122): the modes a document can be shown in.

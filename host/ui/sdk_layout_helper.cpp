@@ -9,6 +9,7 @@
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "host/session/utils.h"
+#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "host/ui/document_file_handler.h"
 
@@ -29,13 +30,12 @@ InterfacePtr<IDocFileHandler> HandlerFor(const UIDRef& document) {
   return InterfacePtr<IDocFileHandler>(utils ? utils->QueryDocFileHandler(document) : nullptr);
 }
 
-// A new page item of the class under the parent, whose inner bounds are the rectangle's size
-// and whose matrix moves them to the rectangle.
-UIDRef NewItemAt(const UIDRef& parent, ClassID itemClass, const PMRect& bounds) {
-  const UID item =
-      PageItemUtils::NewPageItem(parent, itemClass, PMRect(0, 0, bounds.Width(), bounds.Height()),
-                                 PMMatrix::Translation(bounds.Left(), bounds.Top()));
-  return item == kInvalidUID ? UIDRef() : UIDRef(parent.GetDataBase(), item);
+// The inner bounds of an item placed at the rectangle: its size, moved there by its matrix.
+PMRect SizeOf(const PMRect& bounds) {
+  return PMRect(0, 0, bounds.Width(), bounds.Height());
+}
+PMMatrix PlaceAt(const PMRect& bounds) {
+  return PMMatrix::Translation(bounds.Left(), bounds.Top());
 }
 
 }  // namespace
@@ -96,14 +96,9 @@ UIDRef SDKLayoutHelper::GetSpreadLayerRef(const UIDRef& spread, std::int32_t lay
 }
 
 UIDRef SDKLayoutHelper::GetGraphicFrameRef(const UIDRef& textColumn) {
-  IDataBase* database = textColumn.GetDataBase();
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(textColumn);
-  for (std::size_t steps = 0; database && hierarchy && steps <= database->Count(); ++steps) {
-    const UID parent = hierarchy->GetParentUID();
-    if (database->GetClass(parent) == kSplineItemBoss) return UIDRef(database, parent);
-    hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, parent));
-  }
-  return UIDRef();
+  InterfacePtr<ITextColumnOwner> owner = InstantiateUID<ITextColumnOwner>(textColumn);
+  if (!owner || owner->GetFrameUID() == kInvalidUID) return UIDRef();
+  return UIDRef(textColumn.GetDataBase(), owner->GetFrameUID());
 }
 
 PMRect SDKLayoutHelper::PageToSpread(const UIDRef& page, const PMRect& boundsInPage) {
@@ -112,19 +107,13 @@ PMRect SDKLayoutHelper::PageToSpread(const UIDRef& page, const PMRect& boundsInP
 }
 
 UIDRef SDKLayoutHelper::CreateRectangleFrame(const UIDRef& parent, const PMRect& boundsInParent) {
-  return NewItemAt(parent, kSplineItemBoss, boundsInParent);
+  const UID frame = PageItemUtils::NewPageItem(parent, kSplineItemBoss, SizeOf(boundsInParent),
+                                               PlaceAt(boundsInParent));
+  return frame == kInvalidUID ? UIDRef() : UIDRef(parent.GetDataBase(), frame);
 }
 
 UIDRef SDKLayoutHelper::CreateTextFrame(const UIDRef& parent, const PMRect& boundsInParent,
-                                        std::int32_t, bool, UIDRef* story) {
-  IDataBase* database = parent.GetDataBase();
-  InterfacePtr<IDocument> document =
-      database ? InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()))
-               : InterfacePtr<IDocument>();
-  if (!document) return UIDRef();
-  const UIDRef frame = NewItemAt(parent, kSplineItemBoss, boundsInParent);
-  if (!frame.IsValid()) return UIDRef();
-  const UIDRef newStory = StoryUtils::NewStory(document);
-  if (story) *story = newStory;
-  return frame;
+                                        std::int32_t columnCount, bool, UIDRef* story) {
+  return TextFrameUtils::NewTextFrame(parent, SizeOf(boundsInParent), PlaceAt(boundsInParent),
+                                      columnCount, UIDRef(), story);
 }

@@ -56,8 +56,8 @@ class SDKLayoutHelper {
   // in the parent's coordinates; the invalid reference when it cannot be made.
   UIDRef CreateRectangleFrame(const UIDRef& parent, const PMRect& boundsInParent);
   // A text frame under the parent with the bounds in the parent's coordinates, of the
-  // columns, horizontal or vertical, with a new story, which goes to `story` when given;
-  // the invalid reference when it cannot be made.
+  // columns, with a new story, which goes to `story` when given; the invalid reference when
+  // it cannot be made. The host composes every frame horizontally, a vertical one too.
   UIDRef CreateTextFrame(const UIDRef& parent, const PMRect& boundsInParent,
                          std::int32_t columnCount = 1, bool vertical = false,
                          UIDRef* story = nullptr);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "core/engine_globals.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
+#include "host/object/utils.h"
 
 namespace {
 
@@ -31,23 +32,34 @@ InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
   return InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
 }
 
-// The host keeps no stroke, so both kinds of bounding box are the inner bounds.
-bool InnerBounds(const UIDRef& item, PMRect* bounds) {
+// The item's box of the first kind (stroke) or the second (path) in inner coordinates.
+enum class BoxKind { kStroke, kPath };
+bool InnerBounds(const UIDRef& item, PMRect* bounds, BoxKind kind) {
   if (!IsValidRef(item)) return false;
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(item);
   if (!geometry) return false;
-  *bounds = geometry->GetInnerBounds();
+  *bounds =
+      kind == BoxKind::kStroke ? geometry->GetStrokeBoundingBox() : geometry->GetPathBoundingBox();
   return true;
+}
+
+// The page utility's answer for the item: a page, or its spread's UID when the item lies on
+// the pasteboard; kInvalidUID without a hierarchy or the utility.
+UID OwnerPageUID(const UIDRef& item) {
+  if (!IsValidRef(item)) return kInvalidUID;
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
+  Utils<ILayoutUtils> layout;
+  return hierarchy && layout ? layout->GetOwnerPageUID(hierarchy) : kInvalidUID;
 }
 
 bool HasHierarchy(const UIDRef& item) {
   return IsValidRef(item) && InstantiateUID<IHierarchy>(item);
 }
 
+// The page the item lies on; none for an item on the pasteboard.
 UIDRef OwnerPage(const UIDRef& item) {
-  if (!HasHierarchy(item)) return UIDRef();
-  const UID page = PageItemUtils::GetOwnerPageUID(item);
-  return page == kInvalidUID ? UIDRef() : UIDRef(item.GetDataBase(), page);
+  const UIDRef page(item.GetDataBase(), OwnerPageUID(item));
+  return ClassOfRef(page) == kPageBoss ? page : UIDRef();
 }
 
 // From the item's inner coordinates to those of its page; false without a page.
@@ -60,25 +72,16 @@ bool InnerToPageMatrix(const UIDRef& item, PMMatrix* matrix) {
   return true;
 }
 
-// The page's box in its spread's coordinates.
+// The page's box in its spread's coordinates, from the bounds utility.
 bool PageBounds(const UIDRef& page, PMRect* bounds) {
-  PMRect inner;
-  if (!InnerBounds(page, &inner)) return false;
-  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(page);
-  *bounds = transform ? transform->GetInnerToParentMatrix().Transform(inner) : inner;
+  Utils<IBoundsUtils> boundsUtils;
+  if (!boundsUtils || !InstantiateUID<IGeometry>(page)) return false;
+  *bounds = boundsUtils->GetItemBounds(page, kSpreadCoordinates, PMMatrix());
   return true;
 }
 
 double LimitPoints(int index) {
   return Globals().overhangLimits[index] * kFixedToPoints;
-}
-
-// The host rectangle's resizing keeps the left top corner where it is.
-PMRect WithSize(const PMRect& r, PMReal width, PMReal height) {
-  return PMRect(r.Left(), r.Top(), r.Left() + width, r.Top() + height);
-}
-PMRect Inset(const PMRect& r, PMReal dx, PMReal dy) {
-  return PMRect(r.Left() + dx, r.Top() + dy, r.Right() - dx, r.Bottom() - dy);
 }
 
 PMRect OverhangBeyond(const PMRect& item, const PMRect& box) {
@@ -104,11 +107,12 @@ void ItemOverhang(PMRect* overhang, const UIDRef& item, OverhangBox kind) {
   PMRect box;
   if (page.GetUID() == kInvalidUID || !PageBounds(page, &box)) return;
   if (kind == OverhangBox::kPage) {
-    box = WithSize(box, box.Width() + LimitPoints(0) + LimitPoints(1),
-                   box.Height() + LimitPoints(2) + LimitPoints(3));
+    // The host rectangle's resizing keeps the left top corner where it is.
+    box.SetWidth(box.Width() + LimitPoints(0) + LimitPoints(1));
+    box.SetHeight(box.Height() + LimitPoints(2) + LimitPoints(3));
   } else {
     // A limit larger than the page insets by a negative amount and so grows the box.
-    box = Inset(box, (box.Width() - LimitPoints(4)) / 2, (box.Height() - LimitPoints(5)) / 2);
+    box.Inset((box.Width() - LimitPoints(4)) / 2, (box.Height() - LimitPoints(5)) / 2);
   }
   *overhang = OverhangBeyond(itemBox, box);
 }
@@ -116,39 +120,38 @@ void ItemOverhang(PMRect* overhang, const UIDRef& item, OverhangBox kind) {
 // Spread index and page index of the page UID among the document's spreads.
 bool FindPageInSpreads(const IDocument* document, UID page, std::int32_t* spreadIndex,
                        std::int32_t* pageIndex) {
+  InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+  if (!spreads) return false;
   IDataBase* database = document->GetDocumentDataBase();
-  const auto& spreads = document->GetSpreads();
-  for (std::size_t s = 0; s < spreads.size(); ++s) {
-    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, spreads[s]));
-    if (!spread) continue;
-    const auto& pages = spread->GetPages();
-    const auto it = std::find(pages.begin(), pages.end(), page);
-    if (it == pages.end()) continue;
-    *spreadIndex = static_cast<std::int32_t>(s);
-    *pageIndex = static_cast<std::int32_t>(it - pages.begin());
+  for (std::int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
+    InterfacePtr<ISpread> spread =
+        InstantiateUID<ISpread>(UIDRef(database, spreads->GetNthSpreadUID(s)));
+    const std::int32_t index = spread ? spread->GetPageIndex(page) : -1;
+    if (index < 0) continue;
+    *spreadIndex = s;
+    *pageIndex = index;
     return true;
   }
   return false;
 }
 
 UID DocumentPageUID(const IDocument* document, std::int32_t pageNumber) {
-  const std::vector<UID> pages = PageItemUtils::GetDocumentPages(document);
-  if (pageNumber < 0 || pageNumber >= static_cast<std::int32_t>(pages.size())) return kInvalidUID;
-  return pages[static_cast<std::size_t>(pageNumber)];
+  InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+  return pages ? pages->GetNthPageUID(pageNumber) : kInvalidUID;
 }
 
 }  // namespace
 
 void GetItemPasteboardBounds(const UIDRef& item, PMRect* bounds) {
   PMRect inner;
-  if (!InnerBounds(item, &inner)) return;
+  if (!InnerBounds(item, &inner, BoxKind::kStroke)) return;
   *bounds = PageItemUtils::GetInnerToPasteboardMatrix(item).Transform(inner);
 }
 
 void GetItemBoundsInParent(PMRect* bounds, const UIDRef& item) {
   *bounds = PMRect();
   PMRect inner;
-  if (!InnerBounds(item, &inner)) return;
+  if (!InnerBounds(item, &inner, BoxKind::kPath)) return;
   InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
   if (!hierarchy || !IsValidRef(UIDRef(item.GetDataBase(), hierarchy->GetParentUID()))) return;
   InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
@@ -160,7 +163,7 @@ void GetItemBoundsInPage(PMRect* bounds, const UIDRef& item) {
   *bounds = PMRect();
   PMRect inner;
   PMMatrix toPage;
-  if (!InnerBounds(item, &inner) || !InnerToPageMatrix(item, &toPage)) return;
+  if (!InnerBounds(item, &inner, BoxKind::kPath) || !InnerToPageMatrix(item, &toPage)) return;
   *bounds = toPage.Transform(inner);
 }
 
@@ -174,7 +177,7 @@ std::int16_t TransformItemRect(std::int32_t space, const UIDRef& item, PMRect* r
     case kItemRectSpacePage: {
       PMRect inner;
       PMMatrix toPage;
-      if (!InnerBounds(item, &inner) || !InnerToPageMatrix(item, &toPage)) return 1;
+      if (!InnerBounds(item, &inner, BoxKind::kPath) || !InnerToPageMatrix(item, &toPage)) return 1;
       result = toPage.Transform(result);
       break;
     }
@@ -201,9 +204,7 @@ void GetItemRotation(double* angle, const UIDRef& item) {
   if (!IsValidRef(item)) return;
   InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
   if (!transform) return;
-  const PMMatrix m = transform->GetInnerToParentMatrix();
-  // Counter-clockwise on the page takes +x towards -y, so b is minus the sine.
-  double degrees = std::atan2(-m.B().Value(), m.A().Value()) * 180.0 / std::numbers::pi;
+  double degrees = transform->GetRotationAngle().Value();
   if (degrees > kTolerance) degrees = 360.0 - degrees;
   *angle = degrees;
 }
@@ -239,7 +240,9 @@ std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::i
                                      std::int32_t* pageIndex) {
   if (!document) return 0;
   IDataBase* database = document->GetDocumentDataBase();
-  const auto& masters = document->GetMasterSpreads();
+  InterfacePtr<IMasterSpreadList> list(document, IID_IMASTERSPREADLIST);
+  if (!list) return 0;
+  const auto& masters = list->GetMasterSpreads();
   for (std::size_t m = 0; m < masters.size(); ++m) {
     InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, masters[m]));
     if (!spread) continue;
@@ -255,9 +258,7 @@ std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::i
 }
 
 void GetItemPageUID(UID* page, const UIDRef& item) {
-  *page = kInvalidUID;
-  if (!HasHierarchy(item)) return;
-  *page = PageItemUtils::GetOwnerPageUID(item);
+  *page = OwnerPageUID(item);
 }
 
 void GetItemOwnerRef(UIDRef* owner, const UIDRef& item) {
@@ -288,10 +289,12 @@ bool IsSplineItem(const UIDRef& item) {
 
 std::int32_t GetPasteboardSideKey(const UIDRef& item, StringPtr key) {
   if (key) key[0] = 0;
-  const UIDRef page = OwnerPage(item);
-  if (page.GetUID() == kInvalidUID) return -1;
+  // The page utility gives the spread: the page's, or the spread itself for an item on the
+  // pasteboard.
   IDataBase* database = item.GetDataBase();
-  const UID spreadUID = PageItemUtils::GetSpreadUID(page);
+  const UIDRef owner(database, OwnerPageUID(item));
+  if (owner.GetUID() == kInvalidUID) return -1;
+  const UID spreadUID = PageItemUtils::GetSpreadUID(owner);
   InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, spreadUID));
   if (!spread || spread->GetPages().empty()) return -1;
   const UIDRef firstPage(database, spread->GetPages().front());
@@ -314,8 +317,6 @@ std::int32_t GetPasteboardSideKey(const UIDRef& item, StringPtr key) {
   }
   if (key) PStrCatCStr(key, sideKey);
   InterfacePtr<IDocument> document = DocumentOf(database);
-  if (!document) return -1;
-  const std::vector<UID> pages = PageItemUtils::GetDocumentPages(document.get());
-  const auto it = std::find(pages.begin(), pages.end(), taken.GetUID());
-  return it == pages.end() ? -1 : static_cast<std::int32_t>(it - pages.begin());
+  InterfacePtr<IPageList> pages(document.get(), IID_IPAGELIST);
+  return pages ? pages->GetPageIndex(taken.GetUID()) : -1;
 }

@@ -90,6 +90,23 @@ class PMRect {
   constexpr bool Contains(PMPoint p) const {
     return p.X() >= left_ && p.X() <= right_ && p.Y() >= top_ && p.Y() <= bottom_;
   }
+  // Whether the two share a point, edges included.
+  constexpr bool Touches(const PMRect& r) const {
+    return r.left_ <= right_ && left_ <= r.right_ && r.top_ <= bottom_ && top_ <= r.bottom_;
+  }
+  constexpr PMPoint Centre() const { return {(left_ + right_) / 2, (top_ + bottom_) / 2}; }
+
+  // Resizing keeps the left top corner where it is.
+  constexpr void SetWidth(PMReal width) { right_ = left_ + width; }
+  constexpr void SetHeight(PMReal height) { bottom_ = top_ + height; }
+  // Moves each edge inwards: the left and right by dx, the top and bottom by dy (a negative
+  // amount moves them outwards).
+  constexpr void Inset(PMReal dx, PMReal dy) {
+    left_ += dx;
+    right_ -= dx;
+    top_ += dy;
+    bottom_ -= dy;
+  }
 
   friend constexpr bool operator==(const PMRect& a, const PMRect& b) {
     return a.left_ == b.left_ && a.top_ == b.top_ && a.right_ == b.right_ && a.bottom_ == b.bottom_;
@@ -113,9 +130,11 @@ class PMMatrix {
   static constexpr PMMatrix Identity() { return {}; }
   static constexpr PMMatrix Translation(PMReal dx, PMReal dy) { return {1, 0, 0, 1, dx, dy}; }
   static constexpr PMMatrix Scaling(PMReal sx, PMReal sy) { return {sx, 0, 0, sy, 0, 0}; }
-  // Counter-clockwise as seen on the page, where y grows downward: 90 degrees takes the
-  // point (1, 0) to (0, -1).
-  static PMMatrix Rotation(PMReal degrees);
+
+  // Turns about the origin after what the matrix does, counter-clockwise as seen on the
+  // page, where y grows downward: 90 degrees takes the point (1, 0) to (0, -1). Answers the
+  // matrix itself, so that PMMatrix().Rotate(30) is a rotation.
+  PMMatrix& Rotate(PMReal degrees);
 
   constexpr PMReal A() const { return a_; }
   constexpr PMReal B() const { return b_; }
@@ -156,4 +175,25 @@ class PMMatrix {
   PMReal d_ = 1;
   PMReal tx_ = 0;
   PMReal ty_ = 0;
+};
+
+// Four points: a rectangle's corners in the order left top, right top, right bottom, left
+// bottom, which keep their order under a matrix however it turns them.
+class PMPolygon4 {
+ public:
+  constexpr PMPolygon4() = default;
+  constexpr explicit PMPolygon4(const PMRect& r)
+      : points_{r.LeftTop(), PMPoint(r.Right(), r.Top()), r.RightBottom(),
+                PMPoint(r.Left(), r.Bottom())} {}
+
+  constexpr const PMPoint& operator[](int index) const { return points_[index]; }
+  constexpr PMPoint& operator[](int index) { return points_[index]; }
+  void Transform(const PMMatrix& matrix) {
+    for (PMPoint& p : points_) p = matrix.Transform(p);
+  }
+  // The box around the four points.
+  PMRect BBox() const;
+
+ private:
+  PMPoint points_[4];
 };

@@ -17,6 +17,17 @@ void Command::SetUpTarget() {
 namespace host {
 namespace {
 
+class IntData : public CPMUnknown<IIntData> {
+ public:
+  explicit IntData(IPMUnknown* boss) : CPMUnknown<IIntData>(boss) {}
+  void Set(std::int32_t value) override { value_ = value; }
+  std::int32_t Get() const override { return value_; }
+
+ private:
+  std::int32_t value_ = 0;
+};
+HOST_REGISTER_IMPLEMENTATION(IntData, kIntDataImpl);
+
 class BoolData : public CPMUnknown<IBoolData> {
  public:
   explicit BoolData(IPMUnknown* boss) : CPMUnknown<IBoolData>(boss) {}
@@ -40,17 +51,6 @@ class UIDData : public CPMUnknown<IUIDData> {
   UIDRef ref_;
 };
 HOST_REGISTER_IMPLEMENTATION(UIDData, kUIDDataImpl);
-
-class IntData : public CPMUnknown<IIntData> {
- public:
-  explicit IntData(IPMUnknown* boss) : CPMUnknown<IIntData>(boss) {}
-  void Set(std::int32_t value) override { value_ = value; }
-  std::int32_t Get() const override { return value_; }
-
- private:
-  std::int32_t value_ = 0;
-};
-HOST_REGISTER_IMPLEMENTATION(IntData, kIntDataImpl);
 
 }  // namespace
 }  // namespace host

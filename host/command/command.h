@@ -67,6 +67,14 @@ class Command : public CPMUnknown<ICommand> {
   bool named_ = false;
 };
 
+// Command data: a 32-bit integer (interface 0x1002).
+class IIntData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IINTDATA;
+  virtual void Set(std::int32_t value) = 0;
+  virtual std::int32_t Get() const = 0;
+};
+
 // Command data: a 16-bit boolean (interface 0x1003).
 class IBoolData : public IPMUnknown {
  public:
@@ -83,12 +91,4 @@ class IUIDData : public IPMUnknown {
   virtual const UIDRef& GetRef() const = 0;
   virtual IDataBase* GetItemDataBase() const = 0;
   virtual UID GetItem() const = 0;
-};
-
-// Command data: a 32-bit integer.
-class IIntData : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = IID_IINTDATA;
-  virtual void Set(std::int32_t value) = 0;
-  virtual std::int32_t Get() const = 0;
 };

@@ -1,6 +1,8 @@
 #include "host/doc/document.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "host/base/json_text.h"
 #include "host/db/database.h"
@@ -16,14 +18,21 @@ namespace {
 struct DocumentState {
   DocumentSettings settings;
   UID workspace;
-  std::vector<UID> spreads;
-  std::vector<UID> masterSpreads;
   std::vector<UID> layers;
 };
 
 void Insert(std::vector<UID>& list, UID uid, std::int32_t index) {
   const bool atEnd = index < 0 || index >= static_cast<std::int32_t>(list.size());
   list.insert(atEnd ? list.end() : list.begin() + index, uid);
+}
+
+UID Nth(const std::vector<UID>& list, std::int32_t index) {
+  return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[index] : kInvalidUID;
+}
+
+std::int32_t IndexIn(const std::vector<UID>& list, UID uid) {
+  const auto it = std::find(list.begin(), list.end(), uid);
+  return it == list.end() ? -1 : static_cast<std::int32_t>(it - list.begin());
 }
 
 class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
@@ -36,18 +45,10 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
   IDataBase* GetDocumentDataBase() const override { return GetDataBase(); }
   UIDRef GetDocWorkSpace() const override { return UIDRef(GetDataBase(), state_.workspace); }
   const DocumentSettings& GetSettings() const override { return state_.settings; }
-  const std::vector<UID>& GetSpreads() const override { return state_.spreads; }
-  const std::vector<UID>& GetMasterSpreads() const override { return state_.masterSpreads; }
   const std::vector<UID>& GetLayers() const override { return state_.layers; }
 
   void SetWorkSpace(UID workspace) override {
     Modify([workspace](DocumentState& state) { state.workspace = workspace; });
-  }
-  void InsertSpread(UID spread, std::int32_t index) override {
-    Modify([=](DocumentState& state) { Insert(state.spreads, spread, index); });
-  }
-  void InsertMasterSpread(UID spread, std::int32_t index) override {
-    Modify([=](DocumentState& state) { Insert(state.masterSpreads, spread, index); });
   }
   void InsertLayer(UID layer, std::int32_t index) override {
     Modify([=](DocumentState& state) { Insert(state.layers, layer, index); });
@@ -74,25 +75,17 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
     writer.EndObject();
     writer.Key("workspace");
     writer.Uint(state_.workspace.Get());
-    writer.Key("spreads");
-    WriteUIDArray(writer, state_.spreads);
-    writer.Key("masterSpreads");
-    WriteUIDArray(writer, state_.masterSpreads);
     writer.Key("layers");
     WriteUIDArray(writer, state_.layers);
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
     const JsonValue* settings = nullptr;
-    if (!ReadMember(value, "settings", settings, error) ||
-        !ReadReal(*settings, "pageWidth", state_.settings.pageWidth, error) ||
-        !ReadReal(*settings, "pageHeight", state_.settings.pageHeight, error) ||
-        !ReadUID(value, "workspace", state_.workspace, error) ||
-        !ReadUIDArray(value, "spreads", state_.spreads, error) ||
-        !ReadUIDArray(value, "masterSpreads", state_.masterSpreads, error) ||
-        !ReadUIDArray(value, "layers", state_.layers, error))
-      return false;
-    return true;
+    return ReadMember(value, "settings", settings, error) &&
+           ReadReal(*settings, "pageWidth", state_.settings.pageWidth, error) &&
+           ReadReal(*settings, "pageHeight", state_.settings.pageHeight, error) &&
+           ReadUID(value, "workspace", state_.workspace, error) &&
+           ReadUIDArray(value, "layers", state_.layers, error);
   }
 
  private:
@@ -101,16 +94,186 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentImpl, kDocumentImpl);
 
+// A list of UIDs kept under one key: the spread list and the master-spread list. Every
+// change of either moves the layout generation on, so the page list sees it.
+template <class T>
+class SpreadListModel : public ModelPersist<T, std::vector<UID>> {
+ public:
+  SpreadListModel(IPMUnknown* boss, const char* key)
+      : ModelPersist<T, std::vector<UID>>(boss), key_(key) {}
+
+  void RestoreState(const PersistState& saved) override {
+    ModelPersist<T, std::vector<UID>>::RestoreState(saved);
+    NoteLayoutChange();
+  }
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key(key_);
+    WriteUIDArray(writer, this->state_);
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    NoteLayoutChange();
+    return ReadUIDArray(value, key_, this->state_, error);
+  }
+
+ protected:
+  void InsertUID(UID uid, std::int32_t index) {
+    this->Modify([=](std::vector<UID>& list) { Insert(list, uid, index); });
+    NoteLayoutChange();
+  }
+
+ private:
+  const char* key_;
+};
+
+class SpreadListImpl : public SpreadListModel<ISpreadList> {
+ public:
+  explicit SpreadListImpl(IPMUnknown* boss) : SpreadListModel(boss, "spreads") {}
+
+  std::int32_t GetSpreadCount() const override { return static_cast<std::int32_t>(state_.size()); }
+  UID GetNthSpreadUID(std::int32_t index) const override { return Nth(state_, index); }
+  std::int32_t GetSpreadIndex(UID spread) const override { return IndexIn(state_, spread); }
+  const std::vector<UID>& GetSpreads() const override { return state_; }
+  void InsertSpread(UID spread, std::int32_t index) override { InsertUID(spread, index); }
+};
+HOST_REGISTER_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
+
+class MasterSpreadListImpl : public SpreadListModel<IMasterSpreadList> {
+ public:
+  explicit MasterSpreadListImpl(IPMUnknown* boss) : SpreadListModel(boss, "masterSpreads") {}
+
+  std::int32_t GetMasterSpreadCount() const override {
+    return static_cast<std::int32_t>(state_.size());
+  }
+  UID GetNthMasterSpreadUID(std::int32_t index) const override { return Nth(state_, index); }
+  std::int32_t GetMasterSpreadIndex(UID spread) const override { return IndexIn(state_, spread); }
+  const std::vector<UID>& GetMasterSpreads() const override { return state_; }
+  void InsertMasterSpread(UID spread, std::int32_t index) override { InsertUID(spread, index); }
+};
+HOST_REGISTER_IMPLEMENTATION(MasterSpreadListImpl, kMasterSpreadListImpl);
+
+class PageListImpl : public CPMUnknown<IPageList> {
+ public:
+  explicit PageListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  std::int32_t GetPageCount() const override { return static_cast<std::int32_t>(Pages().size()); }
+  UID GetNthPageUID(std::int32_t index) const override { return Nth(Pages(), index); }
+  std::int32_t GetPageIndex(UID page) const override {
+    Pages();
+    const auto it = index_.find(page);
+    return it == index_.end() ? -1 : it->second;
+  }
+  void GetPageString(UID page, PMString* name, bool, bool, bool) const override {
+    if (!name) return;
+    *name = PMString();
+    name->SetTranslatable(false);
+    const std::int32_t index = GetPageIndex(page);
+    if (index >= 0) {
+      *name = PMString(std::to_string(index + 1));
+      name->SetTranslatable(false);
+      return;
+    }
+    IDataBase* database = ::GetDataBase(this);
+    if (!database || !PageItemUtils::IsMasterPage(UIDRef(database, page))) return;
+    const UID master = PageItemUtils::GetSpreadUID(UIDRef(database, page));
+    if (InterfacePtr<IMasterSpread> spread =
+            InstantiateUID<IMasterSpread>(UIDRef(database, master))) {
+      *name = spread->GetName();
+      name->SetTranslatable(false);
+    }
+  }
+
+ private:
+  const std::vector<UID>& Pages() const {
+    if (built_ && generation_ == LayoutGeneration()) return pages_;
+    pages_.clear();
+    index_.clear();
+    IDataBase* database = ::GetDataBase(this);
+    InterfacePtr<ISpreadList> spreads(this, IID_ISPREADLIST);
+    if (database && spreads) {
+      for (UID spread : spreads->GetSpreads()) {
+        InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(UIDRef(database, spread));
+        if (!spreadData) continue;
+        for (UID page : spreadData->GetPages()) {
+          index_.emplace(page, static_cast<std::int32_t>(pages_.size()));
+          pages_.push_back(page);
+        }
+      }
+    }
+    built_ = true;
+    generation_ = LayoutGeneration();
+    return pages_;
+  }
+
+  mutable bool built_ = false;
+  mutable std::uint64_t generation_ = 0;
+  mutable std::vector<UID> pages_;
+  mutable std::unordered_map<UID, std::int32_t> index_;
+};
+HOST_REGISTER_IMPLEMENTATION(PageListImpl, kPageListImpl);
+
+struct MasterSpreadState {
+  PMString name;
+  UID base;
+};
+
+class MasterSpreadImpl : public ModelPersist<IMasterSpread, MasterSpreadState> {
+ public:
+  explicit MasterSpreadImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+
+  PMString GetName() const override { return state_.name; }
+  void SetName(const PMString& name) override {
+    Modify([&name](MasterSpreadState& state) { state.name = name; });
+  }
+  UID GetBaseMasterUID() const override { return state_.base; }
+  void SetBaseMasterUID(UID base) override {
+    Modify([base](MasterSpreadState& state) { state.base = base; });
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("name");
+    WriteString(writer, state_.name);
+    writer.Key("base");
+    writer.Uint(state_.base.Get());
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    return ReadString(value, "name", state_.name, error) &&
+           ReadUID(value, "base", state_.base, error);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(MasterSpreadImpl, kMasterSpreadImpl);
+
+class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
+ public:
+  explicit UsedFontListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+  void Update() override { ++updates_; }
+  std::int32_t GetUpdateCount() const override { return updates_; }
+
+ private:
+  std::int32_t updates_ = 0;
+};
+HOST_REGISTER_IMPLEMENTATION(UsedFontListImpl, kUsedFontListImpl);
+
 void DefineDocumentClasses(ClassTable& classes) {
-  classes.Define(
-      ClassDefinition{kDocBoss, kInvalidClass, "kDocBoss", {{IID_IDOCUMENT, kDocumentImpl}}});
+  classes.Define(ClassDefinition{kDocBoss,
+                                 kInvalidClass,
+                                 "kDocBoss",
+                                 {{IID_IDOCUMENT, kDocumentImpl},
+                                  {IID_ISPREADLIST, kSpreadListImpl},
+                                  {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
+                                  {IID_IPAGELIST, kPageListImpl},
+                                  {IID_IUSEDFONTLIST, kUsedFontListImpl}}});
   classes.Define(ClassDefinition{kDocWorkspaceBoss,
                                  kInvalidClass,
                                  "kDocWorkspaceBoss",
                                  {{IID_IDOCUMENTDISPLAYDATA, kDocumentDisplayDataImpl},
                                   {IID_IEARLIERDOCSLUGDATA, kDocSlugDataImpl},
                                   {IID_IEARLIERPRICINGDOCSLUGDATA, kDocSlugDataImpl},
-                                  {IID_ITEXTPREFERENCE, kTextPreferenceImpl}}});
+                                  {IID_ITEXTPREFERENCE, kTextPreferenceImpl},
+                                  {IID_ISWATCHLIST, kSwatchListImpl}}});
 }
 HOST_DEFINE_CLASSES(DefineDocumentClasses);
 
@@ -153,6 +316,24 @@ NewDocumentPartRegistrar::NewDocumentPartRegistrar(NewDocumentPart part) {
   NewDocumentParts().push_back(part);
 }
 
+std::vector<UID> AllSpreads(const IDocument* document) {
+  std::vector<UID> spreads;
+  if (InterfacePtr<ISpreadList> list{document, IID_ISPREADLIST}) spreads = list->GetSpreads();
+  if (InterfacePtr<IMasterSpreadList> masters{document, IID_IMASTERSPREADLIST})
+    spreads.insert(spreads.end(), masters->GetMasterSpreads().begin(),
+                   masters->GetMasterSpreads().end());
+  return spreads;
+}
+
+PMString MasterSpreadName(std::int32_t index) {
+  std::string prefix;
+  for (std::int32_t n = std::max(index, 0) + 1; n > 0; n = (n - 1) / 26)
+    prefix.insert(prefix.begin(), static_cast<char>('A' + (n - 1) % 26));
+  PMString name(prefix + "-Master");
+  name.SetTranslatable(false);
+  return name;
+}
+
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label,
                                               std::int32_t pagesPerSpread) {
@@ -178,6 +359,14 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
 
   // Every spread: one spread layer and its pages side by side; the pages of document
   // spreads have the master spread.
+  auto loadList = [&](UID uid, InterfaceID iid, const char* key, const std::vector<UID>& uids) {
+    ok = ok && LoadForm(db, uid, iid, [&](JsonWriter& w) {
+           w.StartObject();
+           w.Key(key);
+           WriteUIDArray(w, uids);
+           w.EndObject();
+         });
+  };
   auto loadSpread = [&](ClassID spreadClass, UID master, std::int32_t pages) {
     const UID spread = load(spreadClass);
     const UID spreadLayer = load(kSpreadLayerBoss);
@@ -221,10 +410,32 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
     return spread;
   };
   const UID master = loadSpread(kMasterSpreadBoss, kInvalidUID, 1);
+  ok = ok && LoadForm(db, master, IID_IMASTERSPREAD, [](JsonWriter& w) {
+         w.StartObject();
+         w.Key("name");
+         WriteString(w, MasterSpreadName(0));
+         w.Key("base");
+         w.Uint(0);
+         w.EndObject();
+       });
   std::vector<UID> spreads;
   const std::int32_t perSpread = std::max(pagesPerSpread, 1);
   for (std::int32_t left = std::max(pageCount, 1); left > 0; left -= perSpread)
     spreads.push_back(loadSpread(kSpreadBoss, master, std::min(left, perSpread)));
+  loadList(document, IID_ISPREADLIST, "spreads", spreads);
+  loadList(document, IID_IMASTERSPREADLIST, "masterSpreads", {master});
+
+  std::vector<UID> swatches;
+  for (const char* name : {"None", "Registration", "Paper", "Black", "Cyan", "Magenta", "Yellow"}) {
+    swatches.push_back(load(kSwatchBoss));
+    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHINFO, [name](JsonWriter& w) {
+           w.StartObject();
+           w.Key("name");
+           w.String(name);
+           w.EndObject();
+         });
+  }
+  loadList(workspace, IID_ISWATCHLIST, "swatches", swatches);
 
   ok = ok && LoadForm(db, document, IID_IDOCUMENT, [&](JsonWriter& w) {
          w.StartObject();
@@ -237,10 +448,6 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
          w.EndObject();
          w.Key("workspace");
          w.Uint(workspace.Get());
-         w.Key("spreads");
-         WriteUIDArray(w, spreads);
-         w.Key("masterSpreads");
-         WriteUIDArray(w, {master});
          w.Key("layers");
          WriteUIDArray(w, {layer});
          w.EndObject();

@@ -1,7 +1,8 @@
 // A document: the root object of its own database. It holds its settings, its workspace
-// (where the companion components' document stores live), its spreads and master spreads,
-// and its layers. Its name and file are the document list's: the name of an unsaved
-// document is "Untitled-n", and a saved or opened one is named after its file.
+// (where the companion components' document stores and its swatches live) and its layers;
+// its spread list, master-spread list, page list and used-font list are further interfaces
+// of it. Its name and file are the document list's: the name of an unsaved document is
+// "Untitled-n", and a saved or opened one is named after its file.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +37,10 @@ class IDocument : public IPMUnknown {
   virtual UIDRef GetDocWorkSpace() const = 0;
   virtual const DocumentSettings& GetSettings() const = 0;
 
-  virtual const std::vector<UID>& GetSpreads() const = 0;
-  virtual const std::vector<UID>& GetMasterSpreads() const = 0;
   virtual const std::vector<UID>& GetLayers() const = 0;
 
   // Building the document (inside a command, a sequence or a transaction).
   virtual void SetWorkSpace(UID workspace) = 0;
-  virtual void InsertSpread(UID spread, std::int32_t index = -1) = 0;
-  virtual void InsertMasterSpread(UID spread, std::int32_t index = -1) = 0;
   virtual void InsertLayer(UID layer, std::int32_t index = -1) = 0;
   virtual void SetSettings(const DocumentSettings& settings) = 0;
 
@@ -52,14 +49,83 @@ class IDocument : public IPMUnknown {
   virtual void SetFile(const IDFile& file) = 0;
 };
 
+// The document's spreads in order.
+class ISpreadList : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ISPREADLIST;
+  virtual std::int32_t GetSpreadCount() const = 0;
+  // kInvalidUID out of range.
+  virtual UID GetNthSpreadUID(std::int32_t index) const = 0;
+  // -1 for what is none of its spreads.
+  virtual std::int32_t GetSpreadIndex(UID spread) const = 0;
+  virtual const std::vector<UID>& GetSpreads() const = 0;
+  // At the index (at the end for -1 or an index past it).
+  virtual void InsertSpread(UID spread, std::int32_t index = -1) = 0;
+};
+
+// The document's master spreads in order.
+class IMasterSpreadList : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IMASTERSPREADLIST;
+  virtual std::int32_t GetMasterSpreadCount() const = 0;
+  virtual UID GetNthMasterSpreadUID(std::int32_t index) const = 0;
+  virtual std::int32_t GetMasterSpreadIndex(UID spread) const = 0;
+  virtual const std::vector<UID>& GetMasterSpreads() const = 0;
+  virtual void InsertMasterSpread(UID spread, std::int32_t index = -1) = 0;
+};
+
+// The document's pages: those of its spreads, spread by spread (master pages are not in
+// it). Worked out from the spreads and kept until they change, so a page's index is
+// answered without a scan.
+class IPageList : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IPAGELIST;
+  virtual std::int32_t GetPageCount() const = 0;
+  virtual UID GetNthPageUID(std::int32_t index) const = 0;
+  // -1 for what is no page of the list (a master page, a spread).
+  virtual std::int32_t GetPageIndex(UID page) const = 0;
+  // The page's name: its number in the list counted from 1, a master page's its master
+  // spread's name, whatever the three flags; empty for anything else (a spread). The
+  // flags ask for section prefixes, which a document without sections does not have.
+  virtual void GetPageString(UID page, PMString* name, bool wantPrefix = true,
+                             bool includeSection = true, bool abbreviate = true) const = 0;
+};
+
+// A master spread: its name, and the one master spread it is based on (kInvalidUID for
+// none).
+class IMasterSpread : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IMASTERSPREAD;
+  virtual PMString GetName() const = 0;
+  virtual void SetName(const PMString& name) = 0;
+  virtual UID GetBaseMasterUID() const = 0;
+  virtual void SetBaseMasterUID(UID base) = 0;
+};
+
+// The fonts the document's stories and graphics use. Its lists come with the run; Update
+// brings them up to date, and counts how often it was asked to.
+class IUsedFontList : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_IUSEDFONTLIST;
+  virtual void Update() = 0;
+  virtual std::int32_t GetUpdateCount() const = 0;
+};
+
 namespace host {
 
 class Database;
 
+// The document's spreads, then its master spreads.
+std::vector<UID> AllSpreads(const IDocument* document);
+// The name a new master spread gets at the index: "A-Master", ..., "Z-Master",
+// "AA-Master" and so on.
+PMString MasterSpreadName(std::int32_t index);
+
 // The database of a new document, built outside undo: the document (UID 1), its workspace,
-// one layer "Layer 1", a master spread with one page, and pageCount pages (at least one) on
-// that master, pagesPerSpread to a spread side by side (the last spread holds the rest);
-// then what each registered part adds. Null when it cannot be built.
+// one layer "Layer 1", a master spread "A-Master" with one page, and pageCount pages (at
+// least one) on that master, pagesPerSpread to a spread side by side (the last spread holds
+// the rest), and the swatches; then what each registered part adds. Null when it cannot be
+// built.
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label,
                                               std::int32_t pagesPerSpread = 1);

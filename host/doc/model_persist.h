@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,15 @@ class IJsonPersist {
   // Takes the state from a value WriteJson wrote, outside undo (the object is being
   // loaded). False with a reason when the value is not such a form.
   virtual bool ReadJson(const JsonValue& value, std::string& error) = 0;
+};
+
+// A model implementation whose state names other objects of its database. Copying page
+// items (item_commands.h) gives every copy the original's state and then has it name the
+// copies: copyOf answers the copy of an object that was copied, and any other UID as it is.
+class IUIDRemap {
+ public:
+  virtual ~IUIDRemap() = default;
+  virtual void RemapUIDs(const std::function<UID(UID)>& copyOf) = 0;
 };
 
 // The base of a model implementation over interface T with state S (a copyable struct).

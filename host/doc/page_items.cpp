@@ -1,15 +1,33 @@
 #include "host/doc/page_items.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
+#include <utility>
 
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/model_persist.h"
+#include "host/ids/text_ids.h"
 #include "host/object/host_registration.h"
 
 namespace host {
 namespace {
+
+std::uint64_t gLayoutGeneration = 0;
+
+std::vector<std::pair<ClassID, ClassID>>& ParentRules() {
+  static std::vector<std::pair<ClassID, ClassID>> rules;
+  return rules;
+}
+
+const PageItemParentRegistrar kTreeRules[] = {
+    {kSpreadLayerBoss, kSplineItemBoss},  {kSpreadLayerBoss, kGroupItemBoss},
+    {kGroupItemBoss, kSplineItemBoss},    {kGroupItemBoss, kGroupItemBoss},
+    {kSplineItemBoss, kContentItemBoss},  {kAnchoredObjectBoss, kSplineItemBoss},
+    {kAnchoredObjectBoss, kGroupItemBoss}};
 
 // --- model implementations -------------------------------------------------------------------
 
@@ -18,7 +36,7 @@ struct HierarchyState {
   std::vector<UID> children;
 };
 
-class HierarchyImpl : public ModelPersist<IHierarchy, HierarchyState> {
+class HierarchyImpl : public ModelPersist<IHierarchy, HierarchyState>, public IUIDRemap {
  public:
   explicit HierarchyImpl(IPMUnknown* boss) : ModelPersist(boss) {}
 
@@ -49,6 +67,13 @@ class HierarchyImpl : public ModelPersist<IHierarchy, HierarchyState> {
     Modify([child](HierarchyState& state) { std::erase(state.children, child); });
   }
 
+  void RemapUIDs(const std::function<UID(UID)>& copyOf) override {
+    Modify([&copyOf](HierarchyState& state) {
+      state.parent = copyOf(state.parent);
+      for (UID& child : state.children) child = copyOf(child);
+    });
+  }
+
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
     writer.Key("parent");
@@ -71,22 +96,41 @@ class HierarchyImpl : public ModelPersist<IHierarchy, HierarchyState> {
 };
 HOST_REGISTER_IMPLEMENTATION(HierarchyImpl, kHierarchyImpl);
 
+void WriteRealArray(JsonWriter& writer, std::initializer_list<PMReal> values) {
+  writer.StartArray();
+  for (PMReal v : values) WriteReal(writer, v);
+  writer.EndArray();
+}
+
 class GeometryImpl : public ModelPersist<IGeometry, PMRect> {
  public:
   explicit GeometryImpl(IPMUnknown* boss) : ModelPersist(boss) {}
 
-  PMRect GetInnerBounds() const override { return state_; }
-  void SetInnerBounds(const PMRect& bounds) override {
-    Modify([&bounds](PMRect& state) { state = bounds; });
+  PMRect GetStrokeBoundingBox() const override {
+    PMRect box = state_;
+    InterfacePtr<IGraphicAttributes> attributes(this, IID_IGRAPHICATTRIBUTES);
+    if (attributes) {
+      const PMReal half = attributes->Get().strokeWeight / 2;
+      box.Inset(-half, -half);
+    }
+    return box;
+  }
+  PMRect GetStrokeBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(GetStrokeBoundingBox());
+  }
+  PMRect GetPathBoundingBox() const override { return state_; }
+  PMRect GetPathBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(state_);
+  }
+  void SetPathBoundingBox(const PMRect& bounds, const PMMatrix& innerTo) override {
+    const PMRect inner = innerTo.IsInvertible() ? innerTo.Inverse().Transform(bounds) : bounds;
+    Modify([&inner](PMRect& state) { state = inner; });
   }
 
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
     writer.Key("bounds");
-    writer.StartArray();
-    for (PMReal v : {state_.Left(), state_.Top(), state_.Right(), state_.Bottom()})
-      WriteReal(writer, v);
-    writer.EndArray();
+    WriteRealArray(writer, {state_.Left(), state_.Top(), state_.Right(), state_.Bottom()});
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
@@ -106,14 +150,24 @@ class TransformImpl : public ModelPersist<ITransform, PMMatrix> {
   void SetInnerToParentMatrix(const PMMatrix& matrix) override {
     Modify([&matrix](PMMatrix& state) { state = matrix; });
   }
+  PMReal GetRotationAngle() const override {
+    // Counter-clockwise on the page takes +x towards -y, so b is minus the sine.
+    const double degrees =
+        std::atan2(-state_.B().Value(), state_.A().Value()) * 180.0 / std::numbers::pi;
+    return PMReal(degrees) <= -180 ? PMReal(180) : PMReal(degrees);
+  }
+  void MoveTo(const PMPoint& point) override {
+    InterfacePtr<IGeometry> geometry(this, IID_IGEOMETRY);
+    if (!geometry) return;
+    const PMPoint delta = point - geometry->GetPathBoundingBox(state_).LeftTop();
+    SetInnerToParentMatrix(state_.Concat(PMMatrix::Translation(delta.X(), delta.Y())));
+  }
 
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
     writer.Key("matrix");
-    writer.StartArray();
-    for (PMReal v : {state_.A(), state_.B(), state_.C(), state_.D(), state_.Tx(), state_.Ty()})
-      WriteReal(writer, v);
-    writer.EndArray();
+    WriteRealArray(writer,
+                   {state_.A(), state_.B(), state_.C(), state_.D(), state_.Tx(), state_.Ty()});
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
@@ -125,6 +179,10 @@ class TransformImpl : public ModelPersist<ITransform, PMMatrix> {
 };
 HOST_REGISTER_IMPLEMENTATION(TransformImpl, kTransformImpl);
 
+ClassID ClassOf(const UIDRef& ref) {
+  return ref.GetDataBase() ? ref.GetDataBase()->GetClass(ref.GetUID()) : kInvalidClass;
+}
+
 struct SpreadState {
   std::vector<UID> pages;
 };
@@ -133,11 +191,33 @@ class SpreadImpl : public ModelPersist<ISpread, SpreadState> {
  public:
   explicit SpreadImpl(IPMUnknown* boss) : ModelPersist(boss) {}
 
+  std::int32_t GetNumPages() const override {
+    return static_cast<std::int32_t>(state_.pages.size());
+  }
+  UID GetNthPageUID(std::int32_t index) const override {
+    return index >= 0 && index < GetNumPages() ? state_.pages[index] : kInvalidUID;
+  }
+  IGeometry* QueryNthPage(std::int32_t index) const override {
+    const UID page = GetNthPageUID(index);
+    if (page == kInvalidUID || !GetDataBase()) return nullptr;
+    return static_cast<IGeometry*>(GetDataBase()->Instantiate(page, IID_IGEOMETRY));
+  }
+  std::int32_t GetPageIndex(UID page) const override {
+    const auto it = std::find(state_.pages.begin(), state_.pages.end(), page);
+    return it == state_.pages.end() ? -1 : static_cast<std::int32_t>(it - state_.pages.begin());
+  }
+  void GetItemsOnPage(std::int32_t pageIndex, UIDList* items, bool includePage,
+                      bool includePasteboard, bool topLevelOnly) const override;
   const std::vector<UID>& GetPages() const override { return state_.pages; }
   void AddPage(UID page) override {
     Modify([page](SpreadState& state) { state.pages.push_back(page); });
+    NoteLayoutChange();
   }
 
+  void RestoreState(const PersistState& saved) override {
+    ModelPersist::RestoreState(saved);
+    NoteLayoutChange();
+  }
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
     writer.Key("pages");
@@ -145,10 +225,43 @@ class SpreadImpl : public ModelPersist<ISpread, SpreadState> {
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
+    NoteLayoutChange();
     return ReadUIDArray(value, "pages", state_.pages, error);
   }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadImpl, kSpreadImpl);
+
+void SpreadImpl::GetItemsOnPage(std::int32_t pageIndex, UIDList* items, bool includePage,
+                                bool includePasteboard, bool topLevelOnly) const {
+  IDataBase* database = GetDataBase();
+  *items = UIDList(database);
+  const UID page = GetNthPageUID(pageIndex);
+  if (!database || page == kInvalidUID) return;
+  if (includePage) items->Append(page);
+  const UID spread = GetUID();
+  InterfacePtr<IHierarchy> hierarchy(this, IID_IHIERARCHY);
+  InterfacePtr<IDocument> document =
+      InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
+  if (!hierarchy || !document) return;
+  for (UID layer : document->GetLayers()) {
+    for (UID spreadLayer : hierarchy->GetChildren()) {
+      InterfacePtr<ISpreadLayer> data = InstantiateUID<ISpreadLayer>(UIDRef(database, spreadLayer));
+      InterfacePtr<IHierarchy> layerItems =
+          InstantiateUID<IHierarchy>(UIDRef(database, spreadLayer));
+      if (!data || !layerItems || data->GetDocumentLayerUID() != layer) continue;
+      for (UID item : layerItems->GetChildren()) {
+        const UID owner = PageItemUtils::GetOwnerPageUID(UIDRef(database, item));
+        if (owner != page && !(includePasteboard && owner == spread)) continue;
+        if (topLevelOnly) {
+          items->Append(item);
+        } else {
+          PageItemUtils::WalkItem(UIDRef(database, item),
+                                  [items](const UIDRef& ref) { items->Append(ref.GetUID()); });
+        }
+      }
+    }
+  }
+}
 
 class MasterPageImpl : public ModelPersist<IMasterPage, UID> {
  public:
@@ -202,12 +315,17 @@ void DefinePageItemClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
   const ClassEntry geometry{IID_IGEOMETRY, kGeometryImpl};
   const ClassEntry transform{IID_ITRANSFORM, kTransformImpl};
-  for (ClassID spread : {kSpreadBoss, kMasterSpreadBoss}) {
-    classes.Define(ClassDefinition{spread,
-                                   kInvalidClass,
-                                   spread == kSpreadBoss ? "kSpreadBoss" : "kMasterSpreadBoss",
-                                   {hierarchy, geometry, {IID_ISPREAD, kSpreadImpl}}});
-  }
+  const ClassEntry lock{IID_IITEMLOCKDATA, kItemLockDataImpl};
+  const ClassEntry frameTagData{IID_IFRAMETAGDATA, kItemSlugDataImpl};
+  const ClassEntry itemDataStore{IID_IPAGEITEMDATASTORE, kItemSlugDataImpl};
+  const ClassEntry spread{IID_ISPREAD, kSpreadImpl};
+  classes.Define(
+      ClassDefinition{kSpreadBoss, kInvalidClass, "kSpreadBoss", {hierarchy, geometry, spread}});
+  classes.Define(
+      ClassDefinition{kMasterSpreadBoss,
+                      kInvalidClass,
+                      "kMasterSpreadBoss",
+                      {hierarchy, geometry, spread, {IID_IMASTERSPREAD, kMasterSpreadImpl}}});
   classes.Define(ClassDefinition{kSpreadLayerBoss,
                                  kInvalidClass,
                                  "kSpreadLayerBoss",
@@ -221,28 +339,33 @@ void DefinePageItemClasses(ClassTable& classes) {
                       kInvalidClass,
                       "kPageBoss",
                       {hierarchy, geometry, transform, {IID_IMASTERPAGE, kMasterPageImpl}}});
-  for (ClassID item : {kSplineItemBoss, kGroupItemBoss}) {
-    classes.Define(ClassDefinition{item,
-                                   kInvalidClass,
-                                   item == kSplineItemBoss ? "kSplineItemBoss" : "kGroupItemBoss",
-                                   {hierarchy,
-                                    geometry,
-                                    transform,
-                                    {IID_IFRAMETAGDATA, kItemSlugDataImpl},
-                                    {IID_IPAGEITEMDATASTORE, kItemSlugDataImpl}}});
-  }
+  classes.Define(ClassDefinition{kSplineItemBoss,
+                                 kInvalidClass,
+                                 "kSplineItemBoss",
+                                 {hierarchy,
+                                  geometry,
+                                  transform,
+                                  lock,
+                                  frameTagData,
+                                  itemDataStore,
+                                  {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},
+                                  {IID_IGRAPHICATTRIBUTES, kGraphicAttributesImpl},
+                                  {IID_IPASTEINTOFRAME, kPasteIntoFrameImpl}}});
+  classes.Define(
+      ClassDefinition{kGroupItemBoss,
+                      kInvalidClass,
+                      "kGroupItemBoss",
+                      {hierarchy, geometry, transform, lock, frameTagData, itemDataStore}});
+  classes.Define(ClassDefinition{
+      kContentItemBoss,
+      kInvalidClass,
+      "kContentItemBoss",
+      {hierarchy, geometry, transform, lock, {IID_ICLIPSETTINGS, kClipSettingsImpl}}});
 }
 HOST_DEFINE_CLASSES(DefinePageItemClasses);
 
-bool IsPageItemClass(ClassID c) {
-  return c == kSplineItemBoss || c == kGroupItemBoss;
-}
 bool IsSpreadClass(ClassID c) {
   return c == kSpreadBoss || c == kMasterSpreadBoss;
-}
-
-ClassID ClassOf(const UIDRef& ref) {
-  return ref.GetDataBase() ? ref.GetDataBase()->GetClass(ref.GetUID()) : kInvalidClass;
 }
 
 UID ParentOf(const UIDRef& ref) {
@@ -270,12 +393,50 @@ UID NewSpreadLayer(IDataBase* database, UID spread, UID layer) {
   return uid;
 }
 
+// The item's box, and the box of each page of its spread, in spread coordinates.
+PMRect SpreadBox(const UIDRef& ref, bool stroke) {
+  InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(ref);
+  if (!geometry) return PMRect();
+  const PMMatrix toSpread = PageItemUtils::GetInnerToSpreadMatrix(ref);
+  return stroke ? geometry->GetStrokeBoundingBox(toSpread) : geometry->GetPathBoundingBox(toSpread);
+}
+
 }  // namespace
+
+PageItemParentRegistrar::PageItemParentRegistrar(ClassID parent, ClassID child) {
+  ParentRules().emplace_back(parent, child);
+}
+
+std::uint64_t LayoutGeneration() {
+  return gLayoutGeneration;
+}
+
+void NoteLayoutChange() {
+  ++gLayoutGeneration;
+}
+
 }  // namespace host
+
+void TransformInnerPolyToPasteboard(const IGeometry* geometry, PMPolygon4* polygon) {
+  const UIDRef item = GetUIDRef(geometry);
+  if (!polygon || !item.IsValid()) return;
+  polygon->Transform(PageItemUtils::GetInnerToPasteboardMatrix(item));
+}
 
 namespace PageItemUtils {
 
 using host::ClassOf;
+
+bool CanHoldChild(ClassID parent, ClassID child) {
+  const auto& rules = host::ParentRules();
+  return std::find(rules.begin(), rules.end(), std::make_pair(parent, child)) != rules.end();
+}
+
+bool IsPageItemClass(ClassID itemClass) {
+  const auto& rules = host::ParentRules();
+  return std::any_of(rules.begin(), rules.end(),
+                     [itemClass](const auto& rule) { return rule.second == itemClass; });
+}
 
 UID NewDocumentLayer(IDocument* document, const PMString& name) {
   if (!document) return kInvalidUID;
@@ -285,9 +446,7 @@ UID NewDocumentLayer(IDocument* document, const PMString& name) {
   InterfacePtr<IDocumentLayer> layerData = InstantiateUID<IDocumentLayer>(UIDRef(database, layer));
   layerData->SetName(name);
   document->InsertLayer(layer);
-  std::vector<UID> spreads = document->GetSpreads();
-  for (UID master : document->GetMasterSpreads()) spreads.push_back(master);
-  for (UID spread : spreads) host::NewSpreadLayer(database, spread, layer);
+  for (UID spread : host::AllSpreads(document)) host::NewSpreadLayer(database, spread, layer);
   return layer;
 }
 
@@ -299,9 +458,13 @@ UID NewSpread(IDocument* document, bool master) {
       host::NewChild(database, master ? kMasterSpreadBoss : kSpreadBoss, kInvalidUID);
   for (UID layer : document->GetLayers()) host::NewSpreadLayer(database, spread, layer);
   if (master) {
-    document->InsertMasterSpread(spread);
+    InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
+    InterfacePtr<IMasterSpread> name = InstantiateUID<IMasterSpread>(UIDRef(database, spread));
+    name->SetName(host::MasterSpreadName(masters->GetMasterSpreadCount()));
+    masters->InsertMasterSpread(spread);
   } else {
-    document->InsertSpread(spread);
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    spreads->InsertSpread(spread);
   }
   return spread;
 }
@@ -317,22 +480,22 @@ UID NewPage(const UIDRef& spreadRef, PMReal width, PMReal height, UID masterSpre
   for (UID page : spread->GetPages()) {
     InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(UIDRef(database, page));
     InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(UIDRef(database, page));
-    const PMRect placed = transform->GetInnerToParentMatrix().Transform(geometry->GetInnerBounds());
+    const PMRect placed = geometry->GetPathBoundingBox(transform->GetInnerToParentMatrix());
     left = std::max(left.Value(), placed.Right().Value());
   }
   const UID page = database->NewUID(kPageBoss);
   const UIDRef pageRef(database, page);
   InstantiateUID<IHierarchy>(pageRef)->SetParentUID(spreadRef.GetUID());
-  InstantiateUID<IGeometry>(pageRef)->SetInnerBounds(PMRect(0, 0, width, height));
+  InstantiateUID<IGeometry>(pageRef)->SetPathBoundingBox(PMRect(0, 0, width, height));
   InstantiateUID<ITransform>(pageRef)->SetInnerToParentMatrix(PMMatrix::Translation(left, 0));
   InstantiateUID<IMasterPage>(pageRef)->SetMasterSpreadUID(masterSpread);
   spread->AddPage(page);
 
   // The spread's bounds take in all of its pages.
-  const PMRect old = spreadGeometry->GetInnerBounds();
-  const bool first = spread->GetPages().size() == 1;
+  const PMRect old = spreadGeometry->GetPathBoundingBox();
+  const bool first = spread->GetNumPages() == 1;
   const PMRect placed(left, 0, left + width, height);
-  spreadGeometry->SetInnerBounds(
+  spreadGeometry->SetPathBoundingBox(
       first ? placed
             : PMRect(std::min(old.Left().Value(), placed.Left().Value()),
                      std::min(old.Top().Value(), placed.Top().Value()),
@@ -343,15 +506,15 @@ UID NewPage(const UIDRef& spreadRef, PMReal width, PMReal height, UID masterSpre
 
 UID NewPageItem(const UIDRef& parent, ClassID itemClass, const PMRect& innerBounds,
                 const PMMatrix& innerToParent) {
-  const ClassID parentClass = ClassOf(parent);
-  if (parentClass != kSpreadLayerBoss && parentClass != kGroupItemBoss) return kInvalidUID;
-  if (!host::IsPageItemClass(itemClass)) return kInvalidUID;
+  if (!CanHoldChild(ClassOf(parent), itemClass)) return kInvalidUID;
   IDataBase* database = parent.GetDataBase();
   host::DatabaseTransaction transaction(database);
   const UID item = host::NewChild(database, itemClass, parent.GetUID());
   const UIDRef itemRef(database, item);
-  InstantiateUID<IGeometry>(itemRef)->SetInnerBounds(innerBounds);
-  InstantiateUID<ITransform>(itemRef)->SetInnerToParentMatrix(innerToParent);
+  if (InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(itemRef))
+    geometry->SetPathBoundingBox(innerBounds);
+  if (InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(itemRef))
+    transform->SetInnerToParentMatrix(innerToParent);
   return item;
 }
 
@@ -376,7 +539,7 @@ UID GetSpreadLayerUID(const UIDRef& item) {
     const UIDRef ref(database, uid);
     const ClassID itemClass = ClassOf(ref);
     if (itemClass == kSpreadLayerBoss) return uid;
-    if (!host::IsPageItemClass(itemClass)) return kInvalidUID;
+    if (!IsPageItemClass(itemClass)) return kInvalidUID;
     uid = host::ParentOf(ref);
   }
   return kInvalidUID;
@@ -390,15 +553,17 @@ PMMatrix GetSpreadToPasteboardMatrix(const UIDRef& spread) {
   IDataBase* database = spread.GetDataBase();
   const ClassID spreadClass = ClassOf(spread);
   if (!host::IsSpreadClass(spreadClass)) return PMMatrix();
-  InterfacePtr<IDocument> document =
-      InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
-  if (!document) return PMMatrix();
   const bool master = spreadClass == kMasterSpreadBoss;
-  const std::vector<UID>& list = master ? document->GetMasterSpreads() : document->GetSpreads();
-  const auto it = std::find(list.begin(), list.end(), spread.GetUID());
-  const double index = it == list.end() ? 0 : static_cast<double>(it - list.begin());
+  std::int32_t index = -1;
+  const UIDRef root(database, database->GetRootUID());
+  if (master) {
+    if (InterfacePtr<IMasterSpreadList> list = InstantiateUID<IMasterSpreadList>(root))
+      index = list->GetMasterSpreadIndex(spread.GetUID());
+  } else if (InterfacePtr<ISpreadList> list = InstantiateUID<ISpreadList>(root)) {
+    index = list->GetSpreadIndex(spread.GetUID());
+  }
   return PMMatrix::Translation(master ? kMasterSpreadPasteboardX : 0,
-                               index * kSpreadPasteboardStride);
+                               std::max(index, 0) * kSpreadPasteboardStride);
 }
 
 PMMatrix GetInnerToSpreadMatrix(const UIDRef& item) {
@@ -424,47 +589,28 @@ PMMatrix GetInnerToPasteboardMatrix(const UIDRef& item) {
   return toSpread.Concat(GetSpreadToPasteboardMatrix(UIDRef(item.GetDataBase(), spread)));
 }
 
-std::vector<UID> GetDocumentPages(const IDocument* document) {
-  std::vector<UID> pages;
-  if (!document) return pages;
-  IDataBase* database = document->GetDocumentDataBase();
-  for (UID spread : document->GetSpreads()) {
-    InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(UIDRef(database, spread));
-    if (!spreadData) continue;
-    const auto& list = spreadData->GetPages();
-    pages.insert(pages.end(), list.begin(), list.end());
-  }
-  return pages;
-}
-
 UID GetOwnerPageUID(const UIDRef& item) {
   IDataBase* database = item.GetDataBase();
-  if (!database || !host::IsPageItemClass(ClassOf(item))) return kInvalidUID;
+  if (!database || !IsPageItemClass(ClassOf(item))) return kInvalidUID;
   const UID spread = GetSpreadUID(item);
   if (spread == kInvalidUID) return kInvalidUID;
   InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(UIDRef(database, spread));
   if (!spreadData) return kInvalidUID;
 
-  PMPoint centre;
-  if (InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(item)) {
-    const PMRect box = GetInnerToSpreadMatrix(item).Transform(geometry->GetInnerBounds());
-    centre = PMPoint((box.Left() + box.Right()) / 2, (box.Top() + box.Bottom()) / 2);
-  }
-  UID nearest = kInvalidUID;
+  const PMRect box = host::SpreadBox(item, true);
+  const PMPoint centre = box.Centre();
+  UID nearest = spread;
   double nearestDistance = 0;
   for (UID page : spreadData->GetPages()) {
-    const UIDRef pageRef(database, page);
-    InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(pageRef);
-    InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(pageRef);
-    if (!geometry || !transform) continue;
-    const PMRect box = transform->GetInnerToParentMatrix().Transform(geometry->GetInnerBounds());
-    if (box.Contains(centre)) return page;
-    const double dx = std::max(
-        {box.Left().Value() - centre.X().Value(), 0.0, centre.X().Value() - box.Right().Value()});
-    const double dy = std::max(
-        {box.Top().Value() - centre.Y().Value(), 0.0, centre.Y().Value() - box.Bottom().Value()});
+    const PMRect pageBox = host::SpreadBox(UIDRef(database, page), false);
+    if (pageBox.Contains(centre)) return page;
+    if (!pageBox.Touches(box)) continue;
+    const double dx = std::max({pageBox.Left().Value() - centre.X().Value(), 0.0,
+                                centre.X().Value() - pageBox.Right().Value()});
+    const double dy = std::max({pageBox.Top().Value() - centre.Y().Value(), 0.0,
+                                centre.Y().Value() - pageBox.Bottom().Value()});
     const double distance = dx * dx + dy * dy;
-    if (nearest == kInvalidUID || distance < nearestDistance) {
+    if (nearest == spread || distance < nearestDistance) {
       nearest = page;
       nearestDistance = distance;
     }
@@ -500,11 +646,9 @@ UIDList GetAllPageItems(const IDocument* document) {
   if (!document) return UIDList();
   IDataBase* database = document->GetDocumentDataBase();
   UIDList items(database);
-  std::vector<UID> spreads = document->GetSpreads();
-  for (UID master : document->GetMasterSpreads()) spreads.push_back(master);
-  for (UID spread : spreads) {
+  for (UID spread : host::AllSpreads(document)) {
     WalkItem(UIDRef(database, spread), [&items](const UIDRef& ref) {
-      if (host::IsPageItemClass(ClassOf(ref))) items.Append(ref.GetUID());
+      if (IsPageItemClass(ClassOf(ref))) items.Append(ref.GetUID());
     });
   }
   return items;

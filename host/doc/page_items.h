@@ -1,7 +1,8 @@
 // The page-item tree of a document:
 //
 //   document -> spreads and master spreads -> spread layers (one per document layer, in the
-//   document's layer order) -> page items (frames, groups) -> their children
+//   document's layer order) -> page items (frames, groups) -> their children (a frame's
+//   content, a group's members)
 //
 // Pages are items of their spread: the spread's ISpread lists them and a page's parent is
 // its spread, while the spread's hierarchy children are its spread layers. Every spread,
@@ -53,11 +54,20 @@ class IHierarchy : public IPMUnknown {
   virtual void RemoveChild(UID child) = 0;
 };
 
+// An item's bounds in its inner coordinates, of two kinds: the stroke box (the path box
+// grown by half the item's stroke weight on each side; the stroke weight of its graphic
+// attributes, 0 without them) and the path box. Under a matrix, a box is the bounding box
+// of its transformed corners.
 class IGeometry : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IGEOMETRY;
-  virtual PMRect GetInnerBounds() const = 0;
-  virtual void SetInnerBounds(const PMRect& bounds) = 0;
+  virtual PMRect GetStrokeBoundingBox() const = 0;
+  virtual PMRect GetStrokeBoundingBox(const PMMatrix& innerTo) const = 0;
+  virtual PMRect GetPathBoundingBox() const = 0;
+  virtual PMRect GetPathBoundingBox(const PMMatrix& innerTo) const = 0;
+  // The path box becomes the bounds given in the space the matrix takes inner coordinates
+  // to (the box of their image back in inner coordinates, when the matrix turns them).
+  virtual void SetPathBoundingBox(const PMRect& bounds, const PMMatrix& innerTo = PMMatrix()) = 0;
 };
 
 class ITransform : public IPMUnknown {
@@ -65,11 +75,32 @@ class ITransform : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ITRANSFORM;
   virtual PMMatrix GetInnerToParentMatrix() const = 0;
   virtual void SetInnerToParentMatrix(const PMMatrix& matrix) = 0;
+  // The angle the matrix turns by, in degrees in (-180, 180], counter-clockwise positive
+  // as seen on the page.
+  virtual PMReal GetRotationAngle() const = 0;
+  // Moves the item in its parent's coordinates so that the left top of its path box there
+  // lies at the point.
+  virtual void MoveTo(const PMPoint& point) = 0;
 };
 
 class ISpread : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ISPREAD;
+  virtual std::int32_t GetNumPages() const = 0;
+  // kInvalidUID out of range.
+  virtual UID GetNthPageUID(std::int32_t index) const = 0;
+  // The page's geometry with a reference added; null out of range.
+  virtual IGeometry* QueryNthPage(std::int32_t index) const = 0;
+  // The page's index in this spread; -1 for what is none of its pages.
+  virtual std::int32_t GetPageIndex(UID page) const = 0;
+  // Replaces the list's content with the items that lie on the page of the index (the
+  // layout utility's owner page, IID_ILAYOUTUTILS): layer by layer in the document's layer
+  // order, back to front within a layer. With includePage the page comes first; with
+  // includePasteboard the items on no page of the spread follow; topLevelOnly lists only
+  // the items directly on a spread layer, else each is followed by everything below it. An
+  // index out of range gives an empty list.
+  virtual void GetItemsOnPage(std::int32_t pageIndex, UIDList* items, bool includePage = false,
+                              bool includePasteboard = false, bool topLevelOnly = true) const = 0;
   virtual const std::vector<UID>& GetPages() const = 0;
   virtual void AddPage(UID page) = 0;
 };
@@ -96,7 +127,34 @@ class ISpreadLayer : public IPMUnknown {
   virtual void SetDocumentLayerUID(UID layer) = 0;
 };
 
+// The item's path box as four corners, moved to pasteboard coordinates; nothing for a
+// null geometry or one that no database holds.
+void TransformInnerPolyToPasteboard(const IGeometry* geometry, PMPolygon4* polygon);
+
+namespace host {
+
+// Which classes the page-item tree takes under which: spread layers and groups hold frames
+// and groups, frames hold their content item, and anchored objects in text hold frames and
+// groups. An area above the documents adds the classes it puts in the tree (the text area:
+// a text frame's content) with a registrar at namespace scope.
+struct PageItemParentRegistrar {
+  PageItemParentRegistrar(ClassID parent, ClassID child);
+};
+
+// Grows with every change of a spread's pages or of the document's spread list, undo and
+// loading included, so that what is worked out from them can be kept until it does.
+std::uint64_t LayoutGeneration();
+void NoteLayoutChange();
+
+}  // namespace host
+
 namespace PageItemUtils {
+
+// --- the tree -------------------------------------------------------------------------------
+// Whether the tree takes an object of the child class under one of the parent class.
+bool CanHoldChild(ClassID parent, ClassID child);
+// Whether objects of the class are page items: what the tree takes below spread layers.
+bool IsPageItemClass(ClassID itemClass);
 
 // --- building -----------------------------------------------------------------------------
 // Each answers the new UID, or kInvalidUID when the parent is not of the right kind.
@@ -104,12 +162,13 @@ namespace PageItemUtils {
 // A new document layer, with its spread layer on every spread and master spread.
 UID NewDocumentLayer(IDocument* document, const PMString& name);
 // A new spread (or master spread) at the end, with one spread layer per document layer and
-// no pages.
+// no pages. A new master spread is named after its place in the list: "A-Master",
+// "B-Master" and so on.
 UID NewSpread(IDocument* document, bool master);
 // A new page of the size at the right of the spread's last page.
 UID NewPage(const UIDRef& spread, PMReal width, PMReal height, UID masterSpread = kInvalidUID);
-// A new page item of the class (kSplineItemBoss, kGroupItemBoss) as the last child of a
-// spread layer or a group, with its inner bounds and inner-to-parent matrix.
+// A new page item of the class as the last child of a parent that can hold it, with its
+// path box and inner-to-parent matrix.
 UID NewPageItem(const UIDRef& parent, ClassID itemClass, const PMRect& innerBounds,
                 const PMMatrix& innerToParent = PMMatrix());
 
@@ -125,13 +184,11 @@ PMMatrix GetSpreadToPasteboardMatrix(const UIDRef& spread);
 // From the item's inner coordinates to its spread's, and to the pasteboard.
 PMMatrix GetInnerToSpreadMatrix(const UIDRef& item);
 PMMatrix GetInnerToPasteboardMatrix(const UIDRef& item);
-// The document's pages in order: the pages of its spreads, spread by spread (master pages
-// are not in it).
-std::vector<UID> GetDocumentPages(const IDocument* document);
-// The page a page item lies on: of the pages of its spread, the one whose box holds the
-// centre of the item's box, else the one nearest to that centre (the first of equally near
-// ones), so that an item on the pasteboard belongs to the page beside it. kInvalidUID for
-// what is no page item, an item on no spread or on a spread without pages.
+// The page a page item lies on, as the layout utility answers it: of the pages of its
+// spread, the one that holds the centre of the item's stroke box in spread coordinates,
+// else the one nearest to that centre among those the box touches (the first of equally
+// near ones); an item that touches no page lies on the pasteboard and gets its spread's
+// UID. kInvalidUID for what is no page item and for an item on no spread.
 UID GetOwnerPageUID(const UIDRef& item);
 // Whether the page lies on a master spread.
 bool IsMasterPage(const UIDRef& page);

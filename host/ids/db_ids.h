@@ -1,5 +1,5 @@
 // The numbers of the host's databases and commands: the session workspace, the command
-// interfaces and the host's generic command data. The two data interfaces carry the numbers
+// interfaces and the host's generic command data. The three data interfaces carry the numbers
 // the plug-in's commands use; the rest are this host's own, from the band 0x00FF0D00.
 #pragma once
 
@@ -17,12 +17,12 @@ inline constexpr InterfaceID IID_ICOMMAND{0x00FF0D01};
 inline constexpr InterfaceID IID_ICOMMANDSEQUENCE{0x00FF0D02};
 // A command interceptor: installed with the command processor, it sees each command first.
 inline constexpr InterfaceID IID_ICOMMANDINTERCEPTOR{0x00FF0D04};
+// Command data: a 32-bit integer.
+inline constexpr InterfaceID IID_IINTDATA{0x1002};
 // Command data: a 16-bit boolean.
 inline constexpr InterfaceID IID_IBOOLDATA{0x1003};
 // Command data: a reference to a persistent object (UIDRef).
 inline constexpr InterfaceID IID_IUIDDATA{0x1004};
-// Command data: a 32-bit integer.
-inline constexpr InterfaceID IID_IINTDATA{0x00FF0D05};
 
 inline constexpr ImplementationID kCommandSequenceImpl{0x00FF0D02};
 inline constexpr ImplementationID kBoolDataImpl{0x00FF0D03};

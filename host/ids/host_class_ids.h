@@ -9,8 +9,12 @@ inline constexpr PluginID kHostPluginID{0x00FF0000};
 
 // The session: registry, memory service and the other session-wide services.
 inline constexpr ClassID kSessionBoss{0x00FF0001};
+
+// The utilities object: the host's stateless utility interfaces (Utils<T>) are its
+// interfaces, each area adding its own.
+inline constexpr ClassID kUtilsBoss{0x00FF0002};
 // The session's one active context. Plug-ins add interfaces of their own to it.
-inline constexpr ClassID kActiveContextBoss{0x00FF0002};
+inline constexpr ClassID kActiveContextBoss{0x00FF0003};
 
 inline constexpr ImplementationID kSessionImpl{0x00FF0001};
 inline constexpr ImplementationID kImplementationRegistryImpl{0x00FF0002};

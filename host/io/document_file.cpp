@@ -12,6 +12,8 @@
 #include "host/db/persist.h"
 #include "host/doc/document.h"
 #include "host/doc/document_file.h"
+#include "host/doc/frames.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
 #include "host/ids/text_ids.h"
@@ -234,16 +236,19 @@ class Reader {
   // with the children, so that every walk over it ends.
   bool CheckTree(UID root, const std::vector<UID>& anchored) {
     InterfacePtr<IDocument> document = Get<IDocument>(root);
+    InterfacePtr<ISpreadList> spreadList = Get<ISpreadList>(root);
+    InterfacePtr<IMasterSpreadList> masterList = Get<IMasterSpreadList>(root);
     if (ClassOf(document->GetDocWorkSpace().GetUID()) != kDocWorkspaceBoss)
       return FailAt(root, "its workspace is missing");
-    if (!CheckList(root, document->GetSpreads(), kSpreadBoss, "\"spreads\"") ||
-        !CheckList(root, document->GetMasterSpreads(), kMasterSpreadBoss, "\"masterSpreads\"") ||
-        !CheckList(root, document->GetLayers(), kDocumentLayerBoss, "\"layers\""))
+    if (!CheckList(root, spreadList->GetSpreads(), kSpreadBoss, "\"spreads\"") ||
+        !CheckList(root, masterList->GetMasterSpreads(), kMasterSpreadBoss, "\"masterSpreads\"") ||
+        !CheckList(root, document->GetLayers(), kDocumentLayerBoss, "\"layers\"") ||
+        !CheckMasters(masterList->GetMasterSpreads()) ||
+        !CheckSwatches(document->GetDocWorkSpace()))
       return false;
 
     std::set<UID> reached;
-    std::vector<UID> spreads = document->GetSpreads();
-    for (UID master : document->GetMasterSpreads()) spreads.push_back(master);
+    std::vector<UID> spreads = AllSpreads(document.get());
     for (UID spread : spreads) {
       if (!CheckSpread(spread, reached)) return false;
     }
@@ -261,6 +266,7 @@ class Reader {
           if (!CheckChild(uid, child)) return false;
           stack.push_back(child);
         }
+        if (!CheckFrameContent(uid, hierarchy->GetChildren())) return false;
       }
     }
     for (UID uid : db_.GetUIDs()) {
@@ -286,15 +292,51 @@ class Reader {
     return true;
   }
 
+  // A master is based on another master spread, and never on itself, directly or not.
+  bool CheckMasters(const std::vector<UID>& masters) {
+    for (UID master : masters) {
+      std::set<UID> chain{master};
+      for (UID base = Get<IMasterSpread>(master)->GetBaseMasterUID(); base != kInvalidUID;
+           base = Get<IMasterSpread>(base)->GetBaseMasterUID()) {
+        if (ClassOf(base) != kMasterSpreadBoss)
+          return FailAt(master, "its base is no master spread");
+        if (!chain.insert(base).second) return FailAt(master, "is based on itself");
+      }
+    }
+    return true;
+  }
+
+  bool CheckSwatches(const UIDRef& workspace) {
+    InterfacePtr<ISwatchList> swatches = InstantiateUID<ISwatchList>(workspace);
+    if (!CheckList(workspace.GetUID(), swatches->GetSwatches(), kSwatchBoss, "\"swatches\""))
+      return false;
+    for (UID uid : db_.GetUIDs()) {
+      InterfacePtr<IGraphicAttributes> attributes = Get<IGraphicAttributes>(uid);
+      if (!attributes) continue;
+      for (UID swatch : {attributes->Get().fillColor, attributes->Get().strokeColor}) {
+        if (swatch != kInvalidUID && ClassOf(swatch) != kSwatchBoss)
+          return FailAt(uid, "its colour is no swatch");
+      }
+    }
+    return true;
+  }
+
+  // A frame's text content is one of its children.
+  bool CheckFrameContent(UID frame, const std::vector<UID>& children) {
+    InterfacePtr<IGraphicFrameData> data = Get<IGraphicFrameData>(frame);
+    const UID content = data ? data->GetContentUID() : kInvalidUID;
+    if (content != kInvalidUID &&
+        std::find(children.begin(), children.end(), content) == children.end())
+      return FailAt(frame, "its content is not one of its children");
+    return true;
+  }
+
   bool CheckChild(UID parent, UID child) {
     const ClassID parentClass = ClassOf(parent);
     const ClassID childClass = ClassOf(child);
-    const bool pageItem = childClass == kSplineItemBoss || childClass == kGroupItemBoss;
     const bool fits = parentClass == kSpreadBoss || parentClass == kMasterSpreadBoss
                           ? childClass == kSpreadLayerBoss
-                          : (parentClass == kSpreadLayerBoss || parentClass == kGroupItemBoss ||
-                             parentClass == kAnchoredObjectBoss) &&
-                                pageItem;
+                          : PageItemUtils::CanHoldChild(parentClass, childClass);
     if (childClass == kInvalidClass)
       return FailAt(parent, "names a child " + UIDText(child) + " that does not exist");
     if (!fits) return FailAt(parent, "has a child " + UIDText(child) + " of the wrong kind");

@@ -6,16 +6,17 @@
 //     "format": "vtd-document",
 //     "version": 1,
 //     "root": 1,
-//     "document": {"settings": {...}, "workspace": 2, "spreads": [...], "masterSpreads": [...],
-//                  "layers": [...]},
+//     "document": {"settings": {...}, "workspace": 2, "layers": [...]},
 //     "objects": [
-//       {"uid": 1, "class": "0xFF0E01", "model": {...}, "data": {...}},
+//       {"uid": 1, "class": "0xFF0E01", "model": {"0x501": {"spreads": [...]}, ...},
+//        "data": {...}},
 //       ...
 //     ]
 //   }
 //
 // "document" is the root document's own data: its settings and its references. "objects" is
-// the UID table, every object of the database with its class; "model" holds the readable
+// the UID table, every object of the database with its class (the document's spread and
+// master-spread lists are among its models); "model" holds the readable
 // form of each host model implementation by interface ID (data stores keep their blobs in
 // hexadecimal, byte for byte), "data" the bytes that each plug-in implementation's
 // ReadWrite writes, in hexadecimal.
@@ -26,7 +27,9 @@
 //
 // Reading checks everything before anything is used: a file that is not such JSON, of
 // another version, with an unknown class or interface, a reference to a missing object, a
-// damaged page-item tree, text whose threads, tables, anchored items and styles do not
+// damaged page-item tree (a frame's content that is none of its children included), masters
+// based on themselves or on what is no master, colours that are no swatches, text whose
+// threads, tables, anchored items and styles do not
 // hold together, or a plug-in attribute whose stream its plug-in cannot read fails with a
 // one-line reason, and nothing changes.
 #pragma once

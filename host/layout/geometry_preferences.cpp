@@ -4,7 +4,7 @@
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
-#include "host/session/utils.h"
+#include "host/session/session_preferences.h"
 
 namespace host {
 namespace {

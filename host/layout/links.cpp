@@ -168,7 +168,7 @@ HOST_REGISTER_IMPLEMENTATION(LinkFacadeImpl, kLinkFacadeImpl);
 void DefineLinkClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kLinkBoss, kInvalidClass, "kLinkBoss", {{IID_ILINK, kLinkImpl}}});
   classes.AddIn(kDocBoss, {IID_ILINKMANAGER, kLinkManagerImpl});
-  classes.AddIn(kSessionBoss, {IID_ILINKFACADE, kLinkFacadeImpl});
+  classes.AddIn(kUtilsBoss, {IID_ILINKFACADE, kLinkFacadeImpl});
 }
 HOST_DEFINE_CLASSES(DefineLinkClasses);
 

@@ -90,7 +90,7 @@ HOST_REGISTER_IMPLEMENTATION(SelectionUtilsImpl, kSelectionUtilsImpl);
 
 void DefineSelectionClasses(ClassTable& classes) {
   classes.AddIn(kDocBoss, {IID_ISELECTIONMANAGER, kSelectionManagerImpl});
-  classes.AddIn(kSessionBoss, {IID_ISELECTIONUTILS, kSelectionUtilsImpl});
+  classes.AddIn(kUtilsBoss, {IID_ISELECTIONUTILS, kSelectionUtilsImpl});
 }
 HOST_DEFINE_CLASSES(DefineSelectionClasses);
 

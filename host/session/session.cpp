@@ -12,6 +12,7 @@
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
+#include "host/object/utils.h"
 #include "host/resources/string_tables.h"
 #include "host/script/script_manager.h"
 #include "host/session/active_context.h"
@@ -85,6 +86,8 @@ void DefineSessionClass(ClassTable& classes) {
                                   {IID_IIMPLEMENTATIONREGISTRY, kImplementationRegistryImpl},
                                   {IID_IMEMORYSERVICE, kMemoryServiceImpl},
                                   {IID_IAPPLICATION, kApplicationImpl}}});
+  // Its interfaces are the utilities each area adds.
+  classes.Define(ClassDefinition{kUtilsBoss, kInvalidClass, "kUtilsBoss", {}});
 }
 HOST_DEFINE_CLASSES(DefineSessionClass);
 
@@ -118,6 +121,9 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
   documents_ = std::make_unique<DocumentList>(*this);
   scripts_ = std::make_unique<ScriptManager>();
   sessionObject_ = static_cast<ISession*>(CreateObject(kSessionBoss, IID_ISESSION));
+  utilities_ = new HostObject(kUtilsBoss, &classes_, &registry_);
+  utilities_->AddRef();
+  SetUtilitiesObject(utilities_);
   activeContext_ =
       static_cast<IActiveContext*>(CreateObject(kActiveContextBoss, IID_IACTIVECONTEXT));
   SetStringTranslator(&TranslateFromSession);
@@ -139,6 +145,8 @@ Session::~Session() {
   activeContext_ = nullptr;
   if (sessionObject_) sessionObject_->Release();
   sessionObject_ = nullptr;
+  utilities_->Release();
+  SetUtilitiesObject(previous_ ? previous_->utilities_ : nullptr);
   plugIns_->UnloadAll();
   plugIns_.reset();
   commands_.reset();

@@ -1,7 +1,7 @@
 // The host session: the one application-wide object of the host process. It owns the class
 // table and the implementation registry, the session object that plug-ins query for their
-// services (GetExecutionContextSession), the memory service, the idle tasks, the string
-// tables, the alerts and the loaded plug-ins.
+// services (GetExecutionContextSession), the utilities object (Utils<T>), the memory
+// service, the idle tasks, the string tables, the alerts and the loaded plug-ins.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "host/object/implementation_registry.h"
 #include "host/object/ipm_unknown.h"
 
+class HostObject;
 class IActiveContext;
 class IWorkspace;
 
@@ -110,6 +111,7 @@ class Session {
   std::unique_ptr<DocumentList> documents_;
   std::unique_ptr<ScriptManager> scripts_;
   ISession* sessionObject_ = nullptr;
+  HostObject* utilities_ = nullptr;  // one reference held
   IActiveContext* activeContext_ = nullptr;
   Session* previous_ = nullptr;
 };

@@ -64,7 +64,13 @@ UIDRef DocumentBuilder::Workspace() const {
 }
 
 UIDRef DocumentBuilder::Spread(std::int32_t index) const {
-  return Ref(document_->GetSpreads().at(static_cast<std::size_t>(index)));
+  InterfacePtr<ISpreadList> spreads(document_, IID_ISPREADLIST);
+  return Ref(spreads->GetSpreads().at(static_cast<std::size_t>(index)));
+}
+
+UIDRef DocumentBuilder::MasterSpread(std::int32_t index) const {
+  InterfacePtr<IMasterSpreadList> masters(document_, IID_IMASTERSPREADLIST);
+  return Ref(masters->GetMasterSpreads().at(static_cast<std::size_t>(index)));
 }
 
 UIDRef DocumentBuilder::Page(std::int32_t spread, std::int32_t index) const {
@@ -97,6 +103,20 @@ UIDRef DocumentBuilder::AddFrameTo(const UIDRef& parent, const PMRect& bounds) {
 
 UIDRef DocumentBuilder::AddGroupTo(const UIDRef& parent, const PMRect& bounds) {
   return AddItem(parent, kGroupItemBoss, bounds);
+}
+
+UIDRef DocumentBuilder::AddContent(const UIDRef& frame, const PMRect& bounds) {
+  return AddItem(frame, kContentItemBoss, bounds);
+}
+
+UIDRef DocumentBuilder::AddMaster(std::int32_t pages, UID base) {
+  DatabaseTransaction transaction(database());
+  const UIDRef master = Ref(PageItemUtils::NewSpread(document_, true));
+  const DocumentSettings& settings = document_->GetSettings();
+  for (std::int32_t i = 0; i < pages; ++i)
+    PageItemUtils::NewPage(master, settings.pageWidth, settings.pageHeight);
+  InstantiateUID<IMasterSpread>(master)->SetBaseMasterUID(base);
+  return master;
 }
 
 void DocumentBuilder::SetDocSlug(const std::vector<SlugChunk>& chunks, InterfaceID store) {

@@ -68,6 +68,7 @@ class DocumentBuilder {
   UIDRef Ref(UID uid) const { return UIDRef(database(), uid); }
   UIDRef Workspace() const;
   UIDRef Spread(std::int32_t index = 0) const;
+  UIDRef MasterSpread(std::int32_t index = 0) const;
   UIDRef Page(std::int32_t spread = 0, std::int32_t index = 0) const;
   // The spread layer of the document layer on the spread.
   UIDRef SpreadLayer(std::int32_t spread = 0, std::int32_t layer = 0) const;
@@ -78,6 +79,11 @@ class DocumentBuilder {
   UIDRef AddGroup(const PMRect& bounds, std::int32_t spread = 0);
   UIDRef AddFrameTo(const UIDRef& parent, const PMRect& bounds);
   UIDRef AddGroupTo(const UIDRef& parent, const PMRect& bounds);
+  // A frame's content item (a graphic), as AddFrameTo places it.
+  UIDRef AddContent(const UIDRef& frame, const PMRect& bounds);
+  // A master spread at the end of the list with pages of the document's page size, based
+  // on the master given (none by default).
+  UIDRef AddMaster(std::int32_t pages = 1, UID base = kInvalidUID);
 
   // The store's blob becomes a valid blob of the chunks, or exactly the bytes given.
   void SetDocSlug(const std::vector<SlugChunk>& chunks,

@@ -38,7 +38,7 @@ UID FindAncestor(const UIDRef& item, Visit&& visit) {
 
 PMRect SplineBounds(const UIDRef& spline) {
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(spline);
-  return geometry ? geometry->GetInnerBounds() : PMRect();
+  return geometry ? geometry->GetPathBoundingBox() : PMRect();
 }
 
 // A new object of the class as the last child of the parent.

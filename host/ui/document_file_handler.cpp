@@ -76,7 +76,7 @@ void DefineDocumentUtilsClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kDocFileHandlerBoss",
                                  {{IID_IDOCFILEHANDLER, kDocFileHandlerImpl}}});
-  classes.AddIn(kSessionBoss, {IID_IDOCUMENTUTILS, kDocumentUtilsImpl});
+  classes.AddIn(kUtilsBoss, {IID_IDOCUMENTUTILS, kDocumentUtilsImpl});
 }
 HOST_DEFINE_CLASSES(DefineDocumentUtilsClasses);
 

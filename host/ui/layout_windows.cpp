@@ -56,8 +56,8 @@ class LayoutControlDataImpl : public CPMUnknown<ILayoutControlData> {
     IDataBase* database = GetDataBase();
     if (!database) return kInvalidUID;
     if (database->GetClass(page_) == kPageBoss) return page_;
-    const std::vector<UID> pages = PageItemUtils::GetDocumentPages(GetDocument());
-    return pages.empty() ? kInvalidUID : pages.front();
+    InterfacePtr<IPageList> pages(GetDocument(), IID_IPAGELIST);
+    return pages ? pages->GetNthPageUID(0) : kInvalidUID;
   }
   UIDRef GetPageRef() const override { return UIDRef(GetDataBase(), GetPage()); }
   UIDRef GetSpreadRef() const override {
@@ -443,8 +443,8 @@ void DefineLayoutWindowClasses(ClassTable& classes) {
                                  "kActiveContextBoss",
                                  {{IID_IACTIVECONTEXT, kActiveContextImpl}}});
   classes.AddIn(kDocBoss, {IID_IPRESENTATIONLIST, kPresentationListImpl});
-  classes.AddIn(kSessionBoss, {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl});
-  classes.AddIn(kSessionBoss, {IID_IWINDOWUTILS, kWindowUtilsImpl});
+  classes.AddIn(kUtilsBoss, {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl});
+  classes.AddIn(kUtilsBoss, {IID_IWINDOWUTILS, kWindowUtilsImpl});
   classes.AddIn(kSessionBoss, {IID_IVIEWMODELIST, kViewModeListImpl});
 }
 HOST_DEFINE_CLASSES(DefineLayoutWindowClasses);

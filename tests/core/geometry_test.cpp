@@ -59,7 +59,7 @@ TEST_F(GeometryTest, BoundsFollowScalingRotationGroupsAndTheSpreadsPlaceOnThePas
 
   // A quarter turn counter-clockwise lays 10 x 20 on its side above the origin.
   const UIDRef turned =
-      AddItem(PMRect(0, 0, 10, 20), PMMatrix::Rotation(90).Concat(PMMatrix::Translation(100, 100)));
+      AddItem(PMRect(0, 0, 10, 20), PMMatrix().Rotate(90).Concat(PMMatrix::Translation(100, 100)));
   GetItemBoundsInParent(&box, turned);
   ExpectRect(box, 100, 90, 120, 100);
 
@@ -158,9 +158,9 @@ TEST_F(GeometryTest, RotationIsAnsweredTheOtherWayRound) {
     double angle;
   };
   for (const Case& c :
-       {Case{PMMatrix::Rotation(30), 330}, Case{PMMatrix(), 0}, Case{PMMatrix::Rotation(-30), -30},
-        Case{PMMatrix::Scaling(2, 3).Concat(PMMatrix::Rotation(30)), 330},
-        Case{PMMatrix::Rotation(0.5e-8), 0}}) {
+       {Case{PMMatrix().Rotate(30), 330}, Case{PMMatrix(), 0}, Case{PMMatrix().Rotate(-30), -30},
+        Case{PMMatrix::Scaling(2, 3).Concat(PMMatrix().Rotate(30)), 330},
+        Case{PMMatrix().Rotate(0.5e-8), 0}}) {
     const UIDRef item = AddItem(PMRect(0, 0, 10, 10), c.matrix);
     double angle = -1;
     GetItemRotation(&angle, item);
@@ -261,9 +261,9 @@ TEST_F(GeometryTest, ItemsBelongToThePageUnderThemAndToTheirTopLevelOwner) {
   GetItemPageUID(&page, frame);
   EXPECT_EQ(page, doc_.Page(1, 1).GetUID());
 
-  // Off the page on the pasteboard: the page beside it.
+  // Touching no page: what the page utility gives, the spread's UID.
   GetItemPageUID(&page, doc_.AddFrame(PMRect(-300, 10, -200, 20), 1));
-  EXPECT_EQ(page, doc_.Page(1, 0).GetUID());
+  EXPECT_EQ(page, doc_.Spread(1).GetUID());
 
   UIDRef owner;
   GetItemOwnerRef(&owner, frame);
@@ -273,6 +273,22 @@ TEST_F(GeometryTest, ItemsBelongToThePageUnderThemAndToTheirTopLevelOwner) {
 
   EXPECT_TRUE(IsSplineItem(frame));
   EXPECT_FALSE(IsSplineItem(outer));
+}
+
+TEST_F(GeometryTest, AnItemTouchingNoPageHasNoPageBoxOverhangOrPageSpace) {
+  const UIDRef item = doc_.AddFrame(PMRect(-300, 10, -200, 20), 1);
+  PMRect box(1, 2, 3, 4);
+  GetItemBoundsInPage(&box, item);
+  ExpectRect(box, 0, 0, 0, 0);
+  GetItemOverhangBeyondPage(&box, item);
+  ExpectRect(box, 0, 0, 0, 0);
+  GetItemOverhangBeyondInset(&box, item);
+  ExpectRect(box, 0, 0, 0, 0);
+  PMRect rect(5, 5, 10, 20), copy;
+  EXPECT_EQ(TransformItemRect(2, item, &rect, &copy, nullptr, nullptr, nullptr, nullptr), 1);
+  ExpectRect(rect, 5, 5, 10, 20);
+  // Its side of the pasteboard is still known.
+  EXPECT_EQ(GetPasteboardSideKey(item, nullptr), 1);
 }
 
 TEST_F(GeometryTest, PasteboardSideKeyNamesTheSideAndThePageBesideIt) {

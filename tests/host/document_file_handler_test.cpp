@@ -5,8 +5,8 @@
 #include "host/command/command_processor.h"
 #include "host/db/database.h"
 #include "host/object/host_object.h"
+#include "host/object/utils.h"
 #include "host/session/session.h"
-#include "host/session/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
@@ -34,7 +34,7 @@ TEST_F(DocumentFileHandlerTest, OnlyAnOpenDocumentHasAHandler) {
   EXPECT_TRUE(Handler(doc_.Root()));
   EXPECT_FALSE(Handler(doc_.Workspace()));
   EXPECT_FALSE(Handler(UIDRef()));
-  HostObject::Of(GetExecutionContextSession())->SetInterfaceAbsent(IID_IDOCUMENTUTILS, true);
+  host::SetUtilityAbsent(IID_IDOCUMENTUTILS, true);
   EXPECT_FALSE(Utils<IDocumentUtils>());
 }
 

@@ -8,8 +8,8 @@
 #include "host/doc/document_list.h"
 #include "host/io/document_file.h"
 #include "host/object/host_object.h"
+#include "host/object/utils.h"
 #include "host/session/session.h"
-#include "host/session/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 

@@ -5,7 +5,7 @@
 #include "host/db/workspace.h"
 #include "host/object/host_object.h"
 #include "host/session/session.h"
-#include "host/session/utils.h"
+#include "host/session/session_preferences.h"
 #include "host/testing/test_session.h"
 
 namespace {

@@ -84,7 +84,7 @@ class IoDocumentFileTest : public ::testing::Test {
     const UIDRef group = doc.AddGroup(PMRect(36, 200, 336, 400), 1);
     const UIDRef inner = doc.AddFrameTo(group, PMRect(0.1, 0.2, 100.3, 50.7));
     InstantiateUID<ITransform>(inner)->SetInnerToParentMatrix(
-        PMMatrix::Rotation(33).Concat(PMMatrix::Translation(1.0 / 3, 2.0 / 7)));
+        PMMatrix().Rotate(33).Concat(PMMatrix::Translation(1.0 / 3, 2.0 / 7)));
     doc.SetDocSlug({{SlugTag("ZRKs"), Bytes(620, 7)}, {SlugTag("ZRKg"), {'d', 'd', 'f'}}});
     doc.SetDocSlug({{SlugTag("ZRKs"), Bytes(620, 1)}}, IID_IEARLIERDOCSLUGDATA);
     doc.SetDocSlugBytes({0, 0, 0, 9, 0}, IID_IEARLIERPRICINGDOCSLUGDATA);  // damaged
@@ -177,7 +177,9 @@ TEST_F(IoDocumentFileTest, NewObjectsAfterOpeningTakeUIDsThatAreFree) {
   ASSERT_NE(opened, nullptr);
   const UIDRef layer(
       opened->GetDocumentDataBase(),
-      InstantiateUID<IHierarchy>(UIDRef(opened->GetDocumentDataBase(), opened->GetSpreads()[0]))
+      InstantiateUID<IHierarchy>(
+          UIDRef(opened->GetDocumentDataBase(),
+                 InterfacePtr<ISpreadList>(opened, IID_ISPREADLIST)->GetNthSpreadUID(0)))
           ->GetChildUID(0));
   const UIDList before = PageItemUtils::GetAllPageItems(opened);
   const UID added = PageItemUtils::NewPageItem(layer, kSplineItemBoss, PMRect(0, 0, 5, 5));
@@ -250,9 +252,7 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
          Object(f, 2)["model"]["0xC3902"]["dataTagsHilited"].SetInt(70000);
        }},
       {"bounds too short",
-       [](rapidjson::Document& f) {
-         OfClass(f, "0x6201")["model"]["0xFF0E04"]["bounds"].PopBack();
-       }},
+       [](rapidjson::Document& f) { OfClass(f, "0x6201")["model"]["0x16C8"]["bounds"].PopBack(); }},
       {"plug-in data not hex",
        [](rapidjson::Document& f) { OfClass(f, "0x6201")["data"]["0x7E5F01"].SetString("zz"); }},
       {"data bytes for a model interface",
@@ -261,7 +261,7 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
        }},
       {"a child that does not exist",
        [](rapidjson::Document& f) {
-         OfClass(f, "0xFF0E05")["model"]["0x2C04"]["children"].PushBack(999, f.GetAllocator());
+         OfClass(f, "0x301")["model"]["0x2C04"]["children"].PushBack(999, f.GetAllocator());
        }},
       {"a child whose parent is another",
        [](rapidjson::Document& f) {
@@ -281,16 +281,14 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
        [](rapidjson::Document& f) { OfClass(f, "0x401")["model"]["0x2C04"]["children"].Clear(); }},
       {"a spread listed twice",
        [](rapidjson::Document& f) {
-         const std::uint32_t spread = f["document"]["spreads"][0].GetUint();
-         f["document"]["spreads"].PushBack(spread, f.GetAllocator());
+         auto& spreads = Object(f, f["root"].GetUint())["model"]["0x501"]["spreads"];
+         spreads.PushBack(spreads[0].GetUint(), f.GetAllocator());
        }},
       {"a page on no spread",
-       [](rapidjson::Document& f) {
-         OfClass(f, "0xFF0E03")["model"]["0xFF0E06"]["pages"].Clear();
-       }},
+       [](rapidjson::Document& f) { OfClass(f, "0x501")["model"]["0x502"]["pages"].Clear(); }},
       {"a master that is no master",
        [](rapidjson::Document& f) {
-         OfClass(f, "0xFF0E07")["model"]["0xFF0E07"]["master"].SetUint(2);
+         OfClass(f, "0x50F")["model"]["0xFF0E07"]["master"].SetUint(2);
        }},
       {"the workspace missing",
        [](rapidjson::Document& f) { f["document"]["workspace"].SetUint(3); }},
@@ -314,7 +312,7 @@ TEST_F(IoDocumentFileTest, ADamagedFileOrOneOfAnotherVersionIsRejectedWithAReaso
 // number text given.
 std::string WithBoundsNumber(const std::string& valid, const std::string& number) {
   std::string text = Edited(valid, [](rapidjson::Document& f) {
-    OfClass(f, "0x6201")["model"]["0xFF0E04"]["bounds"][0].SetDouble(12345.678);
+    OfClass(f, "0x6201")["model"]["0x16C8"]["bounds"][0].SetDouble(12345.678);
   });
   text.replace(text.find("12345.678"), 9, number);
   return text;
@@ -364,7 +362,7 @@ TEST_F(IoDocumentFileTest, TheWholeTextIsReadItsNestingWithinALimitAndItsNumbers
     ASSERT_TRUE(host::WriteDocumentJson(*database, written, error)) << error;
     rapidjson::Document file;
     ASSERT_TRUE(host::ParseJsonText(written, file, reason)) << reason;
-    EXPECT_EQ(OfClass(file, "0x6201")["model"]["0xFF0E04"]["bounds"][0].GetDouble(), n.value);
+    EXPECT_EQ(OfClass(file, "0x6201")["model"]["0x16C8"]["bounds"][0].GetDouble(), n.value);
   }
 }
 
@@ -393,7 +391,7 @@ TEST_F(IoDocumentFileTest, ListsAndParentsThatDisagreeAreRefusedForThatReason) {
        "\"layers\" names one twice"},
       {"a page whose parent is not its spread",
        [](rapidjson::Document& f) {
-         OfClass(f, "0xFF0E07")["model"]["0x2C04"]["parent"].SetUint(f["root"].GetUint());
+         OfClass(f, "0x50F")["model"]["0x2C04"]["parent"].SetUint(f["root"].GetUint());
        },
        "its parent is not the spread that lists it"},
   };

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "host/base/file_utils.h"
+#include "host/db/database.h"
 #include "host/doc/document_list.h"
+#include "host/doc/frames.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/io/document_file.h"
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
@@ -86,14 +89,24 @@ std::string SampleText() {
   doc.SetDocSlug({{SlugTag("ZRKs"), DocSettings()}});
   const UIDRef title = doc.AddFrame(PMRect(54, 54, 558, 126));
   doc.SetItemSlug(title, {{SlugTag("ZRKp"), LinkBlob("SKU-1001")}});
+  GraphicAttributes outline;
+  outline.strokeColor = InstantiateUID<ISwatchList>(doc.Workspace())->FindSwatch("Black");
+  outline.strokeWeight = 1;
+  InstantiateUID<IGraphicAttributes>(title)->Set(outline);
   const UIDRef picture = doc.AddFrame(PMRect(54, 144, 306, 396));
   doc.SetItemSlug(picture,
                   {{SlugTag("ZRKp"), LinkBlob("SKU-1001")}, {SlugTag("zrkM"), LittleEndian({1})}});
+  ClipSettings clip;
+  clip.type = 1;
+  clip.threshold = 25;
+  InstantiateUID<IClipSettings>(doc.AddContent(picture, PMRect(0, 0, 252, 252)))->Set(clip);
   const UIDRef group = doc.AddGroup(PMRect(324, 144, 558, 396));
   const UIDRef left = doc.AddFrameTo(group, PMRect(0, 0, 117, 252));
   const UIDRef right = doc.AddFrameTo(group, PMRect(117, 0, 234, 252));
   doc.SetItemSlug(left, {{SlugTag("zrkK"), LittleEndian({0, 0})}});
   doc.SetItemSlug(right, {{SlugTag("zrkK"), LittleEndian({0, 1})}});
+  InstantiateUID<IItemLockData>(group)->SetLock(true);
+  doc.AddMaster(1, doc.MasterSpread().GetUID());
   const UIDRef price = doc.AddFrame(PMRect(54, 54, 306, 126), 1);
   doc.SetItemSlug(price, {{SlugTag("ZRKp"), LinkBlob("SKU-1002")}}, IID_IPAGEITEMDATASTORE,
                   "Tallivo");

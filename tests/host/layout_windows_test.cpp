@@ -10,9 +10,9 @@
 #include "host/ids/host_class_ids.h"
 #include "host/layout/selection.h"
 #include "host/object/host_object.h"
+#include "host/object/utils.h"
 #include "host/session/active_context.h"
 #include "host/session/session.h"
-#include "host/session/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "host/ui/dialog.h"
@@ -65,8 +65,7 @@ TEST_F(LayoutWindowsTest, AWindowBecomesTheFrontViewOfItsDocumentAtItsFirstPage)
   EXPECT_EQ(data->GetSpreadRef(), first.Spread(0));
   EXPECT_TRUE(data->SetPage(first.Page(1).GetUID()));
   EXPECT_EQ(data->GetSpreadRef(), first.Spread(1));
-  const UID master = first.document()->GetMasterSpreads().front();
-  const UID masterPage = InstantiateUID<ISpread>(first.Ref(master))->GetPages().front();
+  const UID masterPage = InstantiateUID<ISpread>(first.MasterSpread())->GetPages().front();
   EXPECT_TRUE(data->SetPage(masterPage));
   EXPECT_TRUE(PageItemUtils::IsMasterPage(data->GetPageRef()));
   // Only a page of its own document.
@@ -189,7 +188,7 @@ TEST_F(LayoutWindowsTest, WindowUtilitiesAnswerWhetherAnItemIsShownAndRedrawItsD
 TEST_F(LayoutWindowsTest, ViewModesAreNamedEntriesAppliedToADocumentByCommand) {
   DocumentBuilder doc(1);
   IPMUnknown* window = doc.OpenWindow();
-  Utils<IViewModeList> modes;
+  InterfacePtr<IViewModeList> modes(GetExecutionContextSession(), IID_IVIEWMODELIST);
   ASSERT_TRUE(modes);
   ASSERT_EQ(modes->CountEntries(doc.Root()), 4);
   const char* names[] = {"Normal", "Preview", "Bleed", "Slug"};
@@ -221,14 +220,12 @@ TEST_F(LayoutWindowsTest, ViewModesAreNamedEntriesAppliedToADocumentByCommand) {
 
 TEST_F(LayoutWindowsTest, UtilitiesAndTheActiveContextCanBeMissingOrExtended) {
   DocumentBuilder doc(1);
-  HostObject* sessionObject = HostObject::Of(GetExecutionContextSession());
-  for (InterfaceID utility : {IID_ILAYOUTUIUTILS, IID_IWINDOWUTILS, IID_IVIEWMODELIST}) {
-    sessionObject->SetInterfaceAbsent(utility, true);
-  }
+  host::SetUtilityAbsent(IID_ILAYOUTUIUTILS, true);
+  host::SetUtilityAbsent(IID_IWINDOWUTILS, true);
   EXPECT_FALSE(Utils<ILayoutUIUtils>());
   EXPECT_FALSE(Utils<IWindowUtils>());
-  EXPECT_FALSE(Utils<ILayoutUIUtils>());
-  EXPECT_FALSE(Utils<IViewModeList>());
+  HostObject::Of(GetExecutionContextSession())->SetInterfaceAbsent(IID_IVIEWMODELIST, true);
+  EXPECT_FALSE(InterfacePtr<IViewModeList>(GetExecutionContextSession(), IID_IVIEWMODELIST));
 
   // A plug-in adds interfaces of its own to the context's class.
   constexpr InterfaceID kRunNotice{0x7E5C01};

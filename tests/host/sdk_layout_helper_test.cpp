@@ -21,10 +21,14 @@ class SDKLayoutHelperTest : public ::testing::Test {
   // The pages of each spread, by count.
   std::vector<std::size_t> PagesPerSpread(const UIDRef& ref) {
     std::vector<std::size_t> counts;
-    for (UID spread : Document(ref)->GetSpreads())
+    for (UID spread : InterfacePtr<ISpreadList>(Document(ref), IID_ISPREADLIST)->GetSpreads())
       counts.push_back(
           InstantiateUID<ISpread>(UIDRef(ref.GetDataBase(), spread))->GetPages().size());
     return counts;
+  }
+
+  UID FirstSpread(const UIDRef& ref) {
+    return InterfacePtr<ISpreadList>(Document(ref), IID_ISPREADLIST)->GetNthSpreadUID(0);
   }
 
   host::testing::TestSession test_;
@@ -36,13 +40,12 @@ TEST_F(SDKLayoutHelperTest, DocumentsAreMadeWithTheirPagesSpreadByTheCountAsked)
   ASSERT_TRUE(doc.IsValid());
   EXPECT_EQ(Document(doc)->GetSettings().pageWidth, PMReal(300));
   EXPECT_EQ(PagesPerSpread(doc), (std::vector<std::size_t>{2, 2, 1}));
-  const std::vector<UID> pages = PageItemUtils::GetDocumentPages(Document(doc));
-  ASSERT_EQ(pages.size(), 5u);
+  InterfacePtr<IPageList> pages(Document(doc), IID_IPAGELIST);
+  ASSERT_EQ(pages->GetPageCount(), 5);
   // The second page of a spread stands at the right of the first.
-  EXPECT_EQ(helper_.PageToSpread(UIDRef(doc.GetDataBase(), pages[1]), PMRect(0, 0, 144, 144)),
-            PMRect(300, 0, 444, 144));
-  EXPECT_EQ(helper_.PageToSpread(UIDRef(doc.GetDataBase(), pages[2]), PMRect(0, 0, 144, 144)),
-            PMRect(0, 0, 144, 144));
+  auto page = [&](std::int32_t n) { return UIDRef(doc.GetDataBase(), pages->GetNthPageUID(n)); };
+  EXPECT_EQ(helper_.PageToSpread(page(1), PMRect(0, 0, 144, 144)), PMRect(300, 0, 444, 144));
+  EXPECT_EQ(helper_.PageToSpread(page(2), PMRect(0, 0, 144, 144)), PMRect(0, 0, 144, 144));
   EXPECT_EQ(GetFrontDocument(), Document(doc).get());
   EXPECT_FALSE(doc.GetDataBase()->CanUndo());
   EXPECT_FALSE(doc.GetDataBase()->IsModified());
@@ -79,9 +82,8 @@ TEST_F(SDKLayoutHelperTest, ClosingSavesFirstWhenAskedAndStopsOnAFailedSaveWhenI
   const IDFile file = IDFile::FromUtf8("C:\\close.indd");
   const UIDRef doc = helper_.CreateDocument();
   ASSERT_EQ(helper_.SaveDocumentAs(doc, file), kSuccess);
-  PageItemUtils::NewPageItem(
-      helper_.GetSpreadLayerRef(UIDRef(doc.GetDataBase(), Document(doc)->GetSpreads().front())),
-      kSplineItemBoss, PMRect(0, 0, 10, 10));
+  PageItemUtils::NewPageItem(helper_.GetSpreadLayerRef(UIDRef(doc.GetDataBase(), FirstSpread(doc))),
+                             kSplineItemBoss, PMRect(0, 0, 10, 10));
   const std::uint32_t before = platform::ModificationTime("C:\\close.indd").value();
 
   // A save that fails keeps the document open when the close may be cancelled.
@@ -100,8 +102,8 @@ TEST_F(SDKLayoutHelperTest, ClosingSavesFirstWhenAskedAndStopsOnAFailedSaveWhenI
   const UIDRef other = helper_.OpenDocument(file);
   ASSERT_TRUE(other.IsValid());
   PageItemUtils::NewPageItem(
-      helper_.GetSpreadLayerRef(UIDRef(other.GetDataBase(), Document(other)->GetSpreads().front())),
-      kSplineItemBoss, PMRect(0, 0, 10, 10));
+      helper_.GetSpreadLayerRef(UIDRef(other.GetDataBase(), FirstSpread(other))), kSplineItemBoss,
+      PMRect(0, 0, 10, 10));
   ASSERT_TRUE(platform::SetModificationTime("C:\\close.indd", 5));
   ASSERT_EQ(helper_.CloseDocument(other, false, kFullUI, true), kSuccess);
   EXPECT_EQ(platform::ModificationTime("C:\\close.indd").value(), 5u);
@@ -119,7 +121,7 @@ TEST_F(SDKLayoutHelperTest, FramesAreMadeOnASpreadsLayerAtTheirBoundsInTheParent
   const UIDRef frame = helper_.CreateRectangleFrame(layer, PMRect(10, 20, 110, 70));
   ASSERT_TRUE(frame.IsValid());
   EXPECT_EQ(doc.database()->GetClass(frame.GetUID()), kSplineItemBoss);
-  EXPECT_EQ(InstantiateUID<IGeometry>(frame)->GetInnerBounds(), PMRect(0, 0, 100, 50));
+  EXPECT_EQ(InstantiateUID<IGeometry>(frame)->GetPathBoundingBox(), PMRect(0, 0, 100, 50));
   EXPECT_EQ(InstantiateUID<ITransform>(frame)->GetInnerToParentMatrix(),
             PMMatrix::Translation(10, 20));
   EXPECT_FALSE(helper_.CreateRectangleFrame(spread, PMRect(0, 0, 1, 1)).IsValid());

@@ -4,9 +4,9 @@
 
 #include "host/doc/document_list.h"
 #include "host/object/host_object.h"
+#include "host/object/utils.h"
 #include "host/session/active_context.h"
 #include "host/session/session.h"
-#include "host/session/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 
@@ -41,7 +41,7 @@ TEST_F(SelectionTest, EachDocumentHasAnEmptyManagerAndTheUtilityAnswersTheFrontO
   EXPECT_EQ(ofFirst->GetSelectionKind(), SelectionKind::kNothing);
   EXPECT_TRUE(ofFirst->GetPageItems().IsEmpty());
 
-  HostObject::Of(GetExecutionContextSession())->SetInterfaceAbsent(IID_ISELECTIONUTILS, true);
+  host::SetUtilityAbsent(IID_ISELECTIONUTILS, true);
   EXPECT_FALSE(Utils<ISelectionUtils>());
 }
 

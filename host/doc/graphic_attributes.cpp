@@ -1,0 +1,307 @@
+#include "host/doc/graphic_attributes.h"
+
+#include "host/command/cmd_utils.h"
+#include "host/command/command.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/model_persist.h"
+#include "host/object/host_object.h"
+#include "host/object/host_registration.h"
+#include "host/object/utils.h"
+
+namespace host {
+namespace {
+
+class GraphicAttributesImpl : public ModelPersist<IGraphicAttributes, GraphicAttributes> {
+ public:
+  explicit GraphicAttributesImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+
+  const GraphicAttributes& Get() const override { return state_; }
+  void Set(const GraphicAttributes& attributes) override {
+    Modify([&attributes](GraphicAttributes& state) { state = attributes; });
+  }
+  bool ApplyAttribute(const IPMUnknown* attribute) override {
+    InterfacePtr<IGraphicAttribute> value(attribute, IID_IGRAPHICATTRIBUTE);
+    if (!value) return false;
+    GraphicAttributes next = state_;
+    const ClassID kind = ::GetClass(attribute);
+    if (kind == kFillColorAttrBoss) {
+      next.fillColor = value->GetSwatch();
+    } else if (kind == kFillTintAttrBoss) {
+      next.fillTint = value->GetNumber();
+    } else if (kind == kStrokeColorAttrBoss) {
+      next.strokeColor = value->GetSwatch();
+    } else if (kind == kStrokeTintAttrBoss) {
+      next.strokeTint = value->GetNumber();
+    } else if (kind == kStrokeWeightAttrBoss) {
+      next.strokeWeight = value->GetNumber();
+    } else if (kind == kStrokeTypeAttrBoss) {
+      next.strokeType = value->GetType();
+    } else {
+      return false;
+    }
+    Set(next);
+    return true;
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("fillColor");
+    writer.Uint(state_.fillColor.Get());
+    writer.Key("fillTint");
+    WriteReal(writer, state_.fillTint);
+    writer.Key("strokeColor");
+    writer.Uint(state_.strokeColor.Get());
+    writer.Key("strokeTint");
+    WriteReal(writer, state_.strokeTint);
+    writer.Key("strokeWeight");
+    WriteReal(writer, state_.strokeWeight);
+    writer.Key("strokeType");
+    writer.String(HexId(state_.strokeType.Get()));
+    writer.Key("nonPrinting");
+    writer.Bool(state_.nonPrinting);
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    PMString type;
+    std::uint32_t typeID = 0;
+    if (!ReadUID(value, "fillColor", state_.fillColor, error) ||
+        !ReadReal(value, "fillTint", state_.fillTint, error) ||
+        !ReadUID(value, "strokeColor", state_.strokeColor, error) ||
+        !ReadReal(value, "strokeTint", state_.strokeTint, error) ||
+        !ReadReal(value, "strokeWeight", state_.strokeWeight, error) ||
+        !ReadString(value, "strokeType", type, error) ||
+        !ReadBool(value, "nonPrinting", state_.nonPrinting, error))
+      return false;
+    if (!ParseHexId(type.GetUtf8String(), typeID)) {
+      error = "\"strokeType\" is no class ID";
+      return false;
+    }
+    state_.strokeType = ClassID(typeID);
+    return true;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(GraphicAttributesImpl, kGraphicAttributesImpl);
+
+class GraphicAttributeImpl : public CPMUnknown<IGraphicAttribute> {
+ public:
+  explicit GraphicAttributeImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+  UID GetSwatch() const override { return swatch_; }
+  void SetSwatch(UID swatch) override { swatch_ = swatch; }
+  PMReal GetNumber() const override { return number_; }
+  void SetNumber(PMReal value) override { number_ = value; }
+  ClassID GetType() const override { return type_; }
+  void SetType(ClassID type) override { type_ = type; }
+
+ private:
+  UID swatch_;
+  PMReal number_;
+  ClassID type_;
+};
+HOST_REGISTER_IMPLEMENTATION(GraphicAttributeImpl, kGraphicAttributeImpl);
+
+class GraphicAttributeListImpl : public CPMUnknown<IGraphicAttributeList> {
+ public:
+  explicit GraphicAttributeListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+  void AddAttribute(IPMUnknown* attribute) override {
+    if (!attribute) return;
+    attribute->AddRef();
+    attributes_.emplace_back(attribute);
+  }
+  std::int32_t GetAttributeCount() const override {
+    return static_cast<std::int32_t>(attributes_.size());
+  }
+  IPMUnknown* GetAttribute(std::int32_t index) const override {
+    return index >= 0 && index < GetAttributeCount() ? attributes_[index].get() : nullptr;
+  }
+
+ private:
+  std::vector<InterfacePtr<IPMUnknown>> attributes_;
+};
+HOST_REGISTER_IMPLEMENTATION(GraphicAttributeListImpl, kGraphicAttributeListImpl);
+
+// An item without graphic attributes, or an object in the list that is no graphic
+// attribute, fails the command, which then changes nothing.
+class ApplyGraphicAttributesCmd : public Command {
+ public:
+  explicit ApplyGraphicAttributesCmd(IPMUnknown* boss) : Command(boss) {}
+
+  void Do() override {
+    InterfacePtr<IGraphicAttributeList> list(this, IID_IGRAPHICATTRIBUTELIST);
+    std::vector<InterfacePtr<IGraphicAttributes>> items;
+    if (!list || !InstantiateEach(GetItemList(), items)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    for (const auto& item : items) {
+      for (std::int32_t i = 0; i < list->GetAttributeCount(); ++i) {
+        if (!item->ApplyAttribute(list->GetAttribute(i))) {
+          ErrorUtils::PMSetGlobalErrorCode(kFailure);
+          return;
+        }
+      }
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(ApplyGraphicAttributesCmd, kApplyGraphicAttributesCmdImpl);
+
+struct SwatchListState {
+  std::vector<UID> swatches;
+};
+
+class SwatchListImpl : public ModelPersist<ISwatchList, SwatchListState> {
+ public:
+  explicit SwatchListImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+
+  const std::vector<UID>& GetSwatches() const override { return state_.swatches; }
+  UID FindSwatch(const PMString& name) const override {
+    IDataBase* database = GetDataBase();
+    if (!database) return kInvalidUID;
+    for (UID swatch : state_.swatches) {
+      InterfacePtr<ISwatchInfo> info = InstantiateUID<ISwatchInfo>(UIDRef(database, swatch));
+      if (info && info->GetName() == name) return swatch;
+    }
+    return kInvalidUID;
+  }
+  void AddSwatch(UID swatch) override {
+    Modify([swatch](SwatchListState& state) { state.swatches.push_back(swatch); });
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("swatches");
+    WriteUIDArray(writer, state_.swatches);
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    return ReadUIDArray(value, "swatches", state_.swatches, error);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(SwatchListImpl, kSwatchListImpl);
+
+class SwatchInfoImpl : public NameModel<ISwatchInfo> {
+ public:
+  explicit SwatchInfoImpl(IPMUnknown* boss) : NameModel(boss) {}
+};
+HOST_REGISTER_IMPLEMENTATION(SwatchInfoImpl, kSwatchInfoImpl);
+
+class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
+ public:
+  explicit GraphicAttributeUtilsImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  IPMUnknown* CreateFillColorAttribute(UID swatch) const override {
+    return Make(kFillColorAttrBoss, [swatch](IGraphicAttribute* a) { a->SetSwatch(swatch); });
+  }
+  IPMUnknown* CreateFillTintAttribute(PMReal percent) const override {
+    return Make(kFillTintAttrBoss, [percent](IGraphicAttribute* a) { a->SetNumber(percent); });
+  }
+  IPMUnknown* CreateStrokeColorAttribute(UID swatch) const override {
+    return Make(kStrokeColorAttrBoss, [swatch](IGraphicAttribute* a) { a->SetSwatch(swatch); });
+  }
+  IPMUnknown* CreateStrokeTintAttribute(PMReal percent) const override {
+    return Make(kStrokeTintAttrBoss, [percent](IGraphicAttribute* a) { a->SetNumber(percent); });
+  }
+  IPMUnknown* CreateStrokeWeightAttribute(PMReal points) const override {
+    return Make(kStrokeWeightAttrBoss, [points](IGraphicAttribute* a) { a->SetNumber(points); });
+  }
+  IPMUnknown* CreateStrokeTypeAttribute(ClassID type) const override {
+    return Make(kStrokeTypeAttrBoss, [type](IGraphicAttribute* a) { a->SetType(type); });
+  }
+
+ private:
+  template <class Fill>
+  static IPMUnknown* Make(ClassID attributeClass, Fill&& fill) {
+    auto* attribute =
+        static_cast<IGraphicAttribute*>(::CreateObject(attributeClass, IID_IGRAPHICATTRIBUTE));
+    if (attribute) fill(attribute);
+    return attribute;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(GraphicAttributeUtilsImpl, kGraphicAttributeUtilsImpl);
+
+class SwatchUtilsImpl : public CPMUnknown<ISwatchUtils> {
+ public:
+  explicit SwatchUtilsImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  UID GetSwatchUID(const PMString& name, IDataBase* database) const override {
+    if (!database) return kInvalidUID;
+    InterfacePtr<IDocument> document =
+        InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
+    if (!document) return kInvalidUID;
+    InterfacePtr<ISwatchList> swatches = InstantiateUID<ISwatchList>(document->GetDocWorkSpace());
+    return swatches ? swatches->FindSwatch(name) : kInvalidUID;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(SwatchUtilsImpl, kSwatchUtilsImpl);
+
+void DefineGraphicAttributeClasses(ClassTable& classes) {
+  const std::pair<ClassID, const char*> attributes[] = {
+      {kFillColorAttrBoss, "kFillColorAttrBoss"},
+      {kFillTintAttrBoss, "kFillTintAttrBoss"},
+      {kStrokeColorAttrBoss, "kStrokeColorAttrBoss"},
+      {kStrokeTintAttrBoss, "kStrokeTintAttrBoss"},
+      {kStrokeWeightAttrBoss, "kStrokeWeightAttrBoss"},
+      {kStrokeTypeAttrBoss, "kStrokeTypeAttrBoss"}};
+  for (const auto& [id, name] : attributes)
+    classes.Define(
+        ClassDefinition{id, kInvalidClass, name, {{IID_IGRAPHICATTRIBUTE, kGraphicAttributeImpl}}});
+  classes.Define(ClassDefinition{
+      kSwatchBoss, kInvalidClass, "kSwatchBoss", {{IID_ISWATCHINFO, kSwatchInfoImpl}}});
+  classes.Define(ClassDefinition{kApplyGraphicAttributesCmdBoss,
+                                 kInvalidClass,
+                                 "kApplyGraphicAttributesCmdBoss",
+                                 {{IID_ICOMMAND, kApplyGraphicAttributesCmdImpl},
+                                  {IID_IGRAPHICATTRIBUTELIST, kGraphicAttributeListImpl}}});
+  classes.AddIn(kUtilsBoss, {IID_IGRAPHICATTRIBUTEUTILS, kGraphicAttributeUtilsImpl});
+  classes.AddIn(kUtilsBoss, {IID_ISWATCHUTILS, kSwatchUtilsImpl});
+}
+HOST_DEFINE_CLASSES(DefineGraphicAttributeClasses);
+
+}  // namespace
+}  // namespace host
+
+SnpGraphicHelper::SnpGraphicHelper(const UIDRef& item) : items_(item) {}
+
+SnpGraphicHelper::~SnpGraphicHelper() = default;
+
+UID SnpGraphicHelper::GetNamedSwatch(const PMString& name, IDataBase* database) const {
+  Utils<ISwatchUtils> swatches;
+  return swatches ? swatches->GetSwatchUID(name, database) : kInvalidUID;
+}
+
+void SnpGraphicHelper::Add(IPMUnknown* attribute) {
+  InterfacePtr<IPMUnknown> held(attribute);
+  if (!held) return;
+  if (!pending_) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kApplyGraphicAttributesCmdBoss));
+    if (!command) return;
+    pending_ = InterfacePtr<IGraphicAttributeList>(command, IID_IGRAPHICATTRIBUTELIST);
+    if (!pending_) return;
+  }
+  pending_->AddAttribute(held);
+}
+
+void SnpGraphicHelper::AddFillColor(UID swatch) {
+  if (Utils<IGraphicAttributeUtils> utils{}) Add(utils->CreateFillColorAttribute(swatch));
+}
+
+void SnpGraphicHelper::AddStrokeColor(UID swatch) {
+  if (Utils<IGraphicAttributeUtils> utils{}) Add(utils->CreateStrokeColorAttribute(swatch));
+}
+
+void SnpGraphicHelper::AddStrokeWeight(PMReal points) {
+  if (Utils<IGraphicAttributeUtils> utils{}) Add(utils->CreateStrokeWeightAttribute(points));
+}
+
+void SnpGraphicHelper::AddStrokeType(ClassID type) {
+  if (Utils<IGraphicAttributeUtils> utils{}) Add(utils->CreateStrokeTypeAttribute(type));
+}
+
+ErrorCode SnpGraphicHelper::ApplyAttributes() {
+  InterfacePtr<IGraphicAttributeList> pending = std::move(pending_);
+  if (!pending) return kSuccess;
+  InterfacePtr<ICommand> command(pending, IID_ICOMMAND);
+  if (!command) return kFailure;
+  command->SetItemList(items_);
+  return CmdUtils::ProcessCommand(command);
+}

@@ -5,6 +5,8 @@
 
 #include "host/base/file_utils.h"
 #include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/item_commands.h"
 #include "host/doc/model_persist.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
@@ -165,8 +167,44 @@ class LinkFacadeImpl : public CPMUnknown<ILinkFacade> {
 };
 HOST_REGISTER_IMPLEMENTATION(LinkFacadeImpl, kLinkFacadeImpl);
 
+// The document's link manager for an object of its database.
+InterfacePtr<ILinkManager> ManagerOf(IDataBase* database) {
+  if (!database) return InterfacePtr<ILinkManager>();
+  return InstantiateUID<ILinkManager>(UIDRef(database, database->GetRootUID()));
+}
+
+// A copy of placed content gets copies of its links, in the copy's database.
+bool CopyLinks(const DuplicateContext& context, const UIDRef& original, const UIDRef& copy) {
+  InterfacePtr<ILinkManager> from = ManagerOf(context.source);
+  InterfacePtr<ILinkManager> to = ManagerOf(context.target);
+  if (!from || !to) return true;
+  UIDList links;
+  from->QueryLinksByObjectUID(original.GetUID(), links);
+  for (UID uid : links) {
+    InterfacePtr<ILink> link = InstantiateUID<ILink>(UIDRef(context.source, uid));
+    const UID made = to->CreateLink(copy.GetUID(), link->GetFile());
+    InterfacePtr<ILink> copied = InstantiateUID<ILink>(UIDRef(context.target, made));
+    if (!copied) return false;
+    copied->Set(copy.GetUID(), link->GetFile(), link->GetStoredTime());
+  }
+  return true;
+}
+const DuplicateParticipantRegistrar gCopyLinks(kContentItemBoss, &CopyLinks);
+
+// Placed content that goes takes its links with it.
+bool DeleteLinks(const UIDRef& object) {
+  InterfacePtr<ILinkManager> manager = ManagerOf(object.GetDataBase());
+  if (!manager) return true;
+  UIDList links;
+  manager->QueryLinksByObjectUID(object.GetUID(), links);
+  for (UID link : links) manager->DeleteLink(link);
+  return true;
+}
+const DeleteParticipantRegistrar gDeleteLinks(kContentItemBoss, &DeleteLinks);
+
 void DefineLinkClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kLinkBoss, kInvalidClass, "kLinkBoss", {{IID_ILINK, kLinkImpl}}});
+  classes.AddIn(kContentItemBoss, {IID_ILINKOBJECT, kLinkObjectImpl});
   classes.AddIn(kDocBoss, {IID_ILINKMANAGER, kLinkManagerImpl});
   classes.AddIn(kUtilsBoss, {IID_ILINKFACADE, kLinkFacadeImpl});
 }

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <string>
 
+#include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document_list.h"
+#include "host/doc/item_commands.h"
+#include "host/doc/page_items.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -137,6 +140,38 @@ TEST_F(LinksTest, TheManagerListsLinksByObjectAndKeepsThemInTheFile) {
   InterfacePtr<ILink> link = InstantiateUID<ILink>(links.GetRef(0));
   EXPECT_EQ(link->GetFile(), IDFile::FromUtf8("C:\\2.tif"));
   EXPECT_EQ(link->GetStoredTime(), 20u);
+}
+
+TEST_F(LinksTest, PlacedContentNamesItselfAndItsCopiesAndDeletionTakeItsLinksAlong) {
+  const UIDRef content = doc_.AddContent(frame_, PMRect(0, 0, 50, 50));
+  const UID link = Manager()->CreateLink(content.GetUID(), WriteFile("c.tif", 77));
+  doc_.Clean();
+  InterfacePtr<ILinkObject> linkObject = InstantiateUID<ILinkObject>(content);
+  ASSERT_TRUE(linkObject);
+  EXPECT_EQ(linkObject->GetLinkedObject(), content);
+
+  // A duplicate of the frame: its content has a link of its own to the same file.
+  InterfacePtr<ICommand> duplicate(Utils<IDuplicateUtils>()->CreateDuplicateCommand(
+      UIDList(frame_), doc_.SpreadLayer(), PMPoint(), kDuplicateOnTop));
+  ASSERT_EQ(CmdUtils::ProcessCommand(duplicate), kSuccess);
+  const UIDRef copy = duplicate->GetItemList().GetRef(0);
+  const UIDRef copiedContent = doc_.Ref(InstantiateUID<IHierarchy>(copy)->GetChildUID(0));
+  UIDList links;
+  Manager()->QueryLinksByObjectUID(copiedContent.GetUID(), links);
+  ASSERT_EQ(links.Length(), 1);
+  EXPECT_NE(links.At(0), link);
+  EXPECT_EQ(Link(links.At(0))->GetFile(), Link(link)->GetFile());
+  EXPECT_EQ(Link(links.At(0))->GetStoredTime(), 77u);
+
+  // Deleting the original frame deletes the link of its content; undo brings it back.
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+  remove->SetItemList(UIDList(frame_));
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  EXPECT_FALSE(doc_.database()->IsValidUID(link));
+  EXPECT_EQ(Manager()->GetLinkCount(), 1);
+  ASSERT_TRUE(doc_.database()->Undo());
+  Manager()->QueryLinksByObjectUID(content.GetUID(), links);
+  EXPECT_EQ(links.UIDs(), (std::vector<UID>{link}));
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ inline constexpr InterfaceID IID_IPATHTEXTCOLUMN{0xCA13};
 inline constexpr InterfaceID IID_ITEXTCOLUMNOWNER{0xB302};
 // On a spline: its text on a path, the UID of the path's text item (0 for none).
 inline constexpr InterfaceID IID_ITEXTONPATHDATA{0xB301};
+// The text utilities: story merge and recompose commands, overset, the frame that shows an
+// index, the frame that owns a column, a span split by story thread.
+inline constexpr InterfaceID IID_ITEXTUTILS{0x028A};
+// The owners of inline items: the text frame that shows an anchored item's anchor.
+inline constexpr InterfaceID IID_IINLINEITEMUTILS{0x028B};
+// The text frame whose story holds an item that lies in text.
+inline constexpr InterfaceID IID_ITEXTFRAMEUTILS{0x2C2F};
 // A text attribute's real number (point size, leading).
 inline constexpr InterfaceID IID_ITEXTATTRREALNUMBER{0x1B06};
 
@@ -90,7 +97,8 @@ inline constexpr ClassID kApplyTextStyleCmdBoss{0x00FF0F0B};
 // are its columns (kFrameItemBoss), the entries of the story's frame list.
 inline constexpr ClassID kMultiColumnItemBoss{0x263};
 inline constexpr ClassID kFrameItemBoss{0x00FF0F0C};
-// The text item of a spline's text on a path: one column, named by the spline's 0xB301.
+// The text item of a spline's text on a path, the spline's child: one column, named by the
+// spline's 0xB301.
 inline constexpr ClassID kTextOnPathItemBoss{0x00FF0F0D};
 // Text attributes of a real number (IID_ITEXTATTRREALNUMBER): point size (12 when absent)
 // and leading (auto when absent: 1.2 x the point size).
@@ -137,10 +145,13 @@ inline constexpr ImplementationID kFrameListImpl{0x00FF0F17};
 inline constexpr ImplementationID kMultiColumnTextFrameImpl{0x00FF0F18};
 inline constexpr ImplementationID kPathTextColumnImpl{0x00FF0F19};
 inline constexpr ImplementationID kColumnOwnerImpl{0x00FF0F1A};
-inline constexpr ImplementationID kPathColumnOwnerImpl{0x00FF0F1B};
+inline constexpr ImplementationID kTextColumnGeometryImpl{0x00FF0F1B};
 inline constexpr ImplementationID kTextOnPathDataImpl{0x00FF0F1C};
 inline constexpr ImplementationID kTextAttrRealNumberImpl{0x00FF0F1D};
 inline constexpr ImplementationID kThreadTextFramesCmdImpl{0x00FF0F1E};
 inline constexpr ImplementationID kAnchorItemCmdImpl{0x00FF0F1F};
 inline constexpr ImplementationID kMergeStoriesCmdImpl{0x00FF0F20};
 inline constexpr ImplementationID kRecomposeCmdImpl{0x00FF0F21};
+inline constexpr ImplementationID kTextUtilsImpl{0x00FF0F22};
+inline constexpr ImplementationID kInlineItemUtilsImpl{0x00FF0F23};
+inline constexpr ImplementationID kTextFrameUtilsImpl{0x00FF0F24};

@@ -12,6 +12,8 @@
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
 #include "host/text/tables.h"
+#include "host/text/text_attributes.h"
+#include "host/text/text_frames.h"
 #include "host/ui/layout_windows.h"
 
 namespace host::testing {
@@ -225,6 +227,75 @@ UID DocumentBuilder::AddCharacterStyle(const PMString& name) {
 void DocumentBuilder::ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length,
                                  UID style, ClassID strand) {
   StoryModel::Of(story)->ApplyStyle(start, length, style, strand == kParaAttrStrandBoss);
+}
+
+UIDRef DocumentBuilder::AddTextFrame(const PMRect& bounds, std::u16string_view text,
+                                     std::int32_t spread, std::int32_t columns) {
+  DatabaseTransaction transaction(database());
+  UIDRef story;
+  const UIDRef frame = TextFrameUtils::NewTextFrame(
+      SpreadLayer(spread), PMRect(0, 0, bounds.Width(), bounds.Height()),
+      PMMatrix::Translation(bounds.Left(), bounds.Top()), columns, UIDRef(), &story);
+  if (!text.empty()) InsertText(story, 0, text);
+  return frame;
+}
+
+UIDRef DocumentBuilder::AddTextFrameTo(const UIDRef& parent, const PMRect& bounds,
+                                       std::u16string_view text) {
+  DatabaseTransaction transaction(database());
+  UIDRef story;
+  const UIDRef frame = TextFrameUtils::NewTextFrame(
+      parent, PMRect(0, 0, bounds.Width(), bounds.Height()),
+      PMMatrix::Translation(bounds.Left(), bounds.Top()), 1, UIDRef(), &story);
+  if (!text.empty()) InsertText(story, 0, text);
+  return frame;
+}
+
+UIDRef DocumentBuilder::ColumnsOf(const UIDRef& frame) const {
+  return TextFrameUtils::GetMultiColumnItem(frame);
+}
+
+UIDRef DocumentBuilder::StoryOf(const UIDRef& frame) const {
+  InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
+  return columns ? columns->GetTextModelRef() : UIDRef();
+}
+
+bool DocumentBuilder::Thread(const UIDRef& first, const UIDRef& second) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kThreadTextFramesCmdBoss));
+  UIDList items(ColumnsOf(first));
+  items.Append(ColumnsOf(second).GetUID());
+  command->SetItemList(items);
+  const ErrorCode result = CmdUtils::ProcessCommand(command);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  return result == kSuccess;
+}
+
+UIDRef DocumentBuilder::AddTextOnPath(const UIDRef& spline, std::u16string_view text) {
+  DatabaseTransaction transaction(database());
+  UIDRef story;
+  const UIDRef item = TextFrameUtils::NewTextOnPath(spline, &story);
+  if (!text.empty() && story.IsValid()) InsertText(story, 0, text);
+  return item;
+}
+
+void DocumentBuilder::SetColumns(const UIDRef& frame, std::int32_t count, PMReal gutter) {
+  DatabaseTransaction transaction(database());
+  InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
+  columns->SetColumnCount(count);
+  columns->SetGutter(gutter);
+}
+
+void DocumentBuilder::SetInsets(const UIDRef& frame, const PMRect& insets) {
+  InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame))->SetInsets(insets);
+}
+
+void DocumentBuilder::ApplyRealNumber(const UIDRef& story, TextIndex start, std::int32_t length,
+                                      ClassID attributeClass, PMReal value) {
+  InterfacePtr<ITextAttrRealNumber> attribute =
+      TextAttributeUtils::NewRealNumberAttr(attributeClass, value);
+  AttributeBossList list;
+  list.ApplyAttribute(attribute);
+  StoryModel::Of(story)->ApplyAttributes(start, length, list, false);
 }
 
 DocumentBuilder& DocumentBuilder::Clean() {

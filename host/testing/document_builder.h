@@ -12,6 +12,13 @@
 //   UIDRef story = doc.AddStory(u"Price: 12\r");
 //   doc.AddTag(story, 7, 2, 5, {1, 2});                // stamp 5, data 1 2
 //   UIDRef table = doc.AddTable(story, 0, 2, 2, {u"a", u"b", u"c", u"d"});
+//
+// Text frames: a spline with its multi-column item and a new story, threads of frames, text
+// on a path, columns and insets, point size and leading.
+//
+//   UIDRef first = doc.AddTextFrame(PMRect(36, 36, 236, 136), u"Once upon a time\r");
+//   UIDRef second = doc.AddTextFrame(PMRect(36, 200, 236, 300));
+//   doc.Thread(first, second);                         // the second shows the first's story
 #pragma once
 
 #include <cstdint>
@@ -121,6 +128,27 @@ class DocumentBuilder {
   UID AddCharacterStyle(const PMString& name);
   void ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length, UID style,
                   ClassID strand);
+
+  // A text frame (spline, multi-column item, columns) on the spread's first layer or in a
+  // group, placed as AddFrame places a frame, showing a new story with the text.
+  UIDRef AddTextFrame(const PMRect& bounds, std::u16string_view text = {}, std::int32_t spread = 0,
+                      std::int32_t columns = 1);
+  UIDRef AddTextFrameTo(const UIDRef& parent, const PMRect& bounds, std::u16string_view text = {});
+  // The multi-column item of a text frame, and the story it shows.
+  UIDRef ColumnsOf(const UIDRef& frame) const;
+  UIDRef StoryOf(const UIDRef& frame) const;
+  // Threads the second frame after the first through the thread command; false when the
+  // command fails (the second's story holds text).
+  bool Thread(const UIDRef& first, const UIDRef& second);
+  // Text on the spline's path, showing a new story with the text; answers the path's text
+  // item.
+  UIDRef AddTextOnPath(const UIDRef& spline, std::u16string_view text);
+  void SetColumns(const UIDRef& frame, std::int32_t count, PMReal gutter = 12);
+  void SetInsets(const UIDRef& frame, const PMRect& insets);
+  // A text attribute of a real number (kTextAttrPointSizeBoss, kTextAttrLeadingBoss) over
+  // the range.
+  void ApplyRealNumber(const UIDRef& story, TextIndex start, std::int32_t length,
+                       ClassID attributeClass, PMReal value);
 
   // Opens a layout window on the document (command 0x1D01C), which comes to the front;
   // answers the window (its IWindow, no reference added), null when it could not open.

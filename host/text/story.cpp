@@ -8,6 +8,7 @@
 #include "host/text/data_tag_attr.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
+#include "host/text/text_frame_model.h"
 #include "host/text/text_frames.h"
 
 namespace host {
@@ -187,6 +188,18 @@ class StoryModel::SpansChange final : public Database::Change {
   std::vector<ThreadSpan> held_;
 };
 
+class StoryModel::ContainersChange final : public Database::Change {
+ public:
+  ContainersChange(StoryModel* model, std::vector<UID> held)
+      : model_(model), held_(std::move(held)) {}
+  void Undo() override { std::swap(held_, model_->containers_); }
+  void Redo() override { std::swap(held_, model_->containers_); }
+
+ private:
+  StoryModel* model_;
+  std::vector<UID> held_;
+};
+
 // --- the text model ----------------------------------------------------------------------------
 
 StoryModel::StoryModel(IPMUnknown* boss) : CPMPersist<ITextModel>(boss) {
@@ -287,6 +300,16 @@ void StoryModel::Put(std::int32_t length, const TextStore::Window& window) {
   if (IDataBase* database = GetDataBase()) {
     database->RecordChange(HostObject::Of(this), std::make_unique<WindowChange>(
                                                      this, WindowLength(window), std::move(old)));
+  }
+}
+
+void StoryModel::SetContainers(std::vector<UID> containers) {
+  if (containers == containers_) return;
+  DatabaseTransaction transaction(GetDataBase());
+  std::swap(containers, containers_);
+  if (IDataBase* database = GetDataBase()) {
+    database->RecordChange(HostObject::Of(this),
+                           std::make_unique<ContainersChange>(this, std::move(containers)));
   }
 }
 
@@ -395,6 +418,75 @@ bool StoryModel::InsertTable(TextIndex at, UID table, const std::vector<GridID>&
   return true;
 }
 
+StoryModel::Piece StoryModel::Extract(TextIndex start, std::int32_t length) const {
+  Piece piece;
+  piece.window = store_.Extract(start, length, TextStore::kAll);
+  for (const ThreadSpan& span : store_.Spans()) {
+    if (span.end > start && span.end <= start + length) {
+      ThreadSpan moved = span;
+      moved.end -= start;
+      piece.threads.push_back(moved);
+    }
+  }
+  return piece;
+}
+
+void StoryModel::Append(const Piece& piece, bool replacingFinalCR) {
+  DatabaseTransaction transaction(GetDataBase());
+  const TextIndex at = TotalLength() - 1;
+  TextStore::Window window = piece.window;
+  window.start = at;
+  std::vector<ThreadSpan> spans = store_.Spans();
+  Put(replacingFinalCR ? 1 : 0, window);
+  // The threads before, the piece's threads, then the final primary text to the new end.
+  const ThreadSpan last = spans.back();
+  spans.pop_back();
+  for (ThreadSpan span : piece.threads) {
+    span.end += at;
+    spans.push_back(span);
+  }
+  if (spans.empty() || spans.back().end != TotalLength()) {
+    spans.push_back(last);
+    spans.back().end = TotalLength();
+  }
+  if (spans == store_.Spans()) return;
+  std::vector<ThreadSpan> old = store_.SwapSpans(std::move(spans));
+  if (IDataBase* database = GetDataBase()) {
+    database->RecordChange(HostObject::Of(this),
+                           std::make_unique<SpansChange>(this, std::move(old)));
+  }
+}
+
+bool StoryModel::MoveTextTo(StoryModel& target) {
+  if (&target == this || target.GetDataBase() != GetDataBase()) return false;
+  const std::int32_t length = TotalLength() - 1;
+  if (length == 0) return true;
+  IDataBase* database = GetDataBase();
+  DatabaseTransaction transaction(database);
+  const Piece piece = Extract(0, length);
+  for (const OwnedEntry& entry : piece.window.owned) {
+    if (InterfacePtr<IAnchoredObject> object =
+            InstantiateUID<IAnchoredObject>(UIDRef(database, entry.object)))
+      object->SetStoryUID(target.GetUID());
+  }
+  for (const ThreadSpan& span : piece.threads) {
+    if (span.anchors != kInvalidUID) SetTableStory(UIDRef(database, span.anchors), target.GetUID());
+  }
+  // The threads first, so that undo finds them as the text it puts back expects.
+  if (store_.Spans().size() > 1) {
+    std::vector<ThreadSpan> old =
+        store_.SwapSpans({{1, kInvalidUID, kInvalidGridID, kInvalidUID}});
+    if (database)
+      database->RecordChange(HostObject::Of(this),
+                             std::make_unique<SpansChange>(this, std::move(old)));
+  }
+  TextStore::Window empty;
+  empty.parts = TextStore::kAll;
+  Put(length, empty);
+  target.Append(piece);
+  return true;
+}
+
 bool StoryModel::SetOwnedItem(TextIndex at, UID object) {
   if (GetChar(at) != kTextChar_ObjectReplacementCharacter || store_.OwnedAt(at) ||
       object == kInvalidUID)
@@ -459,6 +551,18 @@ void StoryModel::WriteJson(JsonWriter& writer) const {
     writer.EndObject();
   }
   writer.EndArray();
+  // Containers deleted since are left out: their UIDs may be given out again after a load.
+  std::vector<UID> containers;
+  IDataBase* database = GetDataBase();
+  for (UID container : containers_) {
+    if (database && database->IsValidUID(container) &&
+        ContainerStory(UIDRef(database, container)) == GetUID())
+      containers.push_back(container);
+  }
+  if (!containers.empty()) {
+    writer.Key("frames");
+    WriteUIDArray(writer, containers);
+  }
   writer.EndObject();
 }
 
@@ -501,11 +605,14 @@ bool StoryModel::ReadJson(const JsonValue& value, std::string& error) {
         return true;
       });
   if (!read) return false;
+  std::vector<UID> containers;
+  if (value.HasMember("frames") && !ReadUIDArray(value, "frames", containers, error)) return false;
   TextStore loaded;
   if (!loaded.Load(std::move(text), std::move(chars), std::move(paras), std::move(owned),
                    std::move(spans), error))
     return false;
   store_ = std::move(loaded);
+  containers_ = std::move(containers);
   damage_.AddAll();
   return true;
 }
@@ -663,6 +770,10 @@ class StoryList : public ModelPersist<IStoryList, StoryListState> {
   }
   void AppendStory(UID story) override {
     Modify([story](StoryListState& state) { state.stories.push_back(story); });
+  }
+  void RemoveStory(UID story) override {
+    if (GetStoryIndex(story) < 0) return;
+    Modify([story](StoryListState& state) { std::erase(state.stories, story); });
   }
 
   void WriteJson(JsonWriter& writer) const override {

@@ -66,6 +66,29 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   // The initial text, outside undo (a new story).
   void Init(std::u16string text, RunAttrsRef chars, RunAttrsRef paras);
 
+  // A piece of the text with everything it holds, for another story: the window of every
+  // part, and the threads that end inside it (their ends relative to its start). The text
+  // after the last of them, to the piece's end, is primary text.
+  struct Piece {
+    TextStore::Window window;
+    std::vector<ThreadSpan> threads;
+  };
+  // The piece of [start, start + length); it must begin and end in primary text or at a
+  // thread's end.
+  Piece Extract(TextIndex start, std::int32_t length) const;
+  // Puts a piece at the end of the primary text, before the final CR, or, when the piece
+  // ends with another story's final CR, in place of this story's final CR. Its owned items
+  // and tables must name this story.
+  void Append(const Piece& piece, bool replacingFinalCR = false);
+  // Moves the text but the final CR, with its attributes, tables and anchored objects, to
+  // the end of the other story, before its final CR. False for the story itself.
+  bool MoveTextTo(StoryModel& target);
+
+  // The containers (multi-column items, path text items) that show the story, in thread
+  // order, dead ones included: the frame list's source.
+  const std::vector<UID>& Containers() const { return containers_; }
+  void SetContainers(std::vector<UID> containers);
+
   // --- persistence -------------------------------------------------------------------------
   void WriteJson(JsonWriter& writer) const override;
   bool ReadJson(const JsonValue& value, std::string& error) override;
@@ -75,6 +98,7 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
  private:
   class WindowChange;
   class SpansChange;
+  class ContainersChange;
 
   // Whether [start, start + length) lies in the text without a closing character.
   bool IsEditable(TextIndex start, std::int32_t length) const;
@@ -95,9 +119,15 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
 
   TextStore store_;
   TextDamage damage_;
+  std::vector<UID> containers_;
 };
 
 // A table's cells in row order; null for what is no table.
 const std::vector<GridID>* TableCells(const UIDRef& table);
+// The story that holds a table (which moves with its text).
+void SetTableStory(const UIDRef& table, UID story);
+// A new table like the table (its rows, columns, cells and overrides) in the story's
+// database, for the story to anchor; kInvalidUID when it cannot be made.
+UID CopyTable(const UIDRef& table, const UIDRef& story);
 
 }  // namespace host

@@ -71,6 +71,16 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
   }
 
   const std::vector<GridID>& Cells() const { return state_.cells; }
+  void SetStory(UID story) {
+    Modify([story](TableState& state) { state.story = story; });
+  }
+  // Takes the other table's rows, columns and cells, in the story.
+  void CopyFrom(const TableModel& other, UID story) {
+    Modify([&](TableState& state) {
+      state = other.state_;
+      state.story = story;
+    });
+  }
   void Init(UID story, std::int32_t rows, std::int32_t columns) {
     Modify([&](TableState& state) {
       state.story = story;
@@ -287,6 +297,30 @@ const std::vector<GridID>* TableCells(const UIDRef& table) {
   InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
   const auto* impl = dynamic_cast<const TableModel*>(model.get());
   return impl ? &impl->Cells() : nullptr;
+}
+
+void SetTableStory(const UIDRef& table, UID story) {
+  InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+  if (auto* impl = dynamic_cast<TableModel*>(model.get())) impl->SetStory(story);
+}
+
+UID CopyTable(const UIDRef& table, const UIDRef& story) {
+  IDataBase* database = story.GetDataBase();
+  InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+  auto* impl = dynamic_cast<const TableModel*>(model.get());
+  InterfacePtr<ITableAttrAccessor> accessor = InstantiateUID<ITableAttrAccessor>(table);
+  if (!impl || !accessor) return kInvalidUID;
+  DatabaseTransaction transaction(database);
+  const UIDRef copy(database, database->NewUID(kTableModelBoss));
+  InterfacePtr<ITableModel> copyModel = InstantiateUID<ITableModel>(copy);
+  InterfacePtr<ITableAttrAccessor> copyAccessor = InstantiateUID<ITableAttrAccessor>(copy);
+  auto* copyImpl = dynamic_cast<TableModel*>(copyModel.get());
+  auto* copyOverrides = dynamic_cast<TableAttrAccessor*>(copyAccessor.get());
+  if (!copyImpl || !copyOverrides) return kInvalidUID;
+  copyImpl->CopyFrom(*impl, story.GetUID());
+  const AttributeBossList overrides = accessor->GetTableOverrides();
+  copyOverrides->ChangeOverrides([&overrides](AttributeBossList& list) { list = overrides; });
+  return copy.GetUID();
 }
 
 }  // namespace host

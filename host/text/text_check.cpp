@@ -7,6 +7,7 @@
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
 #include "host/text/tables.h"
+#include "host/text/text_frame_model.h"
 
 namespace host {
 namespace {
@@ -36,6 +37,8 @@ class TextChecker {
         return Fail(uid, "is not anchored in its story");
       if (objectClass == kAnchoredObjectBoss && !anchored_.count(uid))
         return Fail(uid, "is not owned by its story");
+      if (IsTextContainer(Ref(uid)) && !containers_.count(uid))
+        return Fail(uid, "is not in its story's frames");
     }
     anchoredObjects.assign(anchored_.begin(), anchored_.end());
     return true;
@@ -92,6 +95,11 @@ class TextChecker {
           return Fail(story, "the threads after a table's anchor are not its cells");
       }
     }
+    for (UID container : model->Containers()) {
+      if (!IsTextContainer(Ref(container)) || ContainerStory(Ref(container)) != story)
+        return Fail(story, "its frames name one that does not show it");
+      if (!containers_.insert(container).second) return Fail(container, "shows two stories");
+    }
     for (const OwnedEntry& entry : store.Owned()) {
       InterfacePtr<IAnchoredObject> object = InstantiateUID<IAnchoredObject>(Ref(entry.object));
       if (db_.GetClass(entry.object) != kAnchoredObjectBoss || !object)
@@ -106,6 +114,7 @@ class TextChecker {
   std::string& error_;
   std::set<UID> tables_;
   std::set<UID> anchored_;
+  std::set<UID> containers_;
 };
 
 }  // namespace

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "host/db/uid_ref.h"
-#include "host/doc/model_persist.h"
+#include "host/object/cpm_unknown.h"
 #include "host/text/composer.h"
 #include "host/text/text_frames.h"
 
 namespace host {
 
-struct FrameListState {
-  std::vector<UID> containers;
-};
-
-class FrameListModel : public ModelPersist<IFrameList, FrameListState> {
+// The story's frame list. The containers are the story's state (StoryModel), so that a
+// story's text and its threads change, persist and undo together; this keeps what is
+// made from them.
+class FrameListModel : public CPMUnknown<IFrameList> {
  public:
   explicit FrameListModel(IPMUnknown* boss);
 
@@ -25,7 +24,7 @@ class FrameListModel : public ModelPersist<IFrameList, FrameListState> {
   static FrameListModel* Of(const UIDRef& story);
 
   // --- IFrameList -------------------------------------------------------------------------
-  UIDRef GetTextModelRef() const override { return GetUIDRef(); }
+  UIDRef GetTextModelRef() const override { return ::GetUIDRef(this); }
   ITextModel* QueryTextModel() const override;
   std::int32_t GetFrameCount() const override;
   UID GetNthFrameUID(std::int32_t n) const override;
@@ -38,16 +37,10 @@ class FrameListModel : public ModelPersist<IFrameList, FrameListState> {
   std::vector<WaxLine> GetLines(std::int32_t n) const override;
 
   // --- the text area's own --------------------------------------------------------------
-  // The containers as stored, dead ones included.
-  const std::vector<UID>& StoredContainers() const { return state_.containers; }
-  void SetContainers(std::vector<UID> containers);
   // The frames [first, first + count) of a live container; false for another.
   bool ContainerFrames(UID container, std::int32_t* first, std::int32_t* count) const;
   // The composition, up to date.
   const StoryComposition& Composition() const;
-
-  void WriteJson(JsonWriter& writer) const override;
-  bool ReadJson(const JsonValue& value, std::string& error) override;
 
  private:
   struct Layout {
@@ -73,5 +66,7 @@ UID ContainerStory(const UIDRef& container);
 void SetContainerStory(const UIDRef& container, UID story);
 // Whether the object is a container: a multi-column item or a path's text item.
 bool IsTextContainer(const UIDRef& item);
+// Makes the container show the story, as its last.
+void AppendContainer(const UIDRef& story, UID container);
 
 }  // namespace host

@@ -4,6 +4,8 @@
 
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_registration.h"
 #include "host/text/story_model.h"
@@ -40,6 +42,11 @@ PMRect SplineBounds(const UIDRef& spline) {
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(spline);
   return geometry ? geometry->GetPathBoundingBox() : PMRect();
 }
+
+// Text columns hang below their spline in the page-item tree.
+const PageItemParentRegistrar kTextTreeRules[] = {{kSplineItemBoss, kMultiColumnItemBoss},
+                                                  {kSplineItemBoss, kTextOnPathItemBoss},
+                                                  {kMultiColumnItemBoss, kFrameItemBoss}};
 
 // A new object of the class as the last child of the parent.
 UID NewChildOf(const UIDRef& parent, ClassID childClass) {
@@ -227,7 +234,7 @@ HOST_REGISTER_IMPLEMENTATION(PathTextColumn, kPathTextColumnImpl);
 
 // --- owners ----------------------------------------------------------------------------------
 
-// A column or a multi-column item: the nearest spline above it.
+// The nearest spline above a column, a multi-column item or a path's text item.
 class ColumnOwner : public CPMUnknown<ITextColumnOwner> {
  public:
   explicit ColumnOwner(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -238,43 +245,17 @@ class ColumnOwner : public CPMUnknown<ITextColumnOwner> {
 };
 HOST_REGISTER_IMPLEMENTATION(ColumnOwner, kColumnOwnerImpl);
 
-// A path's text item, which lies outside the hierarchy, names its spline.
-class PathColumnOwner : public ModelPersist<ITextColumnOwner, UID> {
+class TextOnPathData : public CPMUnknown<ITextOnPathData> {
  public:
-  explicit PathColumnOwner(IPMUnknown* boss) : ModelPersist(boss) {}
-  UID GetFrameUID() const override { return state_; }
-  void SetFrameUID(UID frame) {
-    Modify([frame](UID& state) { state = frame; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("frame");
-    writer.Uint(state_.Get());
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "frame", state_, error);
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(PathColumnOwner, kPathColumnOwnerImpl);
-
-class TextOnPathData : public ModelPersist<ITextOnPathData, UID> {
- public:
-  explicit TextOnPathData(IPMUnknown* boss) : ModelPersist(boss) {}
-  UID GetPathTextFrameUID() const override { return state_; }
-  void SetPathTextFrameUID(UID item) override {
-    Modify([item](UID& state) { state = item; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("pathText");
-    writer.Uint(state_.Get());
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "pathText", state_, error);
+  explicit TextOnPathData(IPMUnknown* boss) : CPMUnknown(boss) {}
+  UID GetPathTextFrameUID() const override {
+    const UIDRef self = ::GetUIDRef(this);
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(self);
+    if (!hierarchy) return kInvalidUID;
+    for (UID child : hierarchy->GetChildren()) {
+      if (self.GetDataBase()->GetClass(child) == kTextOnPathItemBoss) return child;
+    }
+    return kInvalidUID;
   }
 };
 HOST_REGISTER_IMPLEMENTATION(TextOnPathData, kTextOnPathDataImpl);
@@ -308,11 +289,53 @@ void AddBoxes(const UIDRef& container, std::vector<UID>& frames, std::vector<Col
   }
 }
 
+// A text column's bounds follow its spline: a multi-column item's are the spline's less the
+// insets, a column's its box, a path text item's the spline's. They change through the
+// spline and the multi-column item.
+class TextColumnGeometry : public CPMUnknown<IGeometry> {
+ public:
+  explicit TextColumnGeometry(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  PMRect GetStrokeBoundingBox() const override { return Box(); }
+  PMRect GetStrokeBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(Box());
+  }
+  PMRect GetPathBoundingBox() const override { return Box(); }
+  PMRect GetPathBoundingBox(const PMMatrix& innerTo) const override {
+    return innerTo.Transform(Box());
+  }
+  void SetPathBoundingBox(const PMRect&, const PMMatrix&) override {}
+
+ private:
+  PMRect Box() const {
+    const UIDRef self = ::GetUIDRef(this);
+    const PMRect bounds = SplineBounds(TextFrameUtils::GetColumnFrame(self));
+    switch (ClassOf(self).Get()) {
+      case kMultiColumnItemBoss.Get(): {
+        InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(self);
+        const PMRect insets = columns ? columns->GetInsets() : PMRect();
+        return PMRect(bounds.Left() + insets.Left(), bounds.Top() + insets.Top(),
+                      bounds.Right() - insets.Right(), bounds.Bottom() - insets.Bottom());
+      }
+      case kFrameItemBoss.Get(): {
+        std::vector<UID> frames;
+        std::vector<ColumnBox> boxes;
+        AddBoxes(UIDRef(self.GetDataBase(), ParentOf(self)), frames, boxes);
+        const auto it = std::find(frames.begin(), frames.end(), self.GetUID());
+        return it == frames.end() ? PMRect() : boxes[static_cast<std::size_t>(it - frames.begin())].box;
+      }
+      default:
+        return bounds;
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TextColumnGeometry, kTextColumnGeometryImpl);
+
 }  // namespace
 
 // --- the frame list --------------------------------------------------------------------------
 
-FrameListModel::FrameListModel(IPMUnknown* boss) : ModelPersist(boss) {}
+FrameListModel::FrameListModel(IPMUnknown* boss) : CPMUnknown(boss) {}
 
 FrameListModel* FrameListModel::Of(const UIDRef& story) {
   InterfacePtr<IFrameList> list = InstantiateUID<IFrameList>(story);
@@ -323,27 +346,21 @@ ITextModel* FrameListModel::QueryTextModel() const {
   return InterfacePtr<ITextModel>(this, IID_ITEXTMODEL).forget();
 }
 
-void FrameListModel::SetContainers(std::vector<UID> containers) {
-  Modify([&containers](FrameListState& state) { state.containers = std::move(containers); });
-}
-
 const FrameListModel::Layout& FrameListModel::Refresh() const {
-  IDataBase* database = GetDataBase();
+  IDataBase* database = ::GetDataBase(this);
+  const UID self = ::GetUID(this);
   const std::uint64_t now = database ? database->ChangeCount() : 0;
   if (layout_.valid && layout_.changeCount == now) return layout_;
   Layout layout;
   layout.changeCount = now;
   layout.valid = true;
-  for (UID container : state_.containers) {
+  InterfacePtr<ITextModel> model(this, IID_ITEXTMODEL);
+  const StoryModel* story = StoryModel::Of(model.get());
+  for (UID container : story ? story->Containers() : std::vector<UID>()) {
     const UIDRef ref(database, container);
-    if (!database || !database->IsValidUID(container) || ContainerStory(ref) != GetUID())
+    if (!database || !database->IsValidUID(container) || ContainerStory(ref) != self ||
+        !TextFrameUtils::GetColumnFrame(ref).IsValid())
       continue;
-    const UIDRef spline = TextFrameUtils::GetColumnFrame(ref);
-    if (!spline.IsValid() || !database->IsValidUID(spline.GetUID())) continue;
-    if (ClassOf(ref) == kTextOnPathItemBoss) {
-      InterfacePtr<ITextOnPathData> path = InstantiateUID<ITextOnPathData>(spline);
-      if (!path || path->GetPathTextFrameUID() != container) continue;
-    }
     layout.containers.push_back(container);
     layout.firstFrame.push_back(static_cast<std::int32_t>(layout.frames.size()));
     AddBoxes(ref, layout.frames, layout.boxes);
@@ -441,17 +458,6 @@ std::vector<WaxLine> FrameListModel::GetLines(std::int32_t n) const {
   return lines;
 }
 
-void FrameListModel::WriteJson(JsonWriter& writer) const {
-  writer.StartObject();
-  writer.Key("containers");
-  WriteUIDArray(writer, state_.containers);
-  writer.EndObject();
-}
-
-bool FrameListModel::ReadJson(const JsonValue& value, std::string& error) {
-  return ReadUIDArray(value, "containers", state_.containers, error);
-}
-
 HOST_REGISTER_IMPLEMENTATION(FrameListModel, kFrameListImpl);
 
 // --- the text area's own ---------------------------------------------------------------------
@@ -486,6 +492,15 @@ void SetContainerStory(const UIDRef& container, UID story) {
   if (auto* path = ContainerImpl<PathTextColumn>(container)) path->SetStory(story);
 }
 
+void AppendContainer(const UIDRef& story, UID container) {
+  StoryModel* model = StoryModel::Of(story);
+  if (!model) return;
+  std::vector<UID> containers = model->Containers();
+  containers.push_back(container);
+  model->SetContainers(std::move(containers));
+  SetContainerStory(UIDRef(story.GetDataBase(), container), story.GetUID());
+}
+
 bool IsTextContainer(const UIDRef& item) {
   const ClassID c = ClassOf(item);
   return c == kMultiColumnItemBoss || c == kTextOnPathItemBoss;
@@ -496,17 +511,19 @@ namespace {
 void DefineTextFrameClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
   const ClassEntry owner{IID_ITEXTCOLUMNOWNER, kColumnOwnerImpl};
+  const ClassEntry geometry{IID_IGEOMETRY, kTextColumnGeometryImpl};
   classes.Define(ClassDefinition{
       kMultiColumnItemBoss,
       kInvalidClass,
       "kMultiColumnItemBoss",
-      {hierarchy, {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}, owner}});
-  classes.Define(ClassDefinition{kFrameItemBoss, kInvalidClass, "kFrameItemBoss", {hierarchy, owner}});
-  classes.Define(ClassDefinition{kTextOnPathItemBoss,
-                                 kInvalidClass,
-                                 "kTextOnPathItemBoss",
-                                 {{IID_IPATHTEXTCOLUMN, kPathTextColumnImpl},
-                                  {IID_ITEXTCOLUMNOWNER, kPathColumnOwnerImpl}}});
+      {hierarchy, {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}, owner, geometry}});
+  classes.Define(ClassDefinition{
+      kFrameItemBoss, kInvalidClass, "kFrameItemBoss", {hierarchy, owner, geometry}});
+  classes.Define(
+      ClassDefinition{kTextOnPathItemBoss,
+                      kInvalidClass,
+                      "kTextOnPathItemBoss",
+                      {hierarchy, {IID_IPATHTEXTCOLUMN, kPathTextColumnImpl}, owner, geometry}});
   classes.AddIn(kSplineItemBoss, {IID_ITEXTONPATHDATA, kTextOnPathDataImpl});
   classes.AddIn(kTextStoryBoss, {IID_IFRAMELIST, kFrameListImpl});
 }
@@ -515,15 +532,6 @@ HOST_DEFINE_CLASSES(DefineTextFrameClasses);
 InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
   if (!database) return InterfacePtr<IDocument>();
   return InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
-}
-
-// Adds the container to the story's frame list, at the end.
-void AppendContainer(const UIDRef& story, UID container) {
-  FrameListModel* list = FrameListModel::Of(story);
-  std::vector<UID> containers = list->StoredContainers();
-  containers.push_back(container);
-  list->SetContainers(std::move(containers));
-  SetContainerStory(UIDRef(story.GetDataBase(), container), story.GetUID());
 }
 
 // The story to show: the one given, or a new one.
@@ -557,44 +565,47 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
   if (!columnData || !shown.IsValid()) return UIDRef();
   columnData->SetColumnCount(columns);
   host::AppendContainer(shown, container.GetUID());
+  if (InterfacePtr<IGraphicFrameData> frame = InstantiateUID<IGraphicFrameData>(spline)) {
+    frame->SetGraphicFrame(false);
+    frame->SetContentUID(container.GetUID());
+  }
   return spline;
 }
 
 UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory) {
   IDataBase* database = spline.GetDataBase();
   InterfacePtr<ITextOnPathData> path = InstantiateUID<ITextOnPathData>(spline);
-  if (!path || ClassOf(spline) != kSplineItemBoss ||
-      database->IsValidUID(path->GetPathTextFrameUID()))
+  if (!path || ClassOf(spline) != kSplineItemBoss || path->GetPathTextFrameUID() != kInvalidUID)
     return UIDRef();
   host::DatabaseTransaction transaction(database);
-  const UIDRef item(database, database->NewUID(kTextOnPathItemBoss));
-  InterfacePtr<ITextColumnOwner> owner = InstantiateUID<ITextColumnOwner>(item);
+  const UIDRef item(database, host::NewChildOf(spline, kTextOnPathItemBoss));
   const UIDRef shown = host::StoryToShow(database, UIDRef(), newStory);
-  auto* ownerImpl = dynamic_cast<host::PathColumnOwner*>(owner.get());
-  if (!ownerImpl || !shown.IsValid()) return UIDRef();
-  ownerImpl->SetFrameUID(spline.GetUID());
-  path->SetPathTextFrameUID(item.GetUID());
+  if (!item.IsValid() || !shown.IsValid()) return UIDRef();
   host::AppendContainer(shown, item.GetUID());
   return item;
 }
 
 UIDRef GetMultiColumnItem(const UIDRef& spline) {
   if (ClassOf(spline) != kSplineItemBoss) return UIDRef();
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spline);
-  const UIDRef child(spline.GetDataBase(), hierarchy ? hierarchy->GetChildUID(0) : kInvalidUID);
-  return ClassOf(child) == kMultiColumnItemBoss ? child : UIDRef();
+  InterfacePtr<IGraphicFrameData> frame = InstantiateUID<IGraphicFrameData>(spline);
+  const UIDRef content(spline.GetDataBase(), frame ? frame->GetContentUID() : kInvalidUID);
+  return ClassOf(content) == kMultiColumnItemBoss ? content : UIDRef();
 }
 
 bool IsTextFrame(const UIDRef& item) {
   return GetMultiColumnItem(item).IsValid();
 }
 
-bool IsInText(const UIDRef& item) {
-  const ClassID c = ClassOf(item);
-  if (c == kMultiColumnItemBoss || c == kFrameItemBoss || c == kTextOnPathItemBoss) return true;
+bool IsAnchored(const UIDRef& item) {
   return host::FindAncestor(item, [](const UIDRef& ref) {
            return ClassOf(ref) == kAnchoredObjectBoss;
          }) != kInvalidUID;
+}
+
+bool IsInText(const UIDRef& item) {
+  const ClassID c = ClassOf(item);
+  return c == kMultiColumnItemBoss || c == kFrameItemBoss || c == kTextOnPathItemBoss ||
+         IsAnchored(item);
 }
 
 UIDRef GetColumnFrame(const UIDRef& column) {

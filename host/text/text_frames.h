@@ -1,10 +1,11 @@
 // Text frames. A text frame is a spline (kSplineItemBoss) whose one child is a multi-column
 // item (class 0x263, IMultiColumnTextFrame 0xCA12): the frame's column container, which
 // names its story and holds its columns (kFrameItemBoss) as children. A spline's text on a
-// path is a text item of its own (kTextOnPathItemBoss, ITextColumn 0xCA13, one column) that
-// the spline's ITextOnPathData (0xB301) names; it lies outside the page-item hierarchy.
+// path is a text item of its own (kTextOnPathItemBoss, ITextColumn 0xCA13, one column),
+// the spline's last child, which the spline's ITextOnPathData (0xB301) names.
 // Every text column (a multi-column item, a column, a path's text item) knows the spline
-// that holds it (ITextColumnOwner, 0xB302).
+// that holds it (ITextColumnOwner, 0xB302), and its bounds follow the spline's (IGeometry).
+// The spline's graphic-frame data names the multi-column item as its content.
 //
 // A story's containers (its multi-column items and path text items) stand in thread order
 // in its frame list (IFrameList, on the story); the frame list's frames are their columns,
@@ -29,6 +30,7 @@
 #include "host/object/ipm_unknown.h"
 #include "host/text/text_types.h"
 
+class ICommand;
 class IFrameList;
 class ITextModel;
 
@@ -103,7 +105,6 @@ class ITextOnPathData : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ITEXTONPATHDATA;
   // The path's text item; kInvalidUID when the spline carries no text on its path.
   virtual UID GetPathTextFrameUID() const = 0;
-  virtual void SetPathTextFrameUID(UID item) = 0;
 };
 
 // A story's frame list (on the story): its columns in thread order and their composition.
@@ -154,14 +155,16 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
 // reference written to newStory when given); answers the path text item.
 UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory = nullptr);
 
-// The multi-column item of a text frame: the spline's first child when it is one; the
-// invalid reference for what is no text frame.
+// The multi-column item of a text frame: the spline's content (IGraphicFrameData), its first
+// child; the invalid reference for what is no text frame.
 UIDRef GetMultiColumnItem(const UIDRef& spline);
-// Whether the item is a text frame: a spline whose first child is a multi-column item.
+// Whether the item is a text frame: a spline whose content is a multi-column item.
 bool IsTextFrame(const UIDRef& item);
 // Whether the item lies in text: a text column (a multi-column item, a column, a path's
 // text item) or an item anchored in a story (or below one).
 bool IsInText(const UIDRef& item);
+// Whether the item is anchored in a story, or lies below an item that is.
+bool IsAnchored(const UIDRef& item);
 // The text frame whose story holds an item that lies in text: a column's spline, or for an
 // anchored item the text frame that shows its anchor (the story's last frame when the anchor
 // is overset). The invalid reference when there is none.
@@ -172,6 +175,13 @@ UIDRef GetColumnFrame(const UIDRef& column);
 // The text frame that shows the index of the story (the story's last frame for an overset
 // index); the invalid reference when no frame shows the story.
 UIDRef GetFrameShowing(const UIDRef& story, TextIndex index);
+
+// New commands, with one reference (the caller's) for CmdUtils::ProcessCommand; null when
+// they cannot be made. The merge moves the giver's text with its attributes, tables and
+// anchored items to the end of the taker, before its final CR; the recompose composes the
+// story through the index (and fails for an index outside its text).
+ICommand* NewMergeStoriesCmd(const UIDRef& giver, const UIDRef& taker);
+ICommand* NewRecomposeCmd(const UIDRef& story, TextIndex through);
 
 // The text frame's span split into one range [first, second) per story thread, in index
 // order: each table cell inside the span gives a range of its own.

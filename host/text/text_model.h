@@ -82,6 +82,8 @@ class IStoryList : public IPMUnknown {
   // The index of the story, or -1.
   virtual std::int32_t GetStoryIndex(UID story) const = 0;
   virtual void AppendStory(UID story) = 0;
+  // Takes the story out of the list (a story that is deleted).
+  virtual void RemoveStory(UID story) = 0;
 };
 
 class IAttributeStrand : public IPMUnknown {

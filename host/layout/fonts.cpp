@@ -10,6 +10,7 @@
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
+#include "host/text/attribute_boss_list.h"
 
 namespace host {
 namespace {
@@ -172,7 +173,60 @@ class DocFontMgrImpl : public ModelPersist<IDocFontMgr, DocFontState> {
 };
 HOST_REGISTER_IMPLEMENTATION(DocFontMgrImpl, kDocFontMgrImpl);
 
+class TextAttrUID : public AttributeModel<ITextAttrUID, UID> {
+ public:
+  explicit TextAttrUID(IPMUnknown* boss) : AttributeModel(boss) {}
+
+  UID GetUIDData() const override { return state_; }
+  void SetUIDData(UID uid) override {
+    Modify([uid](UID& state) { state = uid; });
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("uid");
+    writer.Uint(state_.Get());
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    return ReadUID(value, "uid", state_, error);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TextAttrUID, kTextAttrUIDImpl);
+
+class TextAttrFontStyle : public AttributeModel<ITextAttrFontStyle, PMString> {
+ public:
+  explicit TextAttrFontStyle(IPMUnknown* boss) : AttributeModel(boss) {}
+
+  PMString GetFontStyle() const override { return state_; }
+  void SetFontStyle(const PMString& style) override {
+    Modify([&style](PMString& state) {
+      state = style;
+      state.SetTranslatable(false);
+    });
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("style");
+    WriteString(writer, state_);
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    return ReadString(value, "style", state_, error);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TextAttrFontStyle, kTextAttrFontStyleImpl);
+
 void DefineFontClasses(ClassTable& classes) {
+  classes.Define(ClassDefinition{kTextAttrFontUIDBoss,
+                                 kInvalidClass,
+                                 "kTextAttrFontUIDBoss",
+                                 {{IID_ITEXTATTRUID, kTextAttrUIDImpl}}});
+  classes.Define(ClassDefinition{kTextAttrFontStyleBoss,
+                                 kInvalidClass,
+                                 "kTextAttrFontStyleBoss",
+                                 {{IID_ITEXTATTRFONTSTYLE, kTextAttrFontStyleImpl}}});
   classes.Define(
       ClassDefinition{kFontBoss, kInvalidClass, "kFontBoss", {{IID_IPMFONT, kPMFontImpl}}});
   classes.Define(ClassDefinition{kFontInstanceBoss,

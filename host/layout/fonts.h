@@ -72,6 +72,22 @@ class IFontMgr : public IPMUnknown {
                              std::int32_t flags = 0) const = 0;
 };
 
+// The text attributes of a font (kTextAttrFontUIDBoss, kTextAttrFontStyleBoss): host
+// attributes, which runs hold as copies of their state.
+class ITextAttrUID : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITEXTATTRUID;
+  virtual UID GetUIDData() const = 0;
+  virtual void SetUIDData(UID uid) = 0;
+};
+
+class ITextAttrFontStyle : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITEXTATTRFONTSTYLE;
+  virtual PMString GetFontStyle() const = 0;
+  virtual void SetFontStyle(const PMString& style) = 0;
+};
+
 // A document's font family.
 class IFontFamily : public IPMUnknown {
  public:

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document_list.h"
 #include "host/io/document_file.h"
@@ -12,6 +13,8 @@
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/attribute_boss_list.h"
+#include "host/text/text_model.h"
 
 namespace {
 
@@ -126,6 +129,48 @@ TEST_F(FontsTest, ADocumentKeepsTheFamiliesItNamesAndUndoesAnAddition) {
   EXPECT_FALSE(doc.database()->IsValidUID(missing));
   ASSERT_TRUE(doc.database()->Undo());
   EXPECT_TRUE(group->GetFontFamilies().empty());
+}
+
+TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
+  host::testing::DocumentBuilder doc(1);
+  const UIDRef story = doc.AddStory(u"Some text\r");
+  InterfacePtr<IPMFont> font = Font("Helvetica Bold");
+  const UID family =
+      InstantiateUID<IDocFontMgr>(doc.Workspace())->GetFontFamilyUID(font->GetFamilyName());
+  InterfacePtr<ITextAttrUID> familyAttr(
+      CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss, IID_ITEXTATTRUID));
+  InterfacePtr<ITextAttrFontStyle> styleAttr(
+      CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE));
+  ASSERT_TRUE(familyAttr && styleAttr);
+  familyAttr->SetUIDData(family);
+  styleAttr->SetFontStyle(font->GetStyleName());
+  AttributeBossList attributes;
+  attributes.ApplyAttribute(familyAttr);
+  attributes.ApplyAttribute(styleAttr);
+  InterfacePtr<ITextModelCmds> commands = InstantiateUID<ITextModelCmds>(story);
+  InterfacePtr<ICommand> apply(commands->ApplyCmd(0, 4, attributes, kCharAttrStrandBoss));
+  ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+
+  // Saved and opened again, the run still names the family and the style.
+  host::DocumentList& docs = test_.session().Documents();
+  const IDFile file = IDFile::FromUtf8("C:\font-attributes.indd");
+  ASSERT_EQ(docs.SaveDocumentAs(doc.document(), file), kSuccess) << docs.LastError();
+  IDocument* opened = docs.OpenDocument(file);
+  ASSERT_NE(opened, nullptr) << docs.LastError();
+  InterfacePtr<ITextModel> model =
+      InstantiateUID<ITextModel>(UIDRef(opened->GetDocumentDataBase(), story.GetUID()));
+  InterfacePtr<IAttributeStrand> strand(
+      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND));
+  std::int32_t toEnd = 0;
+  const AttributeBossList overrides = strand->GetLocalOverrides(2, &toEnd);
+  InterfacePtr<ITextAttrUID> keptFamily(
+      static_cast<ITextAttrUID*>(overrides.QueryByClassID(kTextAttrFontUIDBoss, IID_ITEXTATTRUID)));
+  InterfacePtr<ITextAttrFontStyle> keptStyle(static_cast<ITextAttrFontStyle*>(
+      overrides.QueryByClassID(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
+  ASSERT_TRUE(keptFamily && keptStyle);
+  EXPECT_EQ(keptFamily->GetUIDData(), family);
+  EXPECT_EQ(keptStyle->GetFontStyle(), PMString("Bold"));
+  EXPECT_EQ(toEnd, 2);
 }
 
 }  // namespace

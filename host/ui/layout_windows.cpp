@@ -105,52 +105,31 @@ class Presentation;
 // document that is not open.
 Presentation* PresentationOf(const IDocument* document, bool make = false);
 
-class LayoutWindowImpl : public CPMUnknown<IWindow> {
+class LayoutWindowImpl : public WindowBase {
  public:
-  explicit LayoutWindowImpl(IPMUnknown* boss) : CPMUnknown<IWindow>(boss) {}
+  explicit LayoutWindowImpl(IPMUnknown* boss)
+      : WindowBase(boss, kLayoutWindowX, kLayoutWindowY) {}
 
   // A layout window is titled after its document, unless a title was set.
-  void SetTitle(const PMString& title) override {
-    title_ = title;
-    titled_ = true;
-    Invalidate();
-  }
   PMString GetTitle() const override {
-    if (titled_) return title_;
+    if (IsTitled()) return WindowBase::GetTitle();
     IDocument* document = Document();
     return document ? document->GetName() : PMString();
   }
-  void GetPosition(std::int32_t& x, std::int32_t& y) const override {
-    x = x_;
-    y = y_;
-  }
-  void SetPosition(std::int32_t x, std::int32_t y, bool redraw) override {
-    x_ = x;
-    y_ = y;
-    if (redraw) Invalidate();
-  }
-  void BringToFront() override;
   // The front window of the front document.
   bool IsFront() const override {
     IPMUnknown* front = FrontLayoutView();
     return front && HostObject::Of(front) == GetBoss();
   }
-  void Invalidate() override { ++redraws_; }
-  std::int32_t RedrawCount() const override { return redraws_; }
-  std::int32_t BringToFrontCount() const override { return fronts_; }
+
+ protected:
+  void ToFront() override;
 
  private:
   IDocument* Document() const {
     InterfacePtr<ILayoutControlData> data(this, IID_ILAYOUTCONTROLDATA);
     return data ? data->GetDocument() : nullptr;
   }
-
-  PMString title_;
-  bool titled_ = false;
-  std::int32_t x_ = kLayoutWindowX;
-  std::int32_t y_ = kLayoutWindowY;
-  std::int32_t redraws_ = 0;
-  std::int32_t fronts_ = 0;
 };
 HOST_REGISTER_IMPLEMENTATION(LayoutWindowImpl, kLayoutWindowImpl);
 
@@ -239,8 +218,7 @@ class PresentationListImpl : public CPMUnknown<IPresentationList> {
 };
 HOST_REGISTER_IMPLEMENTATION(PresentationListImpl, kPresentationListImpl);
 
-void LayoutWindowImpl::BringToFront() {
-  ++fronts_;
+void LayoutWindowImpl::ToFront() {
   IDocument* document = Document();
   Presentation* presentation = PresentationOf(document);
   if (!presentation) return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/db/change_tracker.h"
 #include "host/db/database.h"
@@ -245,6 +246,7 @@ class PasteCmd : public Command {
     InterfacePtr<ICrossDatabaseCopy> bracket(GetExecutionContextSession(), IID_ICROSSDATABASECOPY);
     data->SetRanInCopyBracket(bracket &&
                               bracket->IsOpen(items.GetDataBase(), target.GetDataBase()));
+    if (!ClearContent(items, target)) return Fail();
     UIDList copies(target.GetDataBase());
     for (std::int32_t i = 0; i < items.Length(); ++i) {
       const UID copy = CopyPageItem(items.GetRef(i), target);
@@ -257,6 +259,22 @@ class PasteCmd : public Command {
 
  private:
   static void Fail() { ErrorUtils::PMSetGlobalErrorCode(kFailure); }
+  // A graphic pasted into a frame takes the place of the graphics the frame held.
+  static bool ClearContent(const UIDList& items, const UIDRef& target) {
+    IDataBase* database = target.GetDataBase();
+    if (database->GetClass(target.GetUID()) != kSplineItemBoss ||
+        items.GetDataBase()->GetClass(items.At(0)) != kContentItemBoss)
+      return true;
+    UIDList old(database);
+    for (UID child : InstantiateUID<IHierarchy>(target)->GetChildren()) {
+      if (database->GetClass(child) == kContentItemBoss) old.Append(child);
+    }
+    if (old.IsEmpty()) return true;
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+    if (!remove) return false;
+    remove->SetItemList(old);
+    return CmdUtils::ProcessCommand(remove) == kSuccess;
+  }
 };
 HOST_REGISTER_IMPLEMENTATION(PasteCmd, kPasteCmdImpl);
 

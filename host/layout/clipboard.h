@@ -14,8 +14,9 @@
 //
 // Pasting is command kPasteCmdBoss (0x0F07): it copies the listed scrap items into its target
 // (a frame, which takes them as its content, a spread layer or a group) and lists the copies
-// as its items. Interface 0x159 of the session brackets a copy from one database into another;
-// the paste records whether it ran inside a bracket for its two databases.
+// as its items. A graphic pasted into a frame takes the place of the graphics it held. Interface
+// 0x159 of the session brackets a copy from one database into another; the paste records whether it
+// ran inside a bracket for its two databases.
 #pragma once
 
 #include <cstdint>

@@ -138,6 +138,21 @@ TEST_F(ClipboardTest, PastingCopiesTheScrapIntoItsTargetAndUndoes) {
   EXPECT_EQ(Scrap()->GetItemList().Length(), 1);
 }
 
+TEST_F(ClipboardTest, AGraphicPastedIntoAFrameTakesThePlaceOfItsGraphic) {
+  const UIDRef other = doc_.AddFrame(PMRect(400, 400, 500, 500));
+  const UIDRef otherImage = doc_.AddContent(other, PMRect(0, 0, 20, 20));
+  doc_.Clean();
+  ASSERT_EQ(Controller()->CopyPageItems(UIDList(otherImage)), kSuccess);
+  const UIDList pasted = Paste(frame_);
+  ASSERT_EQ(pasted.Length(), 1);
+  EXPECT_EQ(Children(frame_), pasted.UIDs());
+  EXPECT_FALSE(doc_.database()->IsValidUID(image_.GetUID()));
+  // One step undoes both.
+  ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(Children(frame_), std::vector<UID>{image_.GetUID()});
+  EXPECT_FALSE(doc_.database()->CanUndo());
+}
+
 TEST_F(ClipboardTest, APasteIntoATargetThatCannotHoldTheItemsPastesNothing) {
   ASSERT_EQ(Controller()->CopyPageItems(UIDList(frame_)), kSuccess);
   // A frame takes no frame as its content; nothing and no item list paste nothing either.

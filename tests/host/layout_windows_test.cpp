@@ -116,6 +116,25 @@ TEST_F(LayoutWindowsTest, TheNewestWindowIsInFrontAndClosingADocumentEmptiesItsV
   EXPECT_EQ(context()->GetContextDocument(), nullptr);
 }
 
+TEST_F(LayoutWindowsTest, ARevertedDocumentKeepsItsWindowsAndTheirPage) {
+  DocumentBuilder doc(2);
+  host::DocumentList& documents = session().Documents();
+  ASSERT_EQ(documents.SaveDocumentAs(doc.document(), IDFile::FromUtf8("C:\\revert.indd")),
+            kSuccess);
+  IPMUnknown* window = doc.OpenWindow();
+  InterfacePtr<ILayoutControlData> view(window, IID_ILAYOUTCONTROLDATA);
+  const UID second = doc.Page(1).GetUID();
+  ASSERT_TRUE(view->SetPage(second));
+  // The builder's document is another object after the revert.
+  IDocument* reverted = documents.RevertDocument(doc.document());
+  ASSERT_NE(reverted, nullptr) << documents.LastError();
+  EXPECT_EQ(view->GetDocument(), reverted);
+  EXPECT_EQ(view->GetDataBase(), reverted->GetDocumentDataBase());
+  EXPECT_EQ(view->GetPage(), second);
+  EXPECT_EQ(context()->GetContextView(), window);
+  EXPECT_EQ(InterfacePtr<IPresentationList>(reverted, IID_IPRESENTATIONLIST)->GetWindowCount(), 1);
+}
+
 TEST_F(LayoutWindowsTest, TheOpenCommandFailsWithoutOneOpenDocumentOrAWindow) {
   DocumentBuilder doc(1);
   const UIDRef frame = doc.AddFrame(PMRect(0, 0, 10, 10));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,7 +25,7 @@ struct SystemState {
   std::set<int> keysDown;
   bool clipboardAvailable = true;
   bool clipboardOpen = false;
-  std::optional<std::string> clipboardText;
+  std::map<std::uint32_t, std::vector<std::uint8_t>> clipboard;
   std::optional<std::uint64_t> availableMemory;
   std::uint32_t beeps = 0;
   std::optional<std::vector<NetworkAdapter>> adapters;
@@ -148,14 +149,44 @@ bool IsClipboardOpen() {
   return State().clipboardOpen;
 }
 
-std::optional<std::string> GetClipboardText8() {
-  // As with GetClipboardData, the data can be had only while the clipboard is open.
+bool EmptyClipboard() {
+  if (!State().clipboardOpen) return false;
+  State().clipboard.clear();
+  return true;
+}
+
+bool SetClipboardData(std::uint32_t format, std::vector<std::uint8_t> block) {
+  if (!State().clipboardOpen) return false;
+  State().clipboard[format] = std::move(block);
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> GetClipboardData(std::uint32_t format) {
   if (!State().clipboardOpen) return std::nullopt;
-  return State().clipboardText;
+  const auto it = State().clipboard.find(format);
+  if (it == State().clipboard.end()) return std::nullopt;
+  return it->second;
+}
+
+bool IsClipboardFormatAvailable(std::uint32_t format) {
+  return State().clipboard.count(format) != 0;
+}
+
+std::optional<std::string> GetClipboardText8() {
+  const std::optional<std::vector<std::uint8_t>> block = GetClipboardData(kClipboardText8);
+  if (!block) return std::nullopt;
+  std::string text(block->begin(), block->end());
+  const std::size_t end = text.find('\0');
+  if (end != std::string::npos) text.resize(end);
+  return text;
 }
 
 void SetClipboardText8(std::optional<std::string> text) {
-  State().clipboardText = std::move(text);
+  State().clipboard.clear();
+  if (!text) return;
+  std::vector<std::uint8_t> block(text->begin(), text->end());
+  block.push_back(0);
+  State().clipboard[kClipboardText8] = std::move(block);
 }
 
 void SetClipboardAvailable(bool available) {

@@ -1,6 +1,6 @@
-// The remaining Windows calls: the module's own file, key state, the 8-bit text
-// clipboard, available physical memory, the beep and the network adapters. In vtd they
-// read this machine (no key is held, the clipboard starts empty); tests set them.
+// The remaining Windows calls: the module's own file, key state, the clipboard, available
+// physical memory, the beep and the network adapters. In vtd they read this machine (no key
+// is held, the clipboard starts empty); tests set them.
 #pragma once
 
 #include <array>
@@ -29,13 +29,28 @@ std::int16_t GetAsyncKeyState(int virtualKey);
 void SetKeyDown(int virtualKey, bool down);
 void ReleaseAllKeys();
 
-// The plain-text (8-bit) clipboard. Open fails while the clipboard is made unavailable;
-// the text is absent when the clipboard holds no plain text and, as on Windows, while the
-// clipboard is not open. Opening it again while it is open succeeds.
+// The clipboard: one movable global block per format, by the format's number (the standard
+// ones, such as kClipboardText8 and kClipboardTiff, or one a program registers). Open fails
+// while the clipboard is made unavailable; opening it again while it is open succeeds. As on
+// Windows, its data can be had, emptied and set only while it is open; which formats it
+// holds can be asked at any time.
+inline constexpr std::uint32_t kClipboardText8 = 1;  // CF_TEXT: 8-bit text, zero-terminated
+inline constexpr std::uint32_t kClipboardTiff = 6;   // CF_TIFF
 bool OpenClipboard();
 void CloseClipboard();
 bool IsClipboardOpen();
+// Drops every format; false unless the clipboard is open.
+bool EmptyClipboard();
+// The block becomes the format's data; false unless the clipboard is open.
+bool SetClipboardData(std::uint32_t format, std::vector<std::uint8_t> block);
+// The format's block; absent when the clipboard holds no such format or is not open.
+std::optional<std::vector<std::uint8_t>> GetClipboardData(std::uint32_t format);
+bool IsClipboardFormatAvailable(std::uint32_t format);
+// The 8-bit text: the text format's block up to its terminating zero; absent as for
+// GetClipboardData.
 std::optional<std::string> GetClipboardText8();
+// Another program copies the text (or empties the clipboard for none): the clipboard then
+// holds the text alone, open or not.
 void SetClipboardText8(std::optional<std::string> text);
 void SetClipboardAvailable(bool available);
 

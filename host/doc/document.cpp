@@ -266,11 +266,12 @@ void WriteRect(JsonWriter& writer, PMReal width, PMReal height) {
   writer.EndObject();
 }
 
-void WriteIdentity(JsonWriter& writer) {
+// A translation by (x, 0).
+void WriteShift(JsonWriter& writer, PMReal x) {
   writer.StartObject();
   writer.Key("matrix");
   writer.StartArray();
-  for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0}) writer.Double(v);
+  for (PMReal v : {PMReal(1), PMReal(0), PMReal(0), PMReal(1), x, PMReal(0)}) WriteReal(writer, v);
   writer.EndArray();
   writer.EndObject();
 }
@@ -305,8 +306,11 @@ PMString MasterSpreadName(std::int32_t index) {
 }
 
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
-                                              std::int32_t pageCount, const std::string& label) {
-  auto database = std::make_unique<Database>(label);
+                                              std::int32_t pageCount, const std::string& label,
+                                              std::int32_t pagesPerSpread,
+                                              ChangeTracker* changes) {
+  auto database =
+      changes ? std::make_unique<Database>(changes, label) : std::make_unique<Database>(label);
   Database& db = *database;
   std::uint32_t next = 1;
   auto load = [&](ClassID objectClass) {
@@ -326,8 +330,8 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
     w.EndObject();
   });
 
-  // Every spread: one spread layer and one page; the pages of document spreads have the
-  // master spread.
+  // Every spread: one spread layer and its pages side by side; the pages of document
+  // spreads have the master spread.
   auto loadList = [&](UID uid, InterfaceID iid, const char* key, const std::vector<UID>& uids) {
     ok = ok && LoadForm(db, uid, iid, [&](JsonWriter& w) {
            w.StartObject();
@@ -336,19 +340,20 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
            w.EndObject();
          });
   };
-  auto loadSpread = [&](ClassID spreadClass, UID master) {
+  auto loadSpread = [&](ClassID spreadClass, UID master, std::int32_t pages) {
     const UID spread = load(spreadClass);
     const UID spreadLayer = load(kSpreadLayerBoss);
-    const UID page = load(kPageBoss);
+    std::vector<UID> pageUIDs;
+    for (std::int32_t i = 0; i < pages; ++i) pageUIDs.push_back(load(kPageBoss));
     ok = ok && LoadForm(db, spread, IID_IHIERARCHY,
                         [&](JsonWriter& w) { WriteHierarchy(w, kInvalidUID, {spreadLayer}); });
     ok = ok && LoadForm(db, spread, IID_IGEOMETRY, [&](JsonWriter& w) {
-           WriteRect(w, settings.pageWidth, settings.pageHeight);
+           WriteRect(w, settings.pageWidth * pages, settings.pageHeight);
          });
     ok = ok && LoadForm(db, spread, IID_ISPREAD, [&](JsonWriter& w) {
            w.StartObject();
            w.Key("pages");
-           WriteUIDArray(w, {page});
+           WriteUIDArray(w, pageUIDs);
            w.EndObject();
          });
     ok = ok && LoadForm(db, spreadLayer, IID_IHIERARCHY,
@@ -359,21 +364,25 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
            w.Uint(layer.Get());
            w.EndObject();
          });
-    ok = ok &&
-         LoadForm(db, page, IID_IHIERARCHY, [&](JsonWriter& w) { WriteHierarchy(w, spread, {}); });
-    ok = ok && LoadForm(db, page, IID_IGEOMETRY, [&](JsonWriter& w) {
-           WriteRect(w, settings.pageWidth, settings.pageHeight);
-         });
-    ok = ok && LoadForm(db, page, IID_ITRANSFORM, WriteIdentity);
-    ok = ok && LoadForm(db, page, IID_IMASTERPAGE, [&](JsonWriter& w) {
-           w.StartObject();
-           w.Key("master");
-           w.Uint(master.Get());
-           w.EndObject();
-         });
+    for (std::int32_t i = 0; i < pages; ++i) {
+      const UID page = pageUIDs[static_cast<std::size_t>(i)];
+      ok = ok && LoadForm(db, page, IID_IHIERARCHY,
+                          [&](JsonWriter& w) { WriteHierarchy(w, spread, {}); });
+      ok = ok && LoadForm(db, page, IID_IGEOMETRY, [&](JsonWriter& w) {
+             WriteRect(w, settings.pageWidth, settings.pageHeight);
+           });
+      ok = ok && LoadForm(db, page, IID_ITRANSFORM,
+                          [&](JsonWriter& w) { WriteShift(w, settings.pageWidth * i); });
+      ok = ok && LoadForm(db, page, IID_IMASTERPAGE, [&](JsonWriter& w) {
+             w.StartObject();
+             w.Key("master");
+             w.Uint(master.Get());
+             w.EndObject();
+           });
+    }
     return spread;
   };
-  const UID master = loadSpread(kMasterSpreadBoss, kInvalidUID);
+  const UID master = loadSpread(kMasterSpreadBoss, kInvalidUID, 1);
   ok = ok && LoadForm(db, master, IID_IMASTERSPREAD, [](JsonWriter& w) {
          w.StartObject();
          w.Key("name");
@@ -383,8 +392,9 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
          w.EndObject();
        });
   std::vector<UID> spreads;
-  for (std::int32_t i = 0; i < std::max(pageCount, 1); ++i)
-    spreads.push_back(loadSpread(kSpreadBoss, master));
+  const std::int32_t perSpread = std::max(pagesPerSpread, 1);
+  for (std::int32_t left = std::max(pageCount, 1); left > 0; left -= perSpread)
+    spreads.push_back(loadSpread(kSpreadBoss, master, std::min(left, perSpread)));
   loadList(document, IID_ISPREADLIST, "spreads", spreads);
   loadList(document, IID_IMASTERSPREADLIST, "masterSpreads", {master});
 

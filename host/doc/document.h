@@ -113,6 +113,7 @@ class IUsedFontList : public IPMUnknown {
 
 namespace host {
 
+class ChangeTracker;
 class Database;
 
 // The document's spreads, then its master spreads.
@@ -122,11 +123,14 @@ std::vector<UID> AllSpreads(const IDocument* document);
 PMString MasterSpreadName(std::int32_t index);
 
 // The database of a new document, built outside undo: the document (UID 1), its workspace,
-// one layer "Layer 1", a master spread "A-Master" with one page, pageCount spreads (at
-// least one) of one page each on that master and the swatches; then what each registered
-// part adds. Null when it cannot be built.
+// one layer "Layer 1", a master spread "A-Master" with one page, and pageCount pages (at
+// least one) on that master, pagesPerSpread to a spread side by side (the last spread holds
+// the rest), and the swatches; then what each registered part adds. Its changes join the
+// tracker's steps (the session's without one). Null when it cannot be built.
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
-                                              std::int32_t pageCount, const std::string& label);
+                                              std::int32_t pageCount, const std::string& label,
+                                              std::int32_t pagesPerSpread = 1,
+                                              ChangeTracker* changes = nullptr);
 
 // What an area below the documents adds to every new document (the text area: the root
 // styles). Called by NewDocumentDatabase once the rest is built, outside undo: it loads its

@@ -163,6 +163,7 @@ void DocumentList::Broadcast() {
 }
 
 void DocumentList::SetFront(IDocument* document) {
+  if (!CanBeFront(document)) return;
   std::erase(frontOrder_, document);
   frontOrder_.insert(frontOrder_.begin(), document);
   Broadcast();
@@ -170,6 +171,34 @@ void DocumentList::SetFront(IDocument* document) {
 
 void DocumentList::BringToFront(IDocument* document) {
   if (FindRecord(document)) SetFront(document);
+}
+
+void DocumentList::Show(IDocument* document) {
+  Record* record = FindRecord(document);
+  if (!record) return;
+  record->shown = true;
+  SetFront(document);
+}
+
+bool DocumentList::CanBeFront(const IDocument* document) const {
+  for (const auto& record : records_) {
+    if (document && record->document == document) return record->shown;
+  }
+  return false;
+}
+
+std::uint64_t DocumentList::SerialOf(const IDocument* document) const {
+  for (const auto& record : records_) {
+    if (document && record->document == document) return record->serial;
+  }
+  return 0;
+}
+
+IDocument* DocumentList::FindBySerial(std::uint64_t serial) const {
+  for (const auto& record : records_) {
+    if (serial != 0 && record->serial == serial) return record->document;
+  }
+  return nullptr;
 }
 
 DocumentFileFormat* DocumentList::Format() {
@@ -198,20 +227,23 @@ bool DocumentList::Write(IDocument* document, const IDFile& file) {
   return true;
 }
 
-void DocumentList::Add(std::unique_ptr<Database> database, IDocument* document) {
+void DocumentList::Add(std::unique_ptr<Database> database, IDocument* document, UIFlags uiFlags) {
   auto record = std::make_unique<Record>();
   record->database = std::move(database);
   record->document = document;
+  record->shown = uiFlags != kSuppressUI;
+  record->serial = ++serials_;
   records_.push_back(std::move(record));
 }
 
-IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int32_t pageCount) {
+IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int32_t pageCount,
+                                     UIFlags uiFlags, std::int32_t pagesPerSpread) {
   Operation operation(*this);
   responders_.Signal(kBeforeNewDocSignalResponderService, UIDRef(), IDFile());
   PMString name("Untitled-");
   name.AppendNumber(++untitled_);
   std::unique_ptr<Database> database =
-      NewDocumentDatabase(settings, pageCount, name.GetUtf8String());
+      NewDocumentDatabase(settings, pageCount, name.GetUtf8String(), pagesPerSpread);
   if (!database) {
     Fail("the new document could not be made");
     return nullptr;
@@ -219,13 +251,13 @@ IDocument* DocumentList::NewDocument(const DocumentSettings& settings, std::int3
   IDocument* document = RootOf(*database);
   document->SetName(name);
   responders_.Signal(kDuringNewDocSignalResponderService, RefOf(document), IDFile());
-  Add(std::move(database), document);
+  Add(std::move(database), document, uiFlags);
   responders_.Signal(kAfterNewDocSignalResponderService, RefOf(document), IDFile());
   SetFront(document);
   return document;
 }
 
-IDocument* DocumentList::OpenDocument(const IDFile& file) {
+IDocument* DocumentList::OpenDocument(const IDFile& file, UIFlags uiFlags) {
   Operation operation(*this);
   responders_.Signal(kBeforeOpenDocSignalResponderService, UIDRef(), file);
   const PMString name = FileUtils::GetFileName(file);
@@ -235,7 +267,7 @@ IDocument* DocumentList::OpenDocument(const IDFile& file) {
   document->SetName(name);
   document->SetFile(file);
   responders_.Signal(kDuringOpenDocSignalResponderService, RefOf(document), file);
-  Add(std::move(database), document);
+  Add(std::move(database), document, uiFlags);
   responders_.Signal(kAfterOpenDocSignalResponderService, RefOf(document), file);
   SetFront(document);
   return document;

@@ -2,8 +2,9 @@
 //
 // The list holds the open documents in the order they were opened; the front document is
 // the last opened or the one brought to front (closing the front one brings forward the one
-// that was in front before it). The list object's subject (interface 281) broadcasts
-// kFrontDocumentChangedMessage on protocol IID_IDOCUMENTLIST (3585) whenever the front
+// that was in front before it). A document made or opened with kSuppressUI is never the
+// front document, until a layout window shows it (Show). The list object's subject (interface 281)
+// broadcasts kFrontDocumentChangedMessage on protocol IID_IDOCUMENTLIST (3585) whenever the front
 // document changes, with the new front IDocument (or null) as the changed-by data.
 //
 // The operations send the document signals to the registered responders (responders.h) in
@@ -35,6 +36,11 @@
 #include "host/doc/responders.h"
 #include "host/ids/doc_ids.h"
 #include "host/object/ipm_unknown.h"
+
+// How a document operation may involve the user. A document made or opened with
+// kSuppressUI (such as a hidden scratch document) is not shown and never becomes the front
+// document.
+enum UIFlags : std::int32_t { kFullUI = 0, kMinimalUI = 1, kSuppressUI = 2 };
 
 class IDocumentList : public IPMUnknown {
  public:
@@ -68,9 +74,11 @@ class DocumentList {
   DocumentList& operator=(const DocumentList&) = delete;
 
   // --- operations (each answers null or an error code, with LastError on failure) ------------
-  // A new untitled document ("Untitled-1", "Untitled-2" ...).
-  IDocument* NewDocument(const DocumentSettings& settings = {}, std::int32_t pageCount = 1);
-  IDocument* OpenDocument(const IDFile& file);
+  // A new untitled document ("Untitled-1", "Untitled-2" ...) of pageCount pages, laid out
+  // pagesPerSpread to a spread (the last spread holds the rest).
+  IDocument* NewDocument(const DocumentSettings& settings = {}, std::int32_t pageCount = 1,
+                         UIFlags uiFlags = kFullUI, std::int32_t pagesPerSpread = 1);
+  IDocument* OpenDocument(const IDFile& file, UIFlags uiFlags = kFullUI);
   // Saves to the document's file; a document never saved has none and fails.
   ErrorCode SaveDocument(IDocument* document);
   // Saves to the file, which becomes the document's file and gives it its name.
@@ -81,8 +89,19 @@ class DocumentList {
   // object: the answer (null on failure, when the document stays as it was).
   IDocument* RevertDocument(IDocument* document);
   ErrorCode CloseDocument(IDocument* document);
-  // Makes the document the front document.
+  // Makes the document the front document; a document that is not shown stays behind.
   void BringToFront(IDocument* document);
+  // The document is shown in a window: it can be the front document from now on, and
+  // comes to the front.
+  void Show(IDocument* document);
+  // False for a document made or opened with kSuppressUI and not shown since, or one that
+  // is not open.
+  bool CanBeFront(const IDocument* document) const;
+  // A number that names an open document for as long as it is open, a reverted one too,
+  // and no other document ever; 0 for a document that is not open.
+  std::uint64_t SerialOf(const IDocument* document) const;
+  // The open document of the serial number; null when it has closed.
+  IDocument* FindBySerial(std::uint64_t serial) const;
 
   // --- the list ----------------------------------------------------------------------------
   std::int32_t Count() const { return static_cast<std::int32_t>(records_.size()); }
@@ -100,6 +119,8 @@ class DocumentList {
   struct Record {
     std::unique_ptr<Database> database;
     IDocument* document = nullptr;  // the database's root; the database keeps it alive
+    bool shown = true;              // false while made or opened with kSuppressUI
+    std::uint64_t serial = 0;
   };
 
   class Operation;
@@ -116,7 +137,7 @@ class DocumentList {
   DocumentFileFormat* Format();
   std::unique_ptr<Database> Read(const IDFile& file, const PMString& name);
   bool Write(IDocument* document, const IDFile& file);
-  void Add(std::unique_ptr<Database> database, IDocument* document);
+  void Add(std::unique_ptr<Database> database, IDocument* document, UIFlags uiFlags);
 
   Session& session_;
   IPMUnknown* listObject_ = nullptr;              // one reference held
@@ -125,6 +146,7 @@ class DocumentList {
   IDocument* broadcastFront_ = nullptr;           // the front document last broadcast
   DocumentResponders responders_;
   std::int32_t untitled_ = 0;
+  std::uint64_t serials_ = 0;
   int depth_ = 0;
   std::string lastError_;
 };

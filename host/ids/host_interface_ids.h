@@ -21,3 +21,8 @@ inline constexpr InterfaceID IID_IK2SERVICEPROVIDER{0x00FF0004};
 inline constexpr InterfaceID IID_ISUBJECT{281};
 // An observer: told by the subjects it is attached to of each change.
 inline constexpr InterfaceID IID_IOBSERVER{0x00FF0005};
+// The application: the product this host is (its product code).
+inline constexpr InterfaceID IID_IAPPLICATION{0x00FF0006};
+// The session's active context: the front document, its front layout view and its
+// selection.
+inline constexpr InterfaceID IID_IACTIVECONTEXT{0x00FF0007};

@@ -1,6 +1,7 @@
-// The host's numbers for dialogs and widgets: interfaces, classes, implementations, change
-// messages and the host's own widgets. None of them is named by the plug-in's code; they
-// take the band 0x00FF0400 to 0x00FF04FF so that they meet no other host number.
+// The host's numbers for the user interface: dialogs and widgets, layout windows and their
+// views, the active context, the document utilities, and the host's own widgets. Numbers the
+// plug-in's code names are the host's own; the rest take the band 0x00FF0400 to 0x00FF04FF
+// so that they meet no other host number.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,34 @@ inline constexpr InterfaceID IID_ITRISTATECONTROLDATA{0x00FF0406};
 inline constexpr InterfaceID IID_IPANELCONTROLDATA{0x00FF0407};
 // A dialog: opening, the modal wait, confirming, cancelling and closing.
 inline constexpr InterfaceID IID_IDIALOG{0x00FF0408};
-// A dialog's window: title, position, front order, redraws.
-inline constexpr InterfaceID IID_IWINDOW{0x00FF0409};
+// A window (a dialog's, or a document's layout window): title, position, front order,
+// redraws.
+inline constexpr InterfaceID IID_IWINDOW{0x112};
 // A dialog's controller: initialise, validate, apply, cancel.
 inline constexpr InterfaceID IID_IDIALOGCONTROLLER{0x00FF040A};
 // The dialog manager, on the session: creates dialogs from 'VIEW' layouts.
 inline constexpr InterfaceID IID_IDIALOGMGR{0x00FF040B};
+
+// --- layout windows ---------------------------------------------------------------------
+// A layout view: its document and its current page. The active context's view answers it.
+inline constexpr InterfaceID IID_ILAYOUTCONTROLDATA{0x601};
+// A layout view's scrolling: the point it was last asked to show.
+inline constexpr InterfaceID IID_IPANORAMA{0x612};
+// The data of command 0x1D01C: the window it opened.
+inline constexpr InterfaceID IID_IOPENLAYOUTCMDDATA{0x1D025};
+// Utility (0x1D03E, 118846): the front layout view's data (its document and current page);
+// redrawing the layout windows that show a list's document.
+inline constexpr InterfaceID IID_ILAYOUTUIUTILS{0x1D03E};
+// Utility: whether a document, or the document an item lies in, is shown in a window.
+inline constexpr InterfaceID IID_IWINDOWUTILS{91170};
+// On the session: the view modes a document can be shown in, by name, and applying one.
+inline constexpr InterfaceID IID_IVIEWMODELIST{4122};
+// On a document: its layout windows, front first, and its view mode.
+inline constexpr InterfaceID IID_IPRESENTATIONLIST{0x00FF0410};
+// Utility: the document utilities (a document's file handler).
+inline constexpr InterfaceID IID_IDOCUMENTUTILS{0x015F};
+// A document file handler: whether a document can be saved, and saving it.
+inline constexpr InterfaceID IID_IDOCFILEHANDLER{0x00FF0411};
 
 // --- classes ---------------------------------------------------------------------------
 // The base of every dialog class: a plug-in's dialog class names it as its parent and adds
@@ -42,6 +65,18 @@ inline constexpr ClassID kEditBoxWidgetBoss{0x00FF0402};
 inline constexpr ClassID kButtonWidgetBoss{0x00FF0403};
 inline constexpr ClassID kCheckBoxWidgetBoss{0x00FF0404};
 inline constexpr ClassID kProgressBarWidgetBoss{0x00FF0405};
+// A document's layout window and its layout view, one object.
+inline constexpr ClassID kLayoutWindowBoss{0x00FF0410};
+// Opens a layout window for the document of its item list and makes it the front one;
+// the window is its data's result (IID_IOPENLAYOUTCMDDATA).
+inline constexpr ClassID kOpenLayoutCmdBoss{0x1D01C};
+// Redraws the layout windows of its item list's document (the command of IID_ILAYOUTUIUTILS).
+inline constexpr ClassID kInvalidateViewsCmdBoss{0x00FF0411};
+// Shows the document of its item list in a view mode (IID_IVIEWMODELIST's command; its
+// data the mode's number, an IIntData).
+inline constexpr ClassID kSetViewModeCmdBoss{0x00FF0412};
+// The host's document file handler.
+inline constexpr ClassID kDocFileHandlerBoss{0x00FF0413};
 
 // --- implementations -------------------------------------------------------------------
 inline constexpr ImplementationID kControlViewImpl{0x00FF0400};
@@ -57,6 +92,20 @@ inline constexpr ImplementationID kDialogWindowImpl{0x00FF0409};
 inline constexpr ImplementationID kCDialogControllerImpl{0x00FF040A};
 inline constexpr ImplementationID kDialogMgrImpl{0x00FF040B};
 inline constexpr ImplementationID kCDialogObserverImpl{0x00FF040C};
+inline constexpr ImplementationID kActiveContextImpl{0x00FF0410};
+inline constexpr ImplementationID kLayoutWindowImpl{0x00FF0411};
+inline constexpr ImplementationID kLayoutControlDataImpl{0x00FF0412};
+inline constexpr ImplementationID kPanoramaImpl{0x00FF0413};
+inline constexpr ImplementationID kOpenLayoutCmdImpl{0x00FF0414};
+inline constexpr ImplementationID kOpenLayoutCmdDataImpl{0x00FF0415};
+inline constexpr ImplementationID kLayoutUIUtilsImpl{0x00FF0416};
+inline constexpr ImplementationID kWindowUtilsImpl{0x00FF0417};
+inline constexpr ImplementationID kInvalidateViewsCmdImpl{0x00FF0419};
+inline constexpr ImplementationID kViewModeListImpl{0x00FF041A};
+inline constexpr ImplementationID kSetViewModeCmdImpl{0x00FF041B};
+inline constexpr ImplementationID kPresentationListImpl{0x00FF041C};
+inline constexpr ImplementationID kDocumentUtilsImpl{0x00FF041D};
+inline constexpr ImplementationID kDocFileHandlerImpl{0x00FF041E};
 
 // --- change messages (theChange of an observer's Update) -------------------------------
 // A button was pressed, or a check box turned on.

@@ -15,6 +15,8 @@
 #include "host/object/utils.h"
 #include "host/resources/string_tables.h"
 #include "host/script/script_manager.h"
+#include "host/session/active_context.h"
+#include "host/session/application.h"
 #include "host/session/idle_tasks.h"
 #include "host/session/memory_service.h"
 #include "host/session/plugin_loader.h"
@@ -35,8 +37,19 @@ class SessionImpl : public CPMUnknown<ISession> {
     Database& workspace = Session::Current()->WorkspaceDatabase();
     return static_cast<IWorkspace*>(workspace.Instantiate(workspace.GetRootUID(), IID_IWORKSPACE));
   }
+  IActiveContext* GetActiveContext() const override {
+    Session* session = Session::Current();
+    return session ? session->ActiveContext() : nullptr;
+  }
 };
 HOST_REGISTER_IMPLEMENTATION(SessionImpl, kSessionImpl);
+
+class ApplicationImpl : public CPMUnknown<IApplication> {
+ public:
+  explicit ApplicationImpl(IPMUnknown* boss) : CPMUnknown<IApplication>(boss) {}
+  std::uint32_t GetProductCode() const override { return kHostProductCode; }
+};
+HOST_REGISTER_IMPLEMENTATION(ApplicationImpl, kApplicationImpl);
 
 // The registry as plug-ins reach it: interface 260 of the session.
 class ImplementationRegistryImpl : public CPMUnknown<IImplementationRegistry> {
@@ -71,7 +84,8 @@ void DefineSessionClass(ClassTable& classes) {
                                  "kSessionBoss",
                                  {{IID_ISESSION, kSessionImpl},
                                   {IID_IIMPLEMENTATIONREGISTRY, kImplementationRegistryImpl},
-                                  {IID_IMEMORYSERVICE, kMemoryServiceImpl}}});
+                                  {IID_IMEMORYSERVICE, kMemoryServiceImpl},
+                                  {IID_IAPPLICATION, kApplicationImpl}}});
   // Its interfaces are the utilities each area adds.
   classes.Define(ClassDefinition{kUtilsBoss, kInvalidClass, "kUtilsBoss", {}});
 }
@@ -110,6 +124,8 @@ Session::Session(SessionOptions options) : options_(std::move(options)) {
   utilities_ = new HostObject(kUtilsBoss, &classes_, &registry_);
   utilities_->AddRef();
   SetUtilitiesObject(utilities_);
+  activeContext_ =
+      static_cast<IActiveContext*>(CreateObject(kActiveContextBoss, IID_IACTIVECONTEXT));
   SetStringTranslator(&TranslateFromSession);
 }
 
@@ -125,6 +141,8 @@ Session::~Session() {
   commands_->ClearCommandLog();
   commands_->RemoveAllInterceptors();
   workspace_.reset();
+  if (activeContext_) activeContext_->Release();
+  activeContext_ = nullptr;
   if (sessionObject_) sessionObject_->Release();
   sessionObject_ = nullptr;
   utilities_->Release();
@@ -163,6 +181,13 @@ void Session::SetCreateObjectFails(ClassID classID, bool fails) {
 }
 
 }  // namespace host
+
+bool ProductUtils::GetProductName(std::uint32_t productCode, PMString& name) {
+  if (productCode != kHostProductCode) return false;
+  name = PMString("Host");
+  name.SetTranslatable(false);
+  return true;
+}
 
 ISession* GetExecutionContextSession() {
   host::Session* session = host::Session::Current();

@@ -14,6 +14,7 @@
 #include "host/object/ipm_unknown.h"
 
 class HostObject;
+class IActiveContext;
 class IWorkspace;
 
 class ISession : public IPMUnknown {
@@ -21,6 +22,9 @@ class ISession : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ISESSION;
   // The session workspace (the root of the workspace database), with a reference added.
   virtual IWorkspace* QueryWorkspace() const = 0;
+  // The active context (active_context.h); no reference is added. Null only while the
+  // session is being made or ends.
+  virtual IActiveContext* GetActiveContext() const = 0;
 };
 
 // The session object; null outside a session.
@@ -65,6 +69,8 @@ class Session {
 
   // The session object, as plug-ins see it.
   ISession* SessionObject() const { return sessionObject_; }
+  // The active context object; null while the session is being made or ends.
+  IActiveContext* ActiveContext() const { return activeContext_; }
 
   // Creates an object of a class and answers one interface of it with one reference.
   IPMUnknown* CreateObject(ClassID classID, InterfaceID interfaceID);
@@ -106,6 +112,7 @@ class Session {
   std::unique_ptr<ScriptManager> scripts_;
   ISession* sessionObject_ = nullptr;
   HostObject* utilities_ = nullptr;  // one reference held
+  IActiveContext* activeContext_ = nullptr;
   Session* previous_ = nullptr;
 };
 

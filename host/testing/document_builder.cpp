@@ -14,6 +14,7 @@
 #include "host/text/tables.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
+#include "host/ui/layout_windows.h"
 
 namespace host::testing {
 namespace {
@@ -45,6 +46,19 @@ DocumentBuilder::DocumentBuilder(std::int32_t pageCount, const DocumentSettings&
 
 IDataBase* DocumentBuilder::database() const {
   return document_ ? document_->GetDocumentDataBase() : nullptr;
+}
+
+UIDRef DocumentBuilder::Root() const {
+  return Ref(database()->GetRootUID());
+}
+
+IPMUnknown* DocumentBuilder::OpenWindow() {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kOpenLayoutCmdBoss));
+  if (!command) return nullptr;
+  command->SetItemList(UIDList(Root()));
+  if (CmdUtils::ProcessCommand(command) != kSuccess) return nullptr;
+  InterfacePtr<IOpenLayoutCmdData> data(command, IID_IOPENLAYOUTCMDDATA);
+  return data ? data->GetResult() : nullptr;
 }
 
 UIDRef DocumentBuilder::Workspace() const {

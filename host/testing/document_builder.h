@@ -70,6 +70,8 @@ class DocumentBuilder {
 
   IDocument* document() const { return document_; }
   IDataBase* database() const;
+  // The document itself (its database's root).
+  UIDRef Root() const;
   UIDRef Ref(UID uid) const { return UIDRef(database(), uid); }
   UIDRef Workspace() const;
   UIDRef Spread(std::int32_t index = 0) const;
@@ -147,6 +149,10 @@ class DocumentBuilder {
   // the range.
   void ApplyRealNumber(const UIDRef& story, TextIndex start, std::int32_t length,
                        ClassID attributeClass, PMReal value);
+
+  // Opens a layout window on the document (command 0x1D01C), which comes to the front;
+  // answers the window (its IWindow, no reference added), null when it could not open.
+  IPMUnknown* OpenWindow();
 
   // Forgets the undo steps the building made and marks the document unmodified.
   DocumentBuilder& Clean();

@@ -18,6 +18,7 @@
 #include "host/base/ids.h"
 #include "host/base/pm_string.h"
 #include "host/ids/widget_ids.h"
+#include "host/object/cpm_unknown.h"
 #include "host/object/ipm_unknown.h"
 
 class IPanelControlData;
@@ -104,6 +105,55 @@ class IWindow : public IPMUnknown {
   virtual std::int32_t RedrawCount() const = 0;
   virtual std::int32_t BringToFrontCount() const = 0;
 };
+
+namespace host {
+
+// What every window keeps: its title, its position, and how often it was redrawn and brought
+// to the front. A window says what bringing it to the front does (ToFront) and whether it is
+// the front one.
+class WindowBase : public CPMUnknown<IWindow> {
+ public:
+  WindowBase(IPMUnknown* boss, std::int32_t x, std::int32_t y)
+      : CPMUnknown<IWindow>(boss), x_(x), y_(y) {}
+
+  void SetTitle(const PMString& title) override {
+    title_ = title;
+    titled_ = true;
+    Invalidate();
+  }
+  PMString GetTitle() const override { return title_; }
+  void GetPosition(std::int32_t& x, std::int32_t& y) const override {
+    x = x_;
+    y = y_;
+  }
+  void SetPosition(std::int32_t x, std::int32_t y, bool redraw = true) override {
+    x_ = x;
+    y_ = y;
+    if (redraw) Invalidate();
+  }
+  void BringToFront() override {
+    ++fronts_;
+    ToFront();
+  }
+  void Invalidate() override { ++redraws_; }
+  std::int32_t RedrawCount() const override { return redraws_; }
+  std::int32_t BringToFrontCount() const override { return fronts_; }
+
+ protected:
+  virtual void ToFront() = 0;
+  // Whether a title was set.
+  bool IsTitled() const { return titled_; }
+
+ private:
+  PMString title_;
+  bool titled_ = false;
+  std::int32_t x_;
+  std::int32_t y_;
+  std::int32_t redraws_ = 0;
+  std::int32_t fronts_ = 0;
+};
+
+}  // namespace host
 
 class IDialogMgr : public IPMUnknown {
  public:

@@ -155,46 +155,23 @@ class DialogImpl : public CPMUnknown<IDialog> {
 };
 HOST_REGISTER_IMPLEMENTATION(DialogImpl, kDialogImpl);
 
-class DialogWindow : public CPMUnknown<IWindow> {
+class DialogWindow : public WindowBase {
  public:
-  explicit DialogWindow(IPMUnknown* boss) : CPMUnknown<IWindow>(boss) {}
+  explicit DialogWindow(IPMUnknown* boss) : WindowBase(boss, kHostWindowX, kHostWindowY) {}
 
-  void SetTitle(const PMString& title) override {
-    title_ = title;
-    Invalidate();
-  }
-  PMString GetTitle() const override { return title_; }
-  void GetPosition(std::int32_t& x, std::int32_t& y) const override {
-    x = x_;
-    y = y_;
-  }
-  void SetPosition(std::int32_t x, std::int32_t y, bool redraw) override {
-    x_ = x;
-    y_ = y;
-    if (redraw) Invalidate();
-  }
-  void BringToFront() override {
-    ++fronts_;
-    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
-    if (DialogManager* manager = DialogManager::Get(); manager && dialog) {
-      manager->BringToFront(dialog);
-    }
-  }
   bool IsFront() const override {
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     DialogManager* manager = DialogManager::Get();
     return manager && dialog && manager->IsFront(dialog);
   }
-  void Invalidate() override { ++redraws_; }
-  std::int32_t RedrawCount() const override { return redraws_; }
-  std::int32_t BringToFrontCount() const override { return fronts_; }
 
- private:
-  PMString title_;
-  std::int32_t x_ = kHostWindowX;
-  std::int32_t y_ = kHostWindowY;
-  std::int32_t redraws_ = 0;
-  std::int32_t fronts_ = 0;
+ protected:
+  void ToFront() override {
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    if (DialogManager* manager = DialogManager::Get(); manager && dialog) {
+      manager->BringToFront(dialog);
+    }
+  }
 };
 HOST_REGISTER_IMPLEMENTATION(DialogWindow, kDialogWindowImpl);
 

@@ -119,6 +119,40 @@ TEST_F(SystemTest, ClipboardTextIsHadOnlyWhileOpen) {
   CloseClipboard();
 }
 
+TEST_F(SystemTest, TheClipboardHoldsOneBlockPerFormat) {
+  SetClipboardText8("words");
+  EXPECT_TRUE(IsClipboardFormatAvailable(kClipboardText8));
+  EXPECT_FALSE(SetClipboardData(kClipboardTiff, {1, 2}));  // not open
+  EXPECT_FALSE(EmptyClipboard());
+  EXPECT_EQ(GetClipboardData(kClipboardText8), std::nullopt);
+
+  ASSERT_TRUE(OpenClipboard());
+  EXPECT_EQ(GetClipboardData(kClipboardText8),
+            (std::vector<std::uint8_t>{'w', 'o', 'r', 'd', 's', 0}));
+  EXPECT_TRUE(SetClipboardData(kClipboardTiff, {1, 2, 3}));
+  EXPECT_TRUE(SetClipboardData(0xC0A1, {}));
+  EXPECT_EQ(GetClipboardText8(), "words");
+  EXPECT_EQ(GetClipboardData(kClipboardTiff), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(GetClipboardData(0xC0A1), std::vector<std::uint8_t>());
+  EXPECT_EQ(GetClipboardData(2), std::nullopt);
+  // The text ends at its first zero.
+  EXPECT_TRUE(SetClipboardData(kClipboardText8, {'a', 0, 'b', 0}));
+  EXPECT_EQ(GetClipboardText8(), "a");
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_EQ(GetClipboardText8(), std::nullopt);
+  EXPECT_FALSE(IsClipboardFormatAvailable(kClipboardTiff));
+  CloseClipboard();
+
+  // Another program's text replaces every format.
+  ASSERT_TRUE(OpenClipboard());
+  ASSERT_TRUE(SetClipboardData(kClipboardTiff, {9}));
+  CloseClipboard();
+  SetClipboardText8("other");
+  EXPECT_FALSE(IsClipboardFormatAvailable(kClipboardTiff));
+  SetClipboardText8(std::nullopt);
+  EXPECT_FALSE(IsClipboardFormatAvailable(kClipboardText8));
+}
+
 TEST_F(SystemTest, AvailableMemoryIsTheMachinesUnlessSet) {
   EXPECT_GT(AvailablePhysicalMemory(), 0u);
   SetAvailablePhysicalMemory(std::uint64_t{6} << 30);

@@ -266,7 +266,7 @@ void GetItemOwnerRef(UIDRef* owner, const UIDRef& item) {
   if (!IsValidRef(item)) return;
   const ClassID itemClass = ClassOfRef(item);
   // What is no page item (a spread, a spread layer, a page) is its own owner.
-  if (itemClass != kSplineItemBoss && itemClass != kGroupItemBoss) {
+  if (!PageItemUtils::IsPageItemClass(itemClass)) {
     *owner = item;
     return;
   }

@@ -26,15 +26,6 @@ void Insert(std::vector<UID>& list, UID uid, std::int32_t index) {
   list.insert(atEnd ? list.end() : list.begin() + index, uid);
 }
 
-UID Nth(const std::vector<UID>& list, std::int32_t index) {
-  return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[index] : kInvalidUID;
-}
-
-std::int32_t IndexIn(const std::vector<UID>& list, UID uid) {
-  const auto it = std::find(list.begin(), list.end(), uid);
-  return it == list.end() ? -1 : static_cast<std::int32_t>(it - list.begin());
-}
-
 class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
  public:
   explicit DocumentImpl(IPMUnknown* boss) : ModelPersist(boss) {}
@@ -94,48 +85,26 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentImpl, kDocumentImpl);
 
-// A list of UIDs kept under one key: the spread list and the master-spread list. Every
-// change of either moves the layout generation on, so the page list sees it.
+// The spread list and the master-spread list: every change of either moves the layout
+// generation on, so the page list sees it.
 template <class T>
-class SpreadListModel : public ModelPersist<T, std::vector<UID>> {
+class SpreadListModel : public UIDListModel<T> {
  public:
-  SpreadListModel(IPMUnknown* boss, const char* key)
-      : ModelPersist<T, std::vector<UID>>(boss), key_(key) {}
-
-  void RestoreState(const PersistState& saved) override {
-    ModelPersist<T, std::vector<UID>>::RestoreState(saved);
-    NoteLayoutChange();
-  }
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key(key_);
-    WriteUIDArray(writer, this->state_);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    NoteLayoutChange();
-    return ReadUIDArray(value, key_, this->state_, error);
-  }
+  SpreadListModel(IPMUnknown* boss, const char* key) : UIDListModel<T>(boss, key) {}
 
  protected:
-  void InsertUID(UID uid, std::int32_t index) {
-    this->Modify([=](std::vector<UID>& list) { Insert(list, uid, index); });
-    NoteLayoutChange();
-  }
-
- private:
-  const char* key_;
+  void Changed() override { NoteLayoutChange(); }
 };
 
 class SpreadListImpl : public SpreadListModel<ISpreadList> {
  public:
   explicit SpreadListImpl(IPMUnknown* boss) : SpreadListModel(boss, "spreads") {}
 
-  std::int32_t GetSpreadCount() const override { return static_cast<std::int32_t>(state_.size()); }
-  UID GetNthSpreadUID(std::int32_t index) const override { return Nth(state_, index); }
-  std::int32_t GetSpreadIndex(UID spread) const override { return IndexIn(state_, spread); }
+  std::int32_t GetSpreadCount() const override { return Count(); }
+  UID GetNthSpreadUID(std::int32_t index) const override { return At(index); }
+  std::int32_t GetSpreadIndex(UID spread) const override { return IndexOf(spread); }
   const std::vector<UID>& GetSpreads() const override { return state_; }
-  void InsertSpread(UID spread, std::int32_t index) override { InsertUID(spread, index); }
+  void InsertSpread(UID spread, std::int32_t index) override { InsertAt(spread, index); }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
 
@@ -143,13 +112,11 @@ class MasterSpreadListImpl : public SpreadListModel<IMasterSpreadList> {
  public:
   explicit MasterSpreadListImpl(IPMUnknown* boss) : SpreadListModel(boss, "masterSpreads") {}
 
-  std::int32_t GetMasterSpreadCount() const override {
-    return static_cast<std::int32_t>(state_.size());
-  }
-  UID GetNthMasterSpreadUID(std::int32_t index) const override { return Nth(state_, index); }
-  std::int32_t GetMasterSpreadIndex(UID spread) const override { return IndexIn(state_, spread); }
+  std::int32_t GetMasterSpreadCount() const override { return Count(); }
+  UID GetNthMasterSpreadUID(std::int32_t index) const override { return At(index); }
+  std::int32_t GetMasterSpreadIndex(UID spread) const override { return IndexOf(spread); }
   const std::vector<UID>& GetMasterSpreads() const override { return state_; }
-  void InsertMasterSpread(UID spread, std::int32_t index) override { InsertUID(spread, index); }
+  void InsertMasterSpread(UID spread, std::int32_t index) override { InsertAt(spread, index); }
 };
 HOST_REGISTER_IMPLEMENTATION(MasterSpreadListImpl, kMasterSpreadListImpl);
 
@@ -158,7 +125,11 @@ class PageListImpl : public CPMUnknown<IPageList> {
   explicit PageListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
 
   std::int32_t GetPageCount() const override { return static_cast<std::int32_t>(Pages().size()); }
-  UID GetNthPageUID(std::int32_t index) const override { return Nth(Pages(), index); }
+  UID GetNthPageUID(std::int32_t index) const override {
+    const std::vector<UID>& pages = Pages();
+    return index >= 0 && index < static_cast<std::int32_t>(pages.size()) ? pages[index]
+                                                                         : kInvalidUID;
+  }
   std::int32_t GetPageIndex(UID page) const override {
     Pages();
     const auto it = index_.find(page);

@@ -5,13 +5,20 @@
 #include "host/base/file_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document_file.h"
+#include "host/doc/layout_utils.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
 #include "host/session/session.h"
 #include "host/session/subject.h"
 
 namespace host {
 namespace {
+
+// A database that goes takes the session's UID list kept for it along.
+void DropSessionList(const Database* database) {
+  if (Utils<ISessionUIDListUtils> lists{}) lists->DropList(database);
+}
 
 DocumentFileFormat*& FileFormat() {
   static DocumentFileFormat* format = nullptr;
@@ -339,6 +346,7 @@ IDocument* DocumentList::RevertDocument(IDocument* document) {
   record->document = reverted;
   // The front document is another object now, even at the same address.
   if (wasFront) broadcastFront_ = nullptr;
+  DropSessionList(old.get());
   old.reset();
   responders_.Signal(kAfterRevertDocSignalResponderService, RefOf(reverted), file);
   if (wasFront) Broadcast();
@@ -362,6 +370,7 @@ ErrorCode DocumentList::CloseDocument(IDocument* document) {
   }
   std::erase(frontOrder_, document);
   Broadcast();
+  DropSessionList(closing->database.get());
   closing.reset();
   responders_.Signal(kAfterCloseDocSignalResponderService, UIDRef(), file);
   return kSuccess;

@@ -145,37 +145,21 @@ class ApplyGraphicAttributesCmd : public Command {
 };
 HOST_REGISTER_IMPLEMENTATION(ApplyGraphicAttributesCmd, kApplyGraphicAttributesCmdImpl);
 
-struct SwatchListState {
-  std::vector<UID> swatches;
-};
-
-class SwatchListImpl : public ModelPersist<ISwatchList, SwatchListState> {
+class SwatchListImpl : public UIDListModel<ISwatchList> {
  public:
-  explicit SwatchListImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+  explicit SwatchListImpl(IPMUnknown* boss) : UIDListModel(boss, "swatches") {}
 
-  const std::vector<UID>& GetSwatches() const override { return state_.swatches; }
+  const std::vector<UID>& GetSwatches() const override { return state_; }
   UID FindSwatch(const PMString& name) const override {
     IDataBase* database = GetDataBase();
     if (!database) return kInvalidUID;
-    for (UID swatch : state_.swatches) {
+    for (UID swatch : state_) {
       InterfacePtr<ISwatchInfo> info = InstantiateUID<ISwatchInfo>(UIDRef(database, swatch));
       if (info && info->GetName() == name) return swatch;
     }
     return kInvalidUID;
   }
-  void AddSwatch(UID swatch) override {
-    Modify([swatch](SwatchListState& state) { state.swatches.push_back(swatch); });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("swatches");
-    WriteUIDArray(writer, state_.swatches);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUIDArray(value, "swatches", state_.swatches, error);
-  }
+  void AddSwatch(UID swatch) override { InsertAt(swatch, -1); }
 };
 HOST_REGISTER_IMPLEMENTATION(SwatchListImpl, kSwatchListImpl);
 

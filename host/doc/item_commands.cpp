@@ -100,6 +100,14 @@ void Fail() {
   ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
+// Whether the list has a database and the class of each of its items passes the test.
+template <class Test>
+bool EveryItemIs(const UIDList& items, Test&& test) {
+  IDataBase* database = items.GetDataBase();
+  return database && std::all_of(items.begin(), items.end(),
+                                 [&](UID uid) { return test(database->GetClass(uid)); });
+}
+
 // The copies of the items in the list's order. Anything that cannot be copied fails the
 // command, which then changes nothing.
 class DuplicatePageItemCmd : public Command {
@@ -134,9 +142,7 @@ class DeletePageItemCmd : public Command {
   void Do() override {
     const UIDList& items = GetItemList();
     IDataBase* database = items.GetDataBase();
-    for (UID uid : items) {
-      if (!database || !PageItemUtils::IsPageItemClass(database->GetClass(uid))) return Fail();
-    }
+    if (!EveryItemIs(items, PageItemUtils::IsPageItemClass)) return Fail();
     for (UID uid : items) {
       if (!database->IsValidUID(uid)) continue;
       const UIDRef item(database, uid);
@@ -168,9 +174,7 @@ class UngroupCmd : public Command {
   void Do() override {
     const UIDList& items = GetItemList();
     IDataBase* database = items.GetDataBase();
-    for (UID uid : items) {
-      if (!database || database->GetClass(uid) != kGroupItemBoss) return Fail();
-    }
+    if (!EveryItemIs(items, [](ClassID c) { return c == kGroupItemBoss; })) return Fail();
     UIDList members(database);
     for (UID uid : items) {
       const UIDRef group(database, uid);

@@ -33,6 +33,19 @@ ClassID ClassOf(const UIDRef& ref) {
   return ref.GetDataBase() ? ref.GetDataBase()->GetClass(ref.GetUID()) : kInvalidClass;
 }
 
+// Processes a new command of the class on the items, its data filled first; a command or
+// data that cannot be had fails.
+template <class Data, class Fill>
+ErrorCode ProcessOnItems(ClassID commandClass, InterfaceID dataID, const UIDList& items,
+                         Fill&& fill) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
+  InterfacePtr<Data> data(command, dataID);
+  if (!data) return kFailure;
+  fill(data.get());
+  command->SetItemList(items);
+  return CmdUtils::ProcessCommand(command);
+}
+
 class LayoutUtilsImpl : public CPMUnknown<ILayoutUtils> {
  public:
   explicit LayoutUtilsImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -84,12 +97,9 @@ class TransformUtilsImpl : public CPMUnknown<ITransformUtils> {
 
   ErrorCode RotateItems(const UIDList& items, const PMPoint& pasteboardCentre,
                         const PMMatrix& rotation, std::int32_t mode) const override {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kTransformPageItemCmdBoss));
-    InterfacePtr<ITransformCmdData> data(command, IID_ITRANSFORMCMDDATA);
-    if (!data) return kFailure;
-    data->Set(pasteboardCentre, rotation, mode);
-    command->SetItemList(items);
-    return CmdUtils::ProcessCommand(command);
+    return ProcessOnItems<ITransformCmdData>(
+        kTransformPageItemCmdBoss, IID_ITRANSFORMCMDDATA, items,
+        [&](ITransformCmdData* data) { data->Set(pasteboardCentre, rotation, mode); });
   }
 };
 HOST_REGISTER_IMPLEMENTATION(TransformUtilsImpl, kTransformUtilsImpl);
@@ -138,12 +148,8 @@ class LockUtilsImpl : public CPMUnknown<ILockUtils> {
     return lock && lock->GetLock();
   }
   ErrorCode SetLockState(const UIDList& items, bool locked) const override {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetLockPositionCmdBoss));
-    InterfacePtr<IIntData> data(command, IID_IINTDATA);
-    if (!data) return kFailure;
-    data->Set(locked ? 1 : 0);
-    command->SetItemList(items);
-    return CmdUtils::ProcessCommand(command);
+    return ProcessOnItems<IIntData>(kSetLockPositionCmdBoss, IID_IINTDATA, items,
+                                    [locked](IIntData* data) { data->Set(locked ? 1 : 0); });
   }
 };
 HOST_REGISTER_IMPLEMENTATION(LockUtilsImpl, kLockUtilsImpl);

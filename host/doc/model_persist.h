@@ -107,6 +107,38 @@ class NameModel : public ModelPersist<T, PMString> {
   bool ReadJson(const JsonValue& value, std::string& error) override;
 };
 
+// A model implementation whose state is a list of UIDs kept as {key: [...]}.
+template <class T>
+class UIDListModel : public ModelPersist<T, std::vector<UID>> {
+ public:
+  UIDListModel(IPMUnknown* boss, const char* key)
+      : ModelPersist<T, std::vector<UID>>(boss), key_(key) {}
+
+  void RestoreState(const PersistState& saved) override {
+    ModelPersist<T, std::vector<UID>>::RestoreState(saved);
+    Changed();
+  }
+  void WriteJson(JsonWriter& writer) const override;
+  bool ReadJson(const JsonValue& value, std::string& error) override;
+
+ protected:
+  // Called after every change of the list, undo and loading included.
+  virtual void Changed() {}
+  std::int32_t Count() const { return static_cast<std::int32_t>(this->state_.size()); }
+  // kInvalidUID out of range.
+  UID At(std::int32_t index) const {
+    return index >= 0 && index < Count() ? this->state_[static_cast<std::size_t>(index)]
+                                         : kInvalidUID;
+  }
+  // -1 for a UID the list does not hold.
+  std::int32_t IndexOf(UID uid) const;
+  // At the index; at the end for -1 or an index past it.
+  void InsertAt(UID uid, std::int32_t index);
+
+ private:
+  const char* key_;
+};
+
 // --- JSON helpers --------------------------------------------------------------------------
 
 // Upper-case hexadecimal text of bytes, and back (false for odd length or a non-hex digit).
@@ -143,6 +175,39 @@ bool ReadBlob(const JsonValue& object, const char* key, bool& has, std::vector<s
               std::string& error);
 bool ReadReals(const JsonValue& object, const char* key, std::size_t count, PMReal* values,
                std::string& error);
+
+template <class T>
+void UIDListModel<T>::WriteJson(JsonWriter& writer) const {
+  writer.StartObject();
+  writer.Key(key_);
+  WriteUIDArray(writer, this->state_);
+  writer.EndObject();
+}
+
+template <class T>
+bool UIDListModel<T>::ReadJson(const JsonValue& value, std::string& error) {
+  const bool read = ReadUIDArray(value, key_, this->state_, error);
+  Changed();
+  return read;
+}
+
+template <class T>
+std::int32_t UIDListModel<T>::IndexOf(UID uid) const {
+  const auto& list = this->state_;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == uid) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+template <class T>
+void UIDListModel<T>::InsertAt(UID uid, std::int32_t index) {
+  this->Modify([=](std::vector<UID>& list) {
+    const bool atEnd = index < 0 || index >= static_cast<std::int32_t>(list.size());
+    list.insert(atEnd ? list.end() : list.begin() + index, uid);
+  });
+  Changed();
+}
 
 template <class T>
 void NameModel<T>::WriteJson(JsonWriter& writer) const {

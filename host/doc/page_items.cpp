@@ -183,51 +183,26 @@ ClassID ClassOf(const UIDRef& ref) {
   return ref.GetDataBase() ? ref.GetDataBase()->GetClass(ref.GetUID()) : kInvalidClass;
 }
 
-struct SpreadState {
-  std::vector<UID> pages;
-};
-
-class SpreadImpl : public ModelPersist<ISpread, SpreadState> {
+// Every change of a spread's pages moves the layout generation on.
+class SpreadImpl : public UIDListModel<ISpread> {
  public:
-  explicit SpreadImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+  explicit SpreadImpl(IPMUnknown* boss) : UIDListModel(boss, "pages") {}
 
-  std::int32_t GetNumPages() const override {
-    return static_cast<std::int32_t>(state_.pages.size());
-  }
-  UID GetNthPageUID(std::int32_t index) const override {
-    return index >= 0 && index < GetNumPages() ? state_.pages[index] : kInvalidUID;
-  }
+  std::int32_t GetNumPages() const override { return Count(); }
+  UID GetNthPageUID(std::int32_t index) const override { return At(index); }
   IGeometry* QueryNthPage(std::int32_t index) const override {
     const UID page = GetNthPageUID(index);
     if (page == kInvalidUID || !GetDataBase()) return nullptr;
     return static_cast<IGeometry*>(GetDataBase()->Instantiate(page, IID_IGEOMETRY));
   }
-  std::int32_t GetPageIndex(UID page) const override {
-    const auto it = std::find(state_.pages.begin(), state_.pages.end(), page);
-    return it == state_.pages.end() ? -1 : static_cast<std::int32_t>(it - state_.pages.begin());
-  }
+  std::int32_t GetPageIndex(UID page) const override { return IndexOf(page); }
   void GetItemsOnPage(std::int32_t pageIndex, UIDList* items, bool includePage,
                       bool includePasteboard, bool topLevelOnly) const override;
-  const std::vector<UID>& GetPages() const override { return state_.pages; }
-  void AddPage(UID page) override {
-    Modify([page](SpreadState& state) { state.pages.push_back(page); });
-    NoteLayoutChange();
-  }
+  const std::vector<UID>& GetPages() const override { return state_; }
+  void AddPage(UID page) override { InsertAt(page, -1); }
 
-  void RestoreState(const PersistState& saved) override {
-    ModelPersist::RestoreState(saved);
-    NoteLayoutChange();
-  }
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("pages");
-    WriteUIDArray(writer, state_.pages);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    NoteLayoutChange();
-    return ReadUIDArray(value, "pages", state_.pages, error);
-  }
+ protected:
+  void Changed() override { NoteLayoutChange(); }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadImpl, kSpreadImpl);
 

@@ -256,7 +256,8 @@ UIDRef DocumentBuilder::ColumnsOf(const UIDRef& frame) const {
 }
 
 UIDRef DocumentBuilder::StoryOf(const UIDRef& frame) const {
-  InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
+  InterfacePtr<IMultiColumnTextFrame> columns =
+      InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
   return columns ? columns->GetTextModelRef() : UIDRef();
 }
 
@@ -280,7 +281,8 @@ UIDRef DocumentBuilder::AddTextOnPath(const UIDRef& spline, std::u16string_view 
 
 void DocumentBuilder::SetColumns(const UIDRef& frame, std::int32_t count, PMReal gutter) {
   DatabaseTransaction transaction(database());
-  InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
+  InterfacePtr<IMultiColumnTextFrame> columns =
+      InstantiateUID<IMultiColumnTextFrame>(ColumnsOf(frame));
   columns->SetColumnCount(count);
   columns->SetGutter(gutter);
 }

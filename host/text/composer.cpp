@@ -85,7 +85,8 @@ const StoryComposition::Metrics& StoryComposition::MetricsOf(const RunAttrsRef& 
   PMReal leading = size * kAutoLeadingFactor;
   TextAttributeUtils::GetRealNumber(attrs->overrides, kTextAttrLeadingBoss, &leading);
   // The cache holds the attributes, so that no other run's can take their address.
-  return metrics_.emplace(attrs.get(), std::make_pair(attrs, Metrics{size.Value(), leading.Value()}))
+  return metrics_
+      .emplace(attrs.get(), std::make_pair(attrs, Metrics{size.Value(), leading.Value()}))
       .first->second.second;
 }
 
@@ -154,13 +155,13 @@ void StoryComposition::Update(const TextStore& store, const std::vector<ColumnBo
   std::size_t kept = 0;
   if (resync) {
     const TextIndex changed = damage.Any() ? damage.Start() : store.Length() + 1;
-    kept = static_cast<std::size_t>(
-        std::partition_point(old.begin(), old.end(),
-                             [&](const ComposedLine& line) {
-                               return static_cast<std::size_t>(line.box) < changedBox &&
-                                      line.readTo <= changed;
-                             }) -
-        old.begin());
+    kept = static_cast<std::size_t>(std::partition_point(old.begin(), old.end(),
+                                                         [&](const ComposedLine& line) {
+                                                           return static_cast<std::size_t>(
+                                                                      line.box) < changedBox &&
+                                                                  line.readTo <= changed;
+                                                         }) -
+                                    old.begin());
   }
   lines_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
 
@@ -230,9 +231,9 @@ void StoryComposition::IndexBoxes() {
 
 std::int32_t StoryComposition::BoxAt(TextIndex index) const {
   if (index < 0 || index >= ComposedEnd()) return -1;
-  const auto after = std::upper_bound(
-      lines_.begin(), lines_.end(), index,
-      [](TextIndex i, const ComposedLine& line) { return i < line.start; });
+  const auto after =
+      std::upper_bound(lines_.begin(), lines_.end(), index,
+                       [](TextIndex i, const ComposedLine& line) { return i < line.start; });
   return (after - 1)->box;
 }
 
@@ -266,8 +267,7 @@ std::vector<GlyphArea> StoryComposition::GlyphAreas(const TextStore& store,
   for (TextIndex at = line.start; at < line.End() && at < store.Length();) {
     const std::int32_t units = CharLength(text, at);
     const double advance = 0.5 * cursor.At(at).size;
-    areas.push_back(
-        {at, units, PMRect(x, -line.ascent, x + advance, line.height - line.ascent)});
+    areas.push_back({at, units, PMRect(x, -line.ascent, x + advance, line.height - line.ascent)});
     x += advance;
     at += units;
   }

@@ -59,7 +59,8 @@ class ThreadTextFramesCmd : public FrameCommand {
       return false;
     containers.insert(after + 1, moved.begin(), moved.end());
     taker->SetContainers(std::move(containers));
-    for (UID container : moved) SetContainerStory(UIDRef(database, container), sourceStory.GetUID());
+    for (UID container : moved)
+      SetContainerStory(UIDRef(database, container), sourceStory.GetUID());
     giver->SetContainers({});
     InterfacePtr<IStoryList> stories =
         InstantiateUID<IStoryList>(UIDRef(database, database->GetRootUID()));
@@ -111,8 +112,7 @@ class AnchorItemCmd : public FrameCommand {
     InterfacePtr<ITextCmdData> range(this, IID_ITEXTCMDDATA);
     InterfacePtr<IUIDData> item(this, IID_IUIDDATA);
     if (!range || !item || items.Length() != 1) return false;
-    return StoryUtils::AnchorPageItem(items.GetRef(0), item->GetRef(), range->GetStart())
-        .IsValid();
+    return StoryUtils::AnchorPageItem(items.GetRef(0), item->GetRef(), range->GetStart()).IsValid();
   }
 };
 HOST_REGISTER_IMPLEMENTATION(AnchorItemCmd, kAnchorItemCmdImpl);
@@ -127,14 +127,15 @@ void DefineFrameCommandClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kMergeStoriesCmdBoss",
                                  {{IID_ICOMMAND, kMergeStoriesCmdImpl}}});
-  classes.Define(ClassDefinition{
-      kRecomposeCmdBoss, kInvalidClass, "kRecomposeCmdBoss", {{IID_ICOMMAND, kRecomposeCmdImpl}, text}});
-  classes.Define(ClassDefinition{kAnchorItemCmdBoss,
+  classes.Define(ClassDefinition{kRecomposeCmdBoss,
                                  kInvalidClass,
-                                 "kAnchorItemCmdBoss",
-                                 {{IID_ICOMMAND, kAnchorItemCmdImpl},
-                                  text,
-                                  {IID_IUIDDATA, kUIDDataImpl}}});
+                                 "kRecomposeCmdBoss",
+                                 {{IID_ICOMMAND, kRecomposeCmdImpl}, text}});
+  classes.Define(
+      ClassDefinition{kAnchorItemCmdBoss,
+                      kInvalidClass,
+                      "kAnchorItemCmdBoss",
+                      {{IID_ICOMMAND, kAnchorItemCmdImpl}, text, {IID_IUIDDATA, kUIDDataImpl}}});
 }
 HOST_DEFINE_CLASSES(DefineFrameCommandClasses);
 

@@ -474,8 +474,7 @@ bool StoryModel::MoveTextTo(StoryModel& target) {
   }
   // The threads first, so that undo finds them as the text it puts back expects.
   if (store_.Spans().size() > 1) {
-    std::vector<ThreadSpan> old =
-        store_.SwapSpans({{1, kInvalidUID, kInvalidGridID, kInvalidUID}});
+    std::vector<ThreadSpan> old = store_.SwapSpans({{1, kInvalidUID, kInvalidGridID, kInvalidUID}});
     if (database)
       database->RecordChange(HostObject::Of(this),
                              std::make_unique<SpansChange>(this, std::move(old)));

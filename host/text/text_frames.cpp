@@ -322,7 +322,8 @@ class TextColumnGeometry : public CPMUnknown<IGeometry> {
         std::vector<ColumnBox> boxes;
         AddBoxes(UIDRef(self.GetDataBase(), ParentOf(self)), frames, boxes);
         const auto it = std::find(frames.begin(), frames.end(), self.GetUID());
-        return it == frames.end() ? PMRect() : boxes[static_cast<std::size_t>(it - frames.begin())].box;
+        return it == frames.end() ? PMRect()
+                                  : boxes[static_cast<std::size_t>(it - frames.begin())].box;
       }
       default:
         return bounds;
@@ -395,8 +396,9 @@ UID FrameListModel::GetNthFrameUID(std::int32_t n) const {
 std::int32_t FrameListModel::GetFrameIndex(UID column) const {
   const std::vector<UID>& frames = Refresh().frames;
   const auto it = std::find(frames.begin(), frames.end(), column);
-  return it == frames.end() || column == kInvalidUID ? -1
-                                                     : static_cast<std::int32_t>(it - frames.begin());
+  return it == frames.end() || column == kInvalidUID
+             ? -1
+             : static_cast<std::int32_t>(it - frames.begin());
 }
 
 std::vector<UID> FrameListModel::GetContainers() const {
@@ -468,8 +470,7 @@ template <class Impl>
 Impl* ContainerImpl(const UIDRef& container) {
   const ClassID c = ClassOf(container);
   if (c == kMultiColumnItemBoss) {
-    InterfacePtr<IMultiColumnTextFrame> columns =
-        InstantiateUID<IMultiColumnTextFrame>(container);
+    InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(container);
     return dynamic_cast<Impl*>(columns.get());
   }
   if (c == kTextOnPathItemBoss) {
@@ -552,12 +553,12 @@ using host::ClassOf;
 UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMatrix& innerToParent,
                     std::int32_t columns, const UIDRef& story, UIDRef* newStory) {
   IDataBase* database = parent.GetDataBase();
-  if (!database || (story.IsValid() && (story.GetDataBase() != database ||
-                                        ClassOf(story) != kTextStoryBoss)))
+  if (!database ||
+      (story.IsValid() && (story.GetDataBase() != database || ClassOf(story) != kTextStoryBoss)))
     return UIDRef();
   host::DatabaseTransaction transaction(database);
-  const UIDRef spline(database,
-                      PageItemUtils::NewPageItem(parent, kSplineItemBoss, innerBounds, innerToParent));
+  const UIDRef spline(
+      database, PageItemUtils::NewPageItem(parent, kSplineItemBoss, innerBounds, innerToParent));
   if (spline.GetUID() == kInvalidUID) return UIDRef();
   const UIDRef container(database, host::NewChildOf(spline, kMultiColumnItemBoss));
   InterfacePtr<IMultiColumnTextFrame> columnData = InstantiateUID<IMultiColumnTextFrame>(container);
@@ -642,8 +643,8 @@ UIDRef GetTextFrameOf(const UIDRef& item) {
   return UIDRef();
 }
 
-std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model,
-                                                           TextIndex start, std::int32_t span) {
+std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model, TextIndex start,
+                                                           std::int32_t span) {
   std::vector<std::pair<TextIndex, TextIndex>> ranges;
   if (!model || span <= 0) return ranges;
   const TextIndex total = model->TotalLength();

@@ -185,7 +185,7 @@ ICommand* NewRecomposeCmd(const UIDRef& story, TextIndex through);
 
 // The text frame's span split into one range [first, second) per story thread, in index
 // order: each table cell inside the span gives a range of its own.
-std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model,
-                                                           TextIndex start, std::int32_t span);
+std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model, TextIndex start,
+                                                           std::int32_t span);
 
 }  // namespace TextFrameUtils

@@ -22,9 +22,7 @@ class TextUtils : public CPMUnknown<ITextUtils> {
   ICommand* QueryRecomposeCmd(const ITextModel* model, TextIndex through) const override {
     return model ? TextFrameUtils::NewRecomposeCmd(::GetUIDRef(model), through) : nullptr;
   }
-  bool IsOverset(const IFrameList* frames) const override {
-    return frames && frames->IsOverset();
-  }
+  bool IsOverset(const IFrameList* frames) const override { return frames && frames->IsOverset(); }
   std::int32_t GetFrameIndexShowing(const IFrameList* frames, TextIndex start,
                                     std::int32_t) const override {
     return frames ? frames->GetFrameIndexAt(start) : -1;
@@ -32,8 +30,9 @@ class TextUtils : public CPMUnknown<ITextUtils> {
   UIDRef GetOwningFrame(const UIDRef& column) const override {
     return TextFrameUtils::GetColumnFrame(column);
   }
-  std::vector<std::pair<TextIndex, TextIndex>> SplitSpanByThread(
-      const ITextModel* model, TextIndex start, std::int32_t span) const override {
+  std::vector<std::pair<TextIndex, TextIndex>> SplitSpanByThread(const ITextModel* model,
+                                                                 TextIndex start,
+                                                                 std::int32_t span) const override {
     return TextFrameUtils::SplitByThread(model, start, span);
   }
 };
@@ -44,8 +43,8 @@ class InlineItemUtils : public CPMUnknown<IInlineItemUtils> {
   explicit InlineItemUtils(IPMUnknown* boss) : CPMUnknown(boss) {}
 
   std::int32_t GetOwningItem(const UIDRef& item, UIDRef* owner) const override {
-    UIDRef frame = TextFrameUtils::IsAnchored(item) ? TextFrameUtils::GetTextFrameOf(item)
-                                                    : UIDRef();
+    UIDRef frame =
+        TextFrameUtils::IsAnchored(item) ? TextFrameUtils::GetTextFrameOf(item) : UIDRef();
     // An item whose anchor it shows itself has no owner to climb to.
     bool inside = false;
     PageItemUtils::WalkItem(item, [&](const UIDRef& ref) { inside = inside || ref == frame; });

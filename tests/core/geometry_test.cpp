@@ -270,6 +270,8 @@ TEST_F(GeometryTest, ItemsBelongToThePageUnderThemAndToTheirTopLevelOwner) {
   EXPECT_EQ(owner, outer);
   GetItemOwnerRef(&owner, outer);
   EXPECT_EQ(owner, outer);
+  GetItemOwnerRef(&owner, doc_.AddContent(frame, PMRect(0, 0, 5, 5)));
+  EXPECT_EQ(owner, outer);
 
   EXPECT_TRUE(IsSplineItem(frame));
   EXPECT_FALSE(IsSplineItem(outer));

@@ -18,7 +18,11 @@
 #include "host/db/persist.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/document_list.h"
+#include "host/doc/frames.h"
+#include "host/doc/graphic_attributes.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
+#include "host/object/utils.h"
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
@@ -433,6 +437,133 @@ TEST_F(IoDocumentFileTest, ASaveWhoseWriteStopsLeavesThePreviousFileAsItWas) {
 
   ASSERT_EQ(docs().SaveDocument(doc.document()), kSuccess);
   EXPECT_NE(Read("doc.indd"), saved);
+}
+
+// A document with every kind of layout object: a text frame's content, a locked group, a
+// picture with clipping settings, graphic attributes naming a swatch, a master based on
+// another with a page using it.
+struct LayoutDocument {
+  explicit LayoutDocument(host::testing::DocumentBuilder& doc) {
+    frame = doc.AddFrame(PMRect(36, 36, 236, 136));
+    content = doc.AddContent(frame, PMRect(0, 0, 200, 100));
+    InstantiateUID<IGraphicFrameData>(frame)->SetContentUID(content.GetUID());
+    group = doc.AddGroup(PMRect(36, 200, 336, 400), 1);
+    InstantiateUID<IItemLockData>(group)->SetLock(true);
+    picture = doc.AddContent(doc.AddFrameTo(group, PMRect(0, 0, 100, 100)), PMRect(0, 0, 1, 1));
+    clip.type = 4;
+    clip.inset = 0.1;
+    clip.optionBits = {0, 1, 0, 1};
+    clip.pathIndex = 2;
+    InstantiateUID<IClipSettings>(picture)->Set(clip);
+    attributes.fillColor = InstantiateUID<ISwatchList>(doc.Workspace())->FindSwatch("Cyan");
+    attributes.fillTint = 20;
+    attributes.strokeWeight = 0.5;
+    attributes.strokeType = ClassID(0x5A38);
+    attributes.nonPrinting = true;
+    InstantiateUID<IGraphicAttributes>(frame)->Set(attributes);
+    master = doc.AddMaster(2, doc.MasterSpread().GetUID());
+    InstantiateUID<IMasterPage>(doc.Page(1))->SetMasterSpreadUID(master.GetUID());
+  }
+  UIDRef frame, content, group, picture, master;
+  ClipSettings clip;
+  GraphicAttributes attributes;
+};
+
+TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
+  host::testing::DocumentBuilder doc(2);
+  const LayoutDocument layout(doc);
+  ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("layout.indd")), kSuccess)
+      << docs().LastError();
+  docs().CloseDocument(doc.document());
+  IDocument* opened = docs().OpenDocument(File("layout.indd"));
+  ASSERT_NE(opened, nullptr) << docs().LastError();
+  IDataBase* db = opened->GetDocumentDataBase();
+  auto at = [db](const UIDRef& ref) { return UIDRef(db, ref.GetUID()); };
+
+  EXPECT_EQ(InstantiateUID<IGraphicFrameData>(at(layout.frame))->GetContentUID(),
+            layout.content.GetUID());
+  EXPECT_TRUE(InstantiateUID<IItemLockData>(at(layout.group))->GetLock());
+  EXPECT_EQ(InstantiateUID<IClipSettings>(at(layout.picture))->Get(), layout.clip);
+  const GraphicAttributes& attributes = InstantiateUID<IGraphicAttributes>(at(layout.frame))->Get();
+  EXPECT_EQ(attributes, layout.attributes);
+  EXPECT_EQ(attributes.strokeWeight.Value(), 0.5);
+  InterfacePtr<IMasterSpreadList> masters(opened, IID_IMASTERSPREADLIST);
+  ASSERT_EQ(masters->GetMasterSpreadCount(), 2);
+  InterfacePtr<IMasterSpread> master = InstantiateUID<IMasterSpread>(at(layout.master));
+  EXPECT_EQ(master->GetName().GetUtf8String(), "B-Master");
+  EXPECT_EQ(master->GetBaseMasterUID(), masters->GetNthMasterSpreadUID(0));
+  EXPECT_EQ(InterfacePtr<ISpreadList>(opened, IID_ISPREADLIST)->GetSpreadCount(), 2);
+  PMString name;
+  InterfacePtr<IPageList>(opened, IID_IPAGELIST)
+      ->GetPageString(InstantiateUID<ISpread>(at(layout.master))->GetNthPageUID(1), &name);
+  EXPECT_EQ(name.GetUtf8String(), "B-Master");
+  EXPECT_EQ(Utils<ISwatchUtils>()->GetSwatchUID("Cyan", db), attributes.fillColor);
+}
+
+TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason) {
+  host::testing::DocumentBuilder doc(2);
+  const LayoutDocument layout(doc);
+  std::string valid, error;
+  ASSERT_TRUE(host::WriteDocumentJson(*doc.database(), valid, error)) << error;
+  const std::uint32_t frame = layout.frame.GetUID().Get();
+  const std::uint32_t master = layout.master.GetUID().Get();
+  const std::uint32_t group = layout.group.GetUID().Get();
+  const struct {
+    const char* what;
+    std::function<void(rapidjson::Document&)> edit;
+    const char* reason;
+  } cases[] = {
+      {"content that is none of the frame's children",
+       [group](rapidjson::Document& f) {
+         OfClass(f, "0x6201")["model"]["0x16CD"]["content"].SetUint(group);
+       },
+       "its content is not one of its children"},
+      {"a master based on a page",
+       [master](rapidjson::Document& f) {
+         Object(f, master)["model"]["0x1402"]["base"].SetUint(OfClass(f, "0x50F")["uid"].GetUint());
+       },
+       "its base is no master spread"},
+      {"masters based on each other",
+       [master](rapidjson::Document& f) {
+         const std::uint32_t first = Object(f, master)["model"]["0x1402"]["base"].GetUint();
+         Object(f, first)["model"]["0x1402"]["base"].SetUint(master);
+       },
+       "is based on itself"},
+      {"a colour that is no swatch",
+       [frame](rapidjson::Document& f) {
+         Object(f, frame)["model"]["0x6E02"]["fillColor"].SetUint(frame);
+       },
+       "its colour is no swatch"},
+      {"a swatch list naming a layer",
+       [](rapidjson::Document& f) {
+         Object(f, 2)["model"]["0xFF0E11"]["swatches"].PushBack(3, f.GetAllocator());
+       },
+       "\"swatches\" names no such object"},
+      {"a stroke type that is no class",
+       [frame](rapidjson::Document& f) {
+         Object(f, frame)["model"]["0x6E02"]["strokeType"].SetString("dashed");
+       },
+       "\"strokeType\" is no class ID"},
+      {"three option bits",
+       [](rapidjson::Document& f) {
+         OfClass(f, "0x1702")["model"]["0x8802"]["optionBits"].PopBack();
+       },
+       "\"optionBits\" is not a list of four bytes"},
+      {"a content item under a group",
+       [group](rapidjson::Document& f) {
+         const std::uint32_t content = OfClass(f, "0x1702")["uid"].GetUint();
+         Object(f, group)["model"]["0x2C04"]["children"].PushBack(content, f.GetAllocator());
+       },
+       "of the wrong kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reason;
+    EXPECT_EQ(host::ReadDocumentJson(Edited(valid, c.edit), "damaged", reason), nullptr);
+    EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
+  }
+  std::string reason;
+  EXPECT_NE(host::ReadDocumentJson(valid, "valid", reason), nullptr) << reason;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ RunAttrsRef Plain() {
 
 RunAttrsRef Sized(double size, double leading = 0) {
   auto attrs = std::make_shared<RunAttrs>();
-  attrs->overrides.ApplyAttribute(TextAttributeUtils::NewRealNumberAttr(kTextAttrPointSizeBoss, size));
+  attrs->overrides.ApplyAttribute(
+      TextAttributeUtils::NewRealNumberAttr(kTextAttrPointSizeBoss, size));
   if (leading > 0)
     attrs->overrides.ApplyAttribute(
         TextAttributeUtils::NewRealNumberAttr(kTextAttrLeadingBoss, leading));
@@ -83,13 +84,13 @@ TEST_F(ComposerTest, LinesBreakAfterSpacesAndAtCrLfAndTheBoxEdge) {
     std::u16string text;
     const char* lines;
   } cases[] = {
-      {u"aaaa bbbb cccc", "0+10 10+5"},           // the space hangs at the edge
-      {u"aaaa bbbbbb cccc", "0+5 5+7 12+5"},      // a word that does not fit moves down
-      {u"ab\rcd\nef", "0+3 3+3 6+3"},             // CR and LF end their lines
-      {u"abcdefghijklmn", "0+10 10+5"},           // a word wider than the box is cut
+      {u"aaaa bbbb cccc", "0+10 10+5"},                       // the space hangs at the edge
+      {u"aaaa bbbbbb cccc", "0+5 5+7 12+5"},                  // a word that does not fit moves down
+      {u"ab\rcd\nef", "0+3 3+3 6+3"},                         // CR and LF end their lines
+      {u"abcdefghijklmn", "0+10 10+5"},                       // a word wider than the box is cut
       {u"a" + std::u16string(10, u' ') + u"b", "0+11 11+2"},  // spaces past the edge hang
-      {u"", "0+1"},                               // an empty story is one line
-      {u"\r\r", "0+1 1+1 2+1"},                   // empty paragraphs are lines
+      {u"", "0+1"},                                           // an empty story is one line
+      {u"\r\r", "0+1 1+1 2+1"},                               // empty paragraphs are lines
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -184,8 +185,8 @@ TEST_F(ComposerTest, AnUpdatedCompositionEqualsAFreshOne) {
       damage.Add(at, 0, static_cast<std::int32_t>(count));
     } else if (kind < 7) {
       // Delete a few, never the final CR.
-      const auto count = std::min<std::int32_t>(1 + static_cast<std::int32_t>(next(10)),
-                                                length - 1 - at);
+      const auto count =
+          std::min<std::int32_t>(1 + static_cast<std::int32_t>(next(10)), length - 1 - at);
       if (count > 0) {
         TextStore::Window window;
         window.start = at;
@@ -195,8 +196,8 @@ TEST_F(ComposerTest, AnUpdatedCompositionEqualsAFreshOne) {
       }
     } else if (kind < 9) {
       // A point size over a range.
-      const auto count = std::min<std::int32_t>(1 + static_cast<std::int32_t>(next(30)),
-                                                length - at);
+      const auto count =
+          std::min<std::int32_t>(1 + static_cast<std::int32_t>(next(30)), length - at);
       TextStore::Window window = store.Extract(at, count, TextStore::kChars);
       const double size = 6.0 + 6.0 * next(3);
       for (auto& run : window.chars) run.attrs = next(4) == 0 ? Plain() : Sized(size);

@@ -23,9 +23,7 @@ using text_test::TextTest;
 
 class TextFramesTest : public TextTest {
  protected:
-  InterfacePtr<IFrameList> Frames(const UIDRef& story) {
-    return InstantiateUID<IFrameList>(story);
-  }
+  InterfacePtr<IFrameList> Frames(const UIDRef& story) { return InstantiateUID<IFrameList>(story); }
   InterfacePtr<IMultiColumnTextFrame> Columns(const UIDRef& frame) {
     return InstantiateUID<IMultiColumnTextFrame>(doc_.ColumnsOf(frame));
   }
@@ -81,8 +79,7 @@ TEST_F(TextFramesTest, ATextFrameIsASplineWhoseColumnsKnowItAndShowItsStory) {
   EXPECT_EQ(list->GetFrameIndex(frame.GetUID()), -1);
   EXPECT_EQ(list->GetContainers(), std::vector<UID>{columns.GetUID()});
   for (UID item : {columns.GetUID(), list->GetNthFrameUID(1)}) {
-    EXPECT_EQ(InstantiateUID<ITextColumnOwner>(UIDRef(db(), item))->GetFrameUID(),
-              frame.GetUID());
+    EXPECT_EQ(InstantiateUID<ITextColumnOwner>(UIDRef(db(), item))->GetFrameUID(), frame.GetUID());
     EXPECT_EQ(TextFrameUtils::GetColumnFrame(UIDRef(db(), item)), frame);
   }
   InterfacePtr<IMultiColumnTextFrame> data = Columns(frame);
@@ -196,6 +193,11 @@ TEST_F(TextFramesTest, EditsAndFrameChangesRecomposeTheThread) {
   doc_.SetColumns(second, 2, 0);
   EXPECT_EQ(Frames(story)->GetFrameCount(), 3);
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12 |");
+  ASSERT_TRUE(db()->Undo());
+  EXPECT_EQ(Frames(story)->GetFrameCount(), 2);
+  EXPECT_EQ(Columns(second)->GetGutter(), 12);
+  ASSERT_TRUE(db()->Redo());
+  EXPECT_EQ(Lines(story), "0+5@0,12 | 5+3@0,12 |");
   InterfacePtr<IGeometry> narrow = InstantiateUID<IGeometry>(second);
   narrow->SetPathBoundingBox(PMRect(0, 0, 12, 15));  // two columns of 6: a character each
   EXPECT_EQ(Lines(story), "0+5@0,12 | 5+1@0,12 | 6+2@6,12");
@@ -213,9 +215,9 @@ TEST_F(TextFramesTest, TextOnAPathIsOneLineAlongItsSpline) {
   ASSERT_TRUE(path.IsValid());
   EXPECT_FALSE(doc_.AddTextOnPath(spline, u"again").IsValid());
   EXPECT_EQ(InstantiateUID<ITextOnPathData>(spline)->GetPathTextFrameUID(), path.GetUID());
-  EXPECT_EQ(InstantiateUID<ITextOnPathData>(doc_.AddFrame(PMRect(0, 0, 1, 1)))
-                ->GetPathTextFrameUID(),
-            kInvalidUID);
+  EXPECT_EQ(
+      InstantiateUID<ITextOnPathData>(doc_.AddFrame(PMRect(0, 0, 1, 1)))->GetPathTextFrameUID(),
+      kInvalidUID);
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(spline));
   InterfacePtr<ITextColumn> column = InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN);
   ASSERT_TRUE(column);
@@ -308,8 +310,7 @@ TEST_F(TextFramesTest, AFramesSpanSplitsIntoOneRangePerStoryThread) {
   // "ab\r" anchor "x\r" "yz\r" "cd\r"
   using Ranges = std::vector<std::pair<TextIndex, TextIndex>>;
   InterfacePtr<ITextModel> model = Model(story);
-  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 0, 12),
-            (Ranges{{0, 4}, {4, 6}, {6, 9}, {9, 12}}));
+  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 0, 12), (Ranges{{0, 4}, {4, 6}, {6, 9}, {9, 12}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 5, 5), (Ranges{{5, 6}, {6, 9}, {9, 10}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 1, 2), (Ranges{{1, 3}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 10, 50), (Ranges{{10, 12}}));
@@ -367,6 +368,8 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
   const UIDRef spline = doc_.AddFrame(PMRect(0, 200, 60, 210));
   const UIDRef path = doc_.AddTextOnPath(spline, u"path");
   const UIDRef story = doc_.StoryOf(first);
+  doc_.ApplyRealNumber(story, 2, 3, kTextAttrPointSizeBoss, 20);
+  doc_.ApplyRealNumber(story, 4, 1, kTextAttrLeadingBoss, 30);
   const std::string lines = Lines(story);
   // A deleted frame leaves its story's frames.
   const UIDRef gone = doc_.AddTextFrame(PMRect(0, 300, 60, 330));
@@ -386,31 +389,18 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
   const UIDRef readStory(read.get(), story.GetUID());
   InterfacePtr<IFrameList> list = InstantiateUID<IFrameList>(readStory);
   ASSERT_EQ(list->GetFrameCount(), 3);
-  std::string readLines;
-  {
-    // The read story composes as the one written.
-    InterfacePtr<IMultiColumnTextFrame> columns =
-        InstantiateUID<IMultiColumnTextFrame>(UIDRef(read.get(), doc_.ColumnsOf(first).GetUID()));
-    EXPECT_EQ(columns->GetColumnCount(), 2);
-    EXPECT_EQ(columns->GetGutter(), 10);
-    EXPECT_EQ(columns->GetInsets(), PMRect(1, 2, 3, 4));
-    EXPECT_TRUE(columns->GetProofOption());
-    for (std::int32_t n = 0; n < list->GetFrameCount(); ++n) {
-      for (const WaxLine& line : list->GetLines(n))
-        readLines += std::to_string(line.start) + "+" + std::to_string(line.span) + " ";
-    }
-  }
-  std::string wroteLines;
-  InterfacePtr<IFrameList> written_list = Frames(story);
-  for (std::int32_t n = 0; n < written_list->GetFrameCount(); ++n) {
-    for (const WaxLine& line : written_list->GetLines(n))
-      wroteLines += std::to_string(line.start) + "+" + std::to_string(line.span) + " ";
-  }
-  EXPECT_EQ(readLines, wroteLines);
+  // The read story composes as the one written.
+  EXPECT_EQ(Lines(readStory), lines);
+  InterfacePtr<IMultiColumnTextFrame> columns =
+      InstantiateUID<IMultiColumnTextFrame>(UIDRef(read.get(), doc_.ColumnsOf(first).GetUID()));
+  EXPECT_EQ(columns->GetColumnCount(), 2);
+  EXPECT_EQ(columns->GetGutter(), 10);
+  EXPECT_EQ(columns->GetInsets(), PMRect(1, 2, 3, 4));
+  EXPECT_TRUE(columns->GetProofOption());
   EXPECT_EQ(Lines(story), lines);
-  EXPECT_EQ(InstantiateUID<ITextOnPathData>(UIDRef(read.get(), spline.GetUID()))
-                ->GetPathTextFrameUID(),
-            path.GetUID());
+  EXPECT_EQ(
+      InstantiateUID<ITextOnPathData>(UIDRef(read.get(), spline.GetUID()))->GetPathTextFrameUID(),
+      path.GetUID());
 
   // Frames that name what shows no story, or a story that does not list them, are refused.
   using Doc = rapidjson::Document;
@@ -425,12 +415,17 @@ TEST_F(TextFramesFileTest, FramesThreadsAndPathTextReadBackAndComposeAsBefore) {
                                                                         f.GetAllocator());
        }},
       {"a container its story does not list",
-       [&](Doc& f) { Object(f, story.GetUID())["model"]["0x202"]["frames"].Erase(
-                         Object(f, story.GetUID())["model"]["0x202"]["frames"].Begin()); }},
+       [&](Doc& f) {
+         Object(f, story.GetUID())["model"]["0x202"]["frames"].Erase(
+             Object(f, story.GetUID())["model"]["0x202"]["frames"].Begin());
+       }},
       {"a container that names another story",
        [&](Doc& f) {
          Object(f, columnsUID)["model"]["0xCA12"]["story"].SetUint(
-             InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN)->GetTextModelRef().GetUID().Get());
+             InstantiateUID<ITextColumn>(path, IID_IPATHTEXTCOLUMN)
+                 ->GetTextModelRef()
+                 .GetUID()
+                 .Get());
        }},
       {"a column under a spline",
        [&](Doc& f) {

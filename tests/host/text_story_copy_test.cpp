@@ -22,9 +22,8 @@ class TextStoryCopyTest : public TextTest {
   // The duplicate command's copy of the item into the parent (its own by default).
   UIDRef Duplicate(const UIDRef& item, UIDRef parent = UIDRef()) {
     if (!parent.IsValid()) parent = doc_.SpreadLayer();
-    InterfacePtr<ICommand> command(
-        Utils<IDuplicateUtils>()->CreateDuplicateCommand(UIDList(item), parent, PMPoint(0, 0),
-                                                         kDuplicateOnTop));
+    InterfacePtr<ICommand> command(Utils<IDuplicateUtils>()->CreateDuplicateCommand(
+        UIDList(item), parent, PMPoint(0, 0), kDuplicateOnTop));
     EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return command->GetItemList().GetRef(0);
@@ -103,7 +102,7 @@ TEST_F(TextStoryCopyTest, FramesOfAThreadTakeWhatTheyShowedAndMergeBackIntoTheSt
   ASSERT_TRUE(doc_.Thread(first, second));
   ASSERT_TRUE(doc_.Thread(second, third));
   const UIDRef story = doc_.StoryOf(first);
-  doc_.AddTag(story, 4, 4, 3, {1});  // "b\rcc" across the first two frames
+  doc_.AddTag(story, 4, 4, 3, {1});       // "b\rcc" across the first two frames
   doc_.AddAnchoredFrame(story, 7, 5, 5);  // in "cc", in the second frame
   const std::u16string text = TextOf(story);
   const std::string runs = RunsOf(story);

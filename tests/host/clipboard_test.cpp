@@ -10,6 +10,8 @@
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/text_frames.h"
+#include "host/text/text_model.h"
 #include "platform/system.h"
 
 namespace {
@@ -176,6 +178,24 @@ TEST_F(ClipboardTest, APasteIntoATargetThatCannotHoldTheItemsPastesNothing) {
   ASSERT_EQ(pasted.Length(), 1);
   EXPECT_TRUE(last_->GetRanInCopyBracket());
   EXPECT_EQ(Children(doc_.SpreadLayer()).back(), pasted.At(0));
+}
+
+TEST_F(ClipboardTest, ATextFrameTakesACopyOfItsStoryThroughTheScrap) {
+  const UIDRef text = doc_.AddTextFrame(PMRect(0, 300, 200, 400), u"Copied words");
+  doc_.Clean();
+  ASSERT_EQ(Controller()->CopyPageItems(UIDList(text)), kSuccess);
+  const UIDRef scrapFrame = Scrap()->GetItemList().GetRef(0);
+  EXPECT_TRUE(TextFrameUtils::IsTextFrame(scrapFrame));
+  const UIDList pasted = Paste(doc_.SpreadLayer());
+  ASSERT_EQ(pasted.Length(), 1);
+  const UIDRef copy = pasted.GetRef(0);
+  ASSERT_TRUE(TextFrameUtils::IsTextFrame(copy));
+  const UIDRef story = doc_.StoryOf(copy);
+  ASSERT_TRUE(story.IsValid());
+  EXPECT_NE(story, doc_.StoryOf(text));
+  EXPECT_EQ(story.GetDataBase(), doc_.database());
+  InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(story);
+  EXPECT_EQ(model->GetText(), u"Copied words\r");
 }
 
 TEST_F(ClipboardTest, AChangedSystemClipboardIsTakenInByItsReader) {

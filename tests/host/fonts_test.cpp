@@ -159,8 +159,8 @@ TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
   ASSERT_NE(opened, nullptr) << docs.LastError();
   InterfacePtr<ITextModel> model =
       InstantiateUID<ITextModel>(UIDRef(opened->GetDocumentDataBase(), story.GetUID()));
-  InterfacePtr<IAttributeStrand> strand(
-      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND));
+  InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
   std::int32_t toEnd = 0;
   const AttributeBossList overrides = strand->GetLocalOverrides(2, &toEnd);
   InterfacePtr<ITextAttrUID> keptFamily(

@@ -4,7 +4,9 @@
 
 #include "core/item_marks.h"
 #include "core/memory.h"
+#include "core/prefs_block.h"
 #include "core/slug_store.h"
+#include "data/ddf_records.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/db/database.h"
@@ -18,6 +20,9 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "run/run_state.h"
+#include "run/sibling_module_clients.h"
+#include "walk/selection_walkers.h"
 
 namespace {
 
@@ -340,6 +345,43 @@ std::int32_t GetTextRangeBounds(const ITextModel* model, std::int32_t start, std
 }
 
 // --- run helpers ------------------------------------------------------------------------------
+
+std::int16_t VORAPlaceGroupPicture(const UIDRef& frame, std::int16_t mode, const IDFile* file,
+                                   const char* path, void* passThrough1, void* passThrough2,
+                                   ConstStr255Param keyChange, std::int32_t* count,
+                                   const ExtractionRecord* record, UID* placedUID) {
+  if (count) *count = 0;
+  IDataBase* database = frame.GetDataBase();
+  if (!database || !record) return 0;
+  const UIDRef document(database, database->GetRootUID());
+  if (!InstantiateUID<IDocument>(document)) return 0;
+  UIDRef placed = frame;
+  std::int16_t result = 0;
+  if (mode == kGroupPicturePathMode) {
+    unsigned char text[256] = {0};
+    CToPStr(text, path);
+    result = VORAGroupPictureMsg57(&document, &placed, passThrough1, passThrough2, text,
+                                   static_cast<std::int16_t>(record->pictureBoxAction),
+                                   record->addPicBoxToGroup,
+                                   static_cast<std::int16_t>(record->importPosition), 0, 0);
+  } else {
+    result = VORAGroupPictureMsg56(&document, &placed, passThrough1, passThrough2, file,
+                                   static_cast<std::int16_t>(record->pictureBoxAction),
+                                   record->addPicBoxToGroup,
+                                   static_cast<std::int16_t>(record->importPosition), 0, 0);
+  }
+  if (result != 0) return result;
+  if (Prefs().changeKeysInGroupPictures) {
+    if (InterfacePtr<IHierarchy> hierarchy = HierarchyOf(placed))
+      ChangeKeysInPageItem(hierarchy.get(), keyChange, 1);
+  }
+  if (auto& created = GetRunState().createdItemsList) {
+    created->Append(placed.GetUID());
+    if (count) *count = 1;
+  }
+  if (placedUID) *placedUID = placed.GetUID();
+  return 0;
+}
 
 void ClearActiveSelection() {
   Utils<ISelectionUtils> selection;

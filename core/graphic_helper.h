@@ -6,13 +6,16 @@
 
 #include <cstdint>
 
+#include "core/pstring.h"
 #include "host/base/pm_geometry.h"
 #include "host/base/pm_string.h"
 #include "host/command/error_utils.h"
 #include "host/db/uid_ref.h"
 #include "host/object/interface_ptr.h"
 
+class IDFile;
 class IGraphicAttributeList;
+struct ExtractionRecord;
 class IPMUnknown;
 class ITextModel;
 class SnpGraphicHelper;
@@ -94,6 +97,17 @@ std::int32_t GetTextRangeBounds(const ITextModel* model, std::int32_t start, std
 
 // --- run helpers ---------------------------------------------------------------------------
 
+// The group-picture modes: a path places from its text (message 57), another mode from the
+// file (message 56).
+inline constexpr std::int16_t kGroupPicturePathMode = 2;
+// Has the group-picture module place a picture into the frame; the placed item's link keys
+// change to keyChange when the preferences ask for it, and it joins the run's created items
+// (count then 1). Answers the module's result; 0 with nothing done for a frame whose document
+// cannot be reached. placedUID may be null.
+std::int16_t VORAPlaceGroupPicture(const UIDRef& frame, std::int16_t mode, const IDFile* file,
+                                   const char* path, void* passThrough1, void* passThrough2,
+                                   ConstStr255Param keyChange, std::int32_t* count,
+                                   const ExtractionRecord* record, UID* placedUID);
 // Deselects everything in the active context.
 void ClearActiveSelection();
 // Updates the link of the frame's placed content when the host says it can: the update's

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "core/item_page_info.h"
+#include "core/module_gateway.h"
+#include "core/prefs_block.h"
+#include "core/sibling_modules.h"
+#include "data/ddf_records.h"
 #include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
@@ -21,11 +25,14 @@
 #include "host/layout/selection.h"
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "host/text/text_utils.h"
 #include "host/ui/layout_windows.h"
+#include "run/run_state.h"
+#include "walk/selection_walkers.h"
 
 namespace {
 
@@ -283,6 +290,74 @@ TEST_F(GraphicHelperTest, DeletingRefreshesTheFontListOnlyWhenItSucceeded) {
   EXPECT_EQ(fonts->GetUpdateCount(), before + 1);
   DeleteItemsAndNotify(UIDRef(), UIDList(doc_.AddFrame(PMRect(0, 0, 10, 10))));
   EXPECT_EQ(fonts->GetUpdateCount(), before + 1);
+}
+
+TEST_F(GraphicHelperTest, AGroupPictureIsPlacedChangedAndRecordedForTheRun) {
+  host::testing::FakeModules modules(session_.session());
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 100, 100));
+  ExtractionRecord record{};
+  record.pictureBoxAction = 2;
+  record.addPicBoxToGroup = 1;
+  record.importPosition = 3;
+  std::int32_t count = 9;
+  UID placed = kInvalidUID;
+  // Without the module its gateway's preset comes back and nothing is recorded.
+  EXPECT_EQ(VORAPlaceGroupPicture(frame, 2, nullptr, "C:\\a.indd", nullptr, nullptr, nullptr,
+                                  &count, &record, &placed),
+            kModuleResultAbsent);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(placed, kInvalidUID);
+
+  const UIDRef group = doc_.AddGroup(PMRect(0, 0, 100, 100));
+  std::int16_t answer = 0;
+  std::string pathSent;
+  auto place = [&](ModuleMessage& message) {
+    auto& a = *static_cast<ModuleArgumentBlock*>(message.extra);
+    if (message.opcode == kGroupPictureOp57) {
+      const auto* text = static_cast<const unsigned char*>(a.slots[4].pointer);
+      pathSent.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    *static_cast<UIDRef*>(a.slots[1].pointer) = group;
+    return answer;
+  };
+  auto& module = modules.Install(ModuleInterfaceID(kModuleGroupPicture));
+  module.On(kGroupPictureOp56, place);
+  module.On(kGroupPictureOp57, place);
+  std::vector<UID> changed;
+  SetChangeKeysInPageItemForTesting([&](IHierarchy*, ConstStr255Param, std::int16_t scope) {
+    EXPECT_EQ(scope, 1);
+    changed.push_back(group.GetUID());
+    return 0;
+  });
+  Prefs().changeKeysInGroupPictures = 1;
+  GetRunState().createdItemsList.emplace(doc_.database());
+  EXPECT_EQ(VORAPlaceGroupPicture(frame, 2, nullptr, "C:\\a.indd", nullptr, nullptr, nullptr,
+                                  &count, &record, &placed),
+            0);
+  EXPECT_EQ(pathSent, "C:\\a.indd");
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(placed, group.GetUID());
+  EXPECT_EQ(changed, std::vector<UID>{group.GetUID()});
+  EXPECT_EQ(GetRunState().createdItemsList->UIDs(), std::vector<UID>{group.GetUID()});
+  // A failing module's result comes back at once: nothing changed or recorded.
+  answer = 17;
+  EXPECT_EQ(VORAPlaceGroupPicture(frame, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                  &record, nullptr),
+            17);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(changed.size(), 1u);
+  // Outside a run nothing is recorded.
+  answer = 0;
+  GetRunState().createdItemsList.reset();
+  EXPECT_EQ(VORAPlaceGroupPicture(frame, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                  &record, nullptr),
+            0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(VORAPlaceGroupPicture(UIDRef(), 1, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                  &record, nullptr),
+            0);
+  Prefs().changeKeysInGroupPictures = 0;
+  SetChangeKeysInPageItemForTesting({});
 }
 
 // Item page info: the page an item lies on, climbing out of text; -1 on the pasteboard.

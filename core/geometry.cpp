@@ -144,21 +144,6 @@ UID DocumentPageUID(const IDocument* document, std::int32_t pageNumber) {
   return pages ? pages->GetNthPageUID(pageNumber) : kInvalidUID;
 }
 
-// The outermost item holding an anchored or inline item: the climb stops where the inline
-// utility gives no valid owner, or after as many steps as the database has objects.
-UIDRef OutermostInlineOwner(const UIDRef& item) {
-  UIDRef current = item;
-  Utils<IInlineItemUtils> inlines;
-  if (!inlines || !IsValidRef(item)) return current;
-  for (std::size_t steps = 0; steps <= item.GetDataBase()->Count(); ++steps) {
-    UIDRef owner;
-    if (inlines->GetOwningItem(current, &owner) != 1 || !IsValidRef(owner) || owner == current)
-      break;
-    current = owner;
-  }
-  return current;
-}
-
 bool HasFrameData(const UIDRef& item) {
   return IsValidRef(item) && InstantiateUID<IGraphicFrameData>(item);
 }
@@ -302,8 +287,22 @@ std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::i
   return 0;
 }
 
+// The outermost item holding an anchored or inline item: the climb stops where the inline
+// utility gives no valid owner, or after as many steps as the database has objects.
+UIDRef GetOutermostInlineOwner(const UIDRef& item) {
+  UIDRef current = item;
+  Utils<IInlineItemUtils> inlines;
+  if (!inlines || !IsValidRef(item)) return current;
+  for (std::size_t steps = 0; steps <= item.GetDataBase()->Count(); ++steps) {
+    UIDRef owner;
+    if (inlines->GetOwningItem(current, &owner) != 1 || !IsValidRef(owner) || owner == current)
+      break;
+    current = owner;
+  }
+  return current;
+}
 void GetItemPageUID(UID* page, const UIDRef& item) {
-  *page = OwnerPageUID(OutermostInlineOwner(item));
+  *page = OwnerPageUID(GetOutermostInlineOwner(item));
 }
 
 void GetItemOwnerRef(UIDRef* owner, const UIDRef& item) {

@@ -62,6 +62,9 @@ std::int16_t GetSpreadIndexOfPage(const IDocument* document, std::int32_t pageNu
 // has the UID, else 0.
 std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::int32_t* masterIndex,
                                      std::int32_t* pageIndex);
+// The outermost item holding an item anchored or inline in text (through the owners the
+// inline utility gives); the item itself for another.
+UIDRef GetOutermostInlineOwner(const UIDRef& item);
 // The UID of the page the item, or the outermost item holding it in text, lies on; kInvalidUID when
 // the reference is invalid or the item has no hierarchy.
 void GetItemPageUID(UID* page, const UIDRef& item);

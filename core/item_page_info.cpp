@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "core/geometry.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
-#include "host/text/text_utils.h"
 
 namespace {
 GetItemPageInfoFn& Override() {
@@ -32,17 +32,8 @@ void VORAGetItemPageInfo(UIDRef* item, std::uint32_t* pageIndex, std::uint32_t* 
   IDataBase* database = item->GetDataBase();
   if (!database || item->GetUID() == kInvalidUID || !database->IsValidUID(item->GetUID())) return;
 
-  // Anchored and inline items lie where the item holding them lies. The climb is bounded by
-  // the database's size, so a damaged owner chain cannot hold it.
-  if (Utils<IInlineItemUtils> inlines{}) {
-    for (std::size_t steps = 0; steps <= database->Count(); ++steps) {
-      UIDRef owner;
-      if (inlines->GetOwningItem(*item, &owner) != 1 || !owner.GetDataBase() ||
-          owner.GetUID() == kInvalidUID || owner == *item)
-        break;
-      *item = owner;
-    }
-  }
+  // Anchored and inline items lie where the item holding them lies.
+  *item = GetOutermostInlineOwner(*item);
 
   InterfacePtr<IDocument> document =
       InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));

@@ -301,6 +301,7 @@ UIDRef GetOutermostInlineOwner(const UIDRef& item) {
   }
   return current;
 }
+
 void GetItemPageUID(UID* page, const UIDRef& item) {
   *page = OwnerPageUID(GetOutermostInlineOwner(item));
 }

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "host/db/uid_ref.h"
 
 struct RunState {
   // The last error code of the run, which the engine API reports to the sibling module
   // that drives the run.
   std::int32_t lastError = 0;
+  // The items the run created (group pictures it placed, among others); absent outside a
+  // run.
+  std::optional<UIDList> createdItemsList;
 };
 
 RunState& GetRunState();

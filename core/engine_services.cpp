@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/prefs_block.h"
 #include "core/progress.h"
+#include "core/sibling_modules.h"
 #include "data/ddf_model.h"
 #include "dialogs/data_preview.h"
 #include "host/base/file_utils.h"
@@ -15,9 +16,20 @@
 #include "host/db/database.h"
 #include "host/db/uid_ref.h"
 #include "host/doc/document.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
+#include "host/doc/page_items.h"
+#include "host/layout/document_commands.h"
 #include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
+#include "host/session/application.h"
+#include "host/session/session.h"
 #include "host/ui/alerts.h"
 #include "host/ui/interface_language.h"
+#include "host/ui/layout_windows.h"
+#include "run/asset_location.h"
+#include "run/run_notification.h"
+#include "run/sibling_module_clients.h"
 
 namespace {
 
@@ -110,6 +122,14 @@ void EndCmdSequence(ICommandSequence* sequence) {
   if (sequence != nullptr) CmdUtils::EndCommandSequence(sequence);
 }
 
+void ProcessDocumentCommand1319(const UIDRef& document) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kComposeDocumentCmdBoss));
+  InterfacePtr<IComposeDocumentCmdData> data(command.get(), IID_ICOMPOSEDOCUMENTCMDDATA);
+  if (!command || !data) return;
+  data->Set(document, 0, 1);
+  CmdUtils::ProcessCommand(command.get());
+}
+
 // --- Run support ---------------------------------------------------------------------------
 
 std::int32_t KindToResourceID(std::int32_t kind) {
@@ -154,6 +174,16 @@ std::int16_t AddRangeToNumberList(std::vector<std::uint32_t>* list, std::uint32_
   return 0;
 }
 
+void NotifyRunStartOrEnd(bool start) {
+  InterfacePtr<IVORARunNotification> notification = QueryRunNotification();
+  if (!notification) return;
+  if (start) {
+    notification->RunStarted();
+  } else {
+    notification->RunEnded();
+  }
+}
+
 bool CheckDataPreviewLock(bool warn) {
   if (!IsDataPreviewOpen()) return false;
   if (warn) CAlert::WarningAlert(Translated(kCantChangeDdfDuringDataPreviewKey));
@@ -177,6 +207,125 @@ bool VORAIsStoredFileDocument(const UIDRef& document) {
 
 std::int16_t GetHostLanguageName(PMString& out) {
   return host::GetInterfaceLanguageName(out) ? 0 : 1;
+}
+
+std::int16_t GetHostProductName(PMString& out) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IApplication> application(session, IID_IAPPLICATION);
+  if (!application) return 1;
+  return ProductUtils::GetProductName(application->GetProductCode(), out) ? 0 : 1;
+}
+
+bool IsHostApplicationName(const char* text) {
+  PMString name;
+  if (text == nullptr || GetHostProductName(name) != 0) return false;
+  const std::string product = name.GetWideString().GetUtf8();
+  return EqualsNoCase(text, std::strlen(text), product.c_str());
+}
+
+void InvokeHostUtility118846(const UIDList* items) {
+  Utils<ILayoutUIUtils> layoutUI;
+  if (items == nullptr || !layoutUI) return;
+  layoutUI->InvalidateViews(*items);
+}
+
+bool TestHostUtility91170(const UIDRef& item) {
+  Utils<IWindowUtils> windows;
+  return windows && windows->IsShownInWindow(item) != 0;
+}
+
+namespace {
+
+// The clipping-path settings of the frame's first child; null without them.
+InterfacePtr<IClipSettings> QueryContentClipSettings(const UIDRef& frame) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
+  if (!hierarchy || hierarchy->GetChildCount() == 0) return {};
+  return InstantiateUID<IClipSettings>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
+}
+
+template <typename T>
+void Put(T* out, T value) {
+  if (out != nullptr) *out = value;
+}
+
+}  // namespace
+
+std::uint32_t GetPlacedContentSetting(const UIDRef& frame, std::uint8_t* flag) {
+  InterfacePtr<IClipSettings> settings = QueryContentClipSettings(frame);
+  if (!settings) return 0;
+  Put(flag, settings->GetOptionBit(3));
+  return settings->GetType();
+}
+
+std::uint32_t GetPlacedContentFitting(const UIDRef& frame, double* threshold, double* inset,
+                                      std::uint8_t* invert, std::uint8_t* option0,
+                                      std::uint8_t* option1, std::uint8_t* option2,
+                                      std::uint8_t* option3, std::uint16_t* alphaIndex,
+                                      std::uint16_t* pathIndex) {
+  InterfacePtr<IClipSettings> settings = QueryContentClipSettings(frame);
+  if (!settings) return 0;
+  Put(threshold, settings->GetThreshold());
+  Put(inset, settings->GetInset());
+  Put(invert, settings->GetInvert());
+  Put(option0, settings->GetOptionBit(0));
+  Put(option1, settings->GetOptionBit(1));
+  Put(option2, settings->GetOptionBit(2));
+  Put(option3, settings->GetOptionBit(3));
+  Put(alphaIndex, settings->GetAlphaIndex());
+  Put(pathIndex, settings->GetPathIndex());
+  return settings->GetType();
+}
+
+bool TestItemForLinkType(const UIDRef& item, const ExtractionRecord* record, bool barcode) {
+  InterfacePtr<IGraphicFrameData> frameData = InstantiateUID<IGraphicFrameData>(item);
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
+  const bool emptyGraphicFrame =
+      frameData && frameData->IsGraphicFrame() && hierarchy && hierarchy->GetChildCount() == 0;
+  if (emptyGraphicFrame) return false;
+  Utils<IPageItemTypeUtils> types;
+  if (types && types->IsTextFrame(item)) {
+    if (barcode && VORAIs2DBarcodeItem(item, 0) != 0) return true;
+    return record == nullptr || (record->type != 2 && record->type != 3);
+  }
+  return record != nullptr && record->type == 0;
+}
+
+std::int32_t VORAApplyNamedEntry(const PMString& name, const UIDRef& target) {
+  InterfacePtr<IViewModeList> list(GetExecutionContextSession(), IID_IVIEWMODELIST);
+  if (!list || name.IsEmpty()) return 1;
+  const std::int32_t count = list->CountEntries(target);
+  for (std::int32_t index = 1; index <= count; ++index) {
+    if (list->GetEntryName(target, index) == name) return list->ApplyEntry(index, target);
+  }
+  return 1;
+}
+
+std::int16_t GetFrameTaggerPairs(std::uint16_t pageIndex, const UIDRef& frame, Handle* pairs,
+                                 std::int16_t err) {
+  if (err != 0) return err;
+  if (pairs == nullptr) return 0;
+  if (*pairs == nullptr) {
+    *pairs = NewHandle(0);
+    if (*pairs == nullptr) return MemError();
+  }
+  void* reply = nullptr;
+  VORAFrameTaggerMsg1353(&frame, pageIndex, &reply, nullptr);
+  if (reply == nullptr) return 0;
+  std::int16_t result = 0;
+  const auto* header = static_cast<const FrameTaggerPairsReply*>(reply);
+  const std::int32_t size = static_cast<std::int32_t>(GetPtrSize(reply));
+  if (header->version == kFrameTaggerPairsVersion && header->count > 0) {
+    // Only the pairs that lie wholly inside the block are read.
+    const std::int32_t fits =
+        (size - static_cast<std::int32_t>(sizeof(FrameTaggerPairsReply))) / (2 * 256);
+    const std::int32_t count = std::min<std::int32_t>(header->count, std::max(fits, 0));
+    const auto* text = static_cast<const unsigned char*>(reply) + sizeof(FrameTaggerPairsReply);
+    for (std::int32_t i = 0; i < 2 * count && result == 0; ++i, text += 256) {
+      result = PtrAndHand(text, *pairs, text[0] + 1);
+    }
+  }
+  DisposePtr(reply);
+  return result;
 }
 
 // --- Files and names ---------------------------------------------------------------------------

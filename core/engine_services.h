@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/pstring.h"
 #include "host/base/pm_string.h"
 
 class ICommandSequence;
 class IDFile;
+class UIDList;
 class UIDRef;
+struct ExtractionRecord;
 
 // --- Command sequences --------------------------------------------------------------------
 
@@ -26,6 +29,9 @@ ICommandSequence* BeginNamedCmdSequence(const char* key);
 ICommandSequence* BeginCmdSequenceEx(const PMString& name, bool undoable);
 // Ends the sequence; null does nothing.
 void EndCmdSequence(ICommandSequence* sequence);
+// Has the host compose the document's stories now (command 1319, without progress, stories
+// composed already left alone); nothing when the command cannot be had.
+void ProcessDocumentCommand1319(const UIDRef& document);
 
 // --- Run support ---------------------------------------------------------------------------
 
@@ -70,10 +76,57 @@ void VORASetStoredFile(const IDFile& file);
 // The flag is set and the document's file is the remembered one.
 bool VORAIsStoredFileDocument(const UIDRef& document);
 
+// Tells the run notification on the active context that a run starts (start set) or has
+// ended; nothing without one.
+void NotifyRunStartOrEnd(bool start);
+
 // --- Host questions --------------------------------------------------------------------------
 
 // The host's interface language ("English"); 1 when it cannot be had, else 0.
 std::int16_t GetHostLanguageName(PMString& out);
+// The host's product name, by its product code; 1 when it cannot be had, else 0.
+std::int16_t GetHostProductName(PMString& out);
+// The text is the host's product name, whatever the case.
+bool IsHostApplicationName(const char* text);
+// Redraws the layout windows of the list's document; null does nothing.
+void InvokeHostUtility118846(const UIDList* items);
+// The item's document is shown in a layout window.
+bool TestHostUtility91170(const UIDRef& item);
+
+// The clipping-path type of the frame's first child (its content), and in *flag its fourth
+// option bit; 0 (the flag left alone) without a child or settings.
+std::uint32_t GetPlacedContentSetting(const UIDRef& frame, std::uint8_t* flag = nullptr);
+// The content's clipping-path settings in full, each only where its pointer is given:
+// threshold and inset; invert and the four option bits; the alpha and path indexes.
+// Answers the type; 0, writing nothing, without a child or settings.
+std::uint32_t GetPlacedContentFitting(const UIDRef& frame, double* threshold, double* inset,
+                                      std::uint8_t* invert, std::uint8_t* option0,
+                                      std::uint8_t* option1, std::uint8_t* option2,
+                                      std::uint8_t* option3, std::uint16_t* alphaIndex,
+                                      std::uint16_t* pathIndex);
+
+// Whether a link of the extraction record (none: null) may go into the item: never into an
+// empty graphic frame; into a text frame when it is a 2D barcode and barcode is set, else
+// unless the record is of type 2 or 3; into anything else only for a record of type 0.
+bool TestItemForLinkType(const UIDRef& item, const ExtractionRecord* record, bool barcode);
+
+// Applies the target's view-mode entry of that name (case counts) to it; 1 when the list
+// or the name is missing, else the applying's error.
+std::int32_t VORAApplyNamedEntry(const PMString& name, const UIDRef& target);
+
+// The frame-tagger module's answer to message 1353: a block of this header and count pairs
+// of name and value, each a length-prefixed Str255, which the caller frees (DisposePtr).
+struct FrameTaggerPairsReply {
+  std::int16_t version;  // 1 is the one read
+  std::int16_t count;
+};
+inline constexpr std::int16_t kFrameTaggerPairsVersion = 1;
+// Appends the frame's name/value pairs from the frame-tagger module (asked with the page's
+// index) to *pairs, made empty when null, as packed Str255 values, name then value. Answers
+// the incoming error, else 0; a handle that cannot be made or grown answers the memory
+// error.
+std::int16_t GetFrameTaggerPairs(std::uint16_t pageIndex, const UIDRef& frame, Handle* pairs,
+                                 std::int16_t err);
 
 // --- Files and names ---------------------------------------------------------------------------
 

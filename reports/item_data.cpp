@@ -1,10 +1,14 @@
 #include "reports/item_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "core/doc_watch.h"
 #include "core/engine_globals.h"
+#include "core/geometry.h"
 #include "core/item_marks.h"
 #include "core/memory.h"
 #include "core/module_gateway.h"
@@ -16,6 +20,8 @@
 #include "host/doc/document.h"
 #include "host/doc/page_items.h"
 #include "host/object/interface_ptr.h"
+#include "host/session/active_context.h"
+#include "host/ui/layout_windows.h"
 #include "links/keyword_links.h"
 #include "links/link_record.h"
 #include "run/sibling_module_clients.h"
@@ -165,4 +171,36 @@ std::int16_t GetFrameLinkKeyAndExtractionRecord(const UIDRef& pageItem, Extracti
 std::int16_t IsFrameTaggerDataFrame(const UIDRef& pageItem) {
   const std::int32_t answer = VORAFrameTaggerMsg1352(&pageItem, nullptr);
   return answer == kModuleResultAbsent ? 0 : static_cast<std::int16_t>(answer);
+}
+
+// --- Positions and the layout view --------------------------------------------------------
+
+std::int32_t GetItemOffsetFixed(const UIDRef& first, const UIDRef& second, std::int16_t horizontal,
+                                std::int16_t vertical) {
+  PMRect a;
+  PMRect b;
+  GetItemBoundsInParent(&a, first);
+  GetItemBoundsInParent(&b, second);
+  double distance = 0;
+  if (vertical != 0) {
+    distance = vertical == 3 ? ToDouble(b.Top() - a.Top()) : ToDouble(a.Top() - b.Top());
+  } else {
+    distance = horizontal == 1 ? ToDouble(b.Left() - a.Left()) : ToDouble(a.Left() - b.Left());
+  }
+  // Distances beyond the 16.16 range keep their sign at its ends.
+  const double fixed = std::floor(distance * 65536.0 + 0.5);
+  return static_cast<std::int32_t>(std::clamp(fixed, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+std::int16_t GetCurrentPageUID(const IActiveContext* context, std::uint32_t* page,
+                               std::int16_t passThrough) {
+  if (page == nullptr) return passThrough;
+  *page = 0;
+  IPMUnknown* view = context != nullptr && context->GetContextDocument() != nullptr
+                         ? context->GetContextView()
+                         : nullptr;
+  if (InterfacePtr<ILayoutControlData> layout{view, IID_ILAYOUTCONTROLDATA}) {
+    *page = layout->GetPage().Get();
+  }
+  return passThrough;
 }

@@ -13,6 +13,7 @@
 #include "core/pstring.h"
 #include "host/base/pm_string.h"
 
+class IActiveContext;
 class IPMUnknown;
 class UIDRef;
 struct ExtractionRecord;
@@ -70,3 +71,17 @@ std::int16_t GetFrameLinkKeyAndExtractionRecord(const UIDRef& pageItem, Extracti
 // The frame-tagger module's answer whether the item is one of its tagged data frames; 0
 // when the module is absent.
 std::int16_t IsFrameTaggerDataFrame(const UIDRef& pageItem);
+
+// --- Positions and the layout view ------------------------------------------------------
+
+// The signed distance between two items' boxes in their parents' coordinates, as 16.16
+// fixed point rounded half up: with a non-zero vertical code, top(second) - top(first) for
+// code 3, else top(first) - top(second); with vertical code 0, left(second) - left(first)
+// for horizontal code 1, else left(first) - left(second). The position sort's comparator.
+std::int32_t GetItemOffsetFixed(const UIDRef& first, const UIDRef& second, std::int16_t horizontal,
+                                std::int16_t vertical);
+
+// Writes the UID of the current page of the context's layout view into *page (0 without
+// a document or a view) and answers passThrough unchanged.
+std::int16_t GetCurrentPageUID(const IActiveContext* context, std::uint32_t* page,
+                               std::int16_t passThrough);

@@ -11,8 +11,10 @@
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
+#include "host/doc/page_items.h"
 #include "host/doc/text_preference.h"
 #include "host/ids/doc_ids.h"
+#include "host/ids/text_ids.h"
 #include "host/object/interface_ptr.h"
 #include "host/text/attribute_boss_list.h"
 #include "host/text/styles.h"
@@ -107,6 +109,21 @@ ErrorCode InsertPMStringAt(ITextModel* model, TextIndex* index, const PMString& 
 
 ErrorCode InsertWideStringAt(ITextModel* model, TextIndex* index, const WideString& text) {
   return Insert(model, index, text);
+}
+
+ErrorCode AnchorItemAtTextIndex(ITextModel* model, TextIndex* index, const UIDRef& item) {
+  if (!model || !index || !InstantiateUID<IGeometry>(item)) return kFailure;
+  const TextIndex at = *index;
+  const ErrorCode result = Insert(model, index, WideString(u"\uFFFC"));
+  if (result != kSuccess) return result;
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAnchorItemCmdBoss));
+  InterfacePtr<ITextCmdData> range(command.get(), IID_ITEXTCMDDATA);
+  InterfacePtr<IUIDData> anchored(command.get(), IID_IUIDDATA);
+  if (!command || !range || !anchored) return kFailure;
+  range->SetRange(at, 0);
+  anchored->Set(item);
+  command->SetItemList(UIDList(::GetUIDRef(model)));
+  return CmdUtils::ProcessCommand(command.get());
 }
 
 ErrorCode ReplaceTextRange(ITextModel* model, const TextIndex* start, std::int32_t length,

@@ -20,6 +20,7 @@
 class IDocument;
 class IPMUnknown;
 class ITextModel;
+class UIDRef;
 
 // --- Text commands ----------------------------------------------------------------------
 
@@ -51,6 +52,12 @@ ErrorCode ApplyParaStyleToRange(ITextModel* model, TextIndex start, std::int32_t
                                 ConstStr255Param styleName = nullptr);
 ErrorCode ApplyCharStyleToRange(ITextModel* model, TextIndex start, std::int32_t length,
                                 ConstStr255Param styleName = nullptr);
+
+// Anchors the page item in the text at *index: a U+FFFC inserted there (*index moves on
+// past it, as an insertion does), then the anchoring command on it. Answers the first
+// failing command's code; 1, doing nothing, without a text model or for an item without
+// geometry.
+ErrorCode AnchorItemAtTextIndex(ITextModel* model, TextIndex* index, const UIDRef& item);
 
 // Sets the text preference of the document's workspace through command 573 (any value but
 // 0 is on).

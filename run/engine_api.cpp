@@ -16,6 +16,7 @@
 #include "data/field_table.h"
 #include "data/record_range.h"
 #include "run/api_data_ops.h"
+#include "run/run_queries.h"
 
 namespace {
 
@@ -239,6 +240,12 @@ void OpLoadDdf(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, LoadDdfFromPath(args.Pointer<const char>(1)));
 }
 
+void OpControlBoxKind(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(
+      caller, VORAApiGetControlBoxKind(args.Pointer<const UIDRef>(1), args.Pointer<std::uint8_t>(2),
+                                       args.Pointer<std::uint32_t>(3)));
+}
+
 void OpVersionText(ModuleCallerRecord* caller, const ApiArgs& args) {
   // A constant of the module: the sender must not free it.
   if (auto* text = args.Pointer<const char*>(1)) *text = kVersionListenerText;
@@ -323,7 +330,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1400, kT, nullptr}, {1401, kT, nullptr},
     {1404, kR, OpExportDdf},
     {1405, kR, OpLoadDdf},
-    {1406, kR, nullptr}, {1407, kR, nullptr},
+    {1406, kR, OpControlBoxKind},
+    {1407, kR, nullptr},
     {1408, kR, OpVersionText},
     {2021, kT, nullptr}, {2024, kT, nullptr},
     {2025, kT, OpReselectDefinition},

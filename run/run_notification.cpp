@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "host/session/active_context.h"
+#include "host/session/session.h"
+
 namespace {
 QueryRunNotificationFn& Override() {
   static QueryRunNotificationFn fn;
@@ -10,7 +13,10 @@ QueryRunNotificationFn& Override() {
 }  // namespace
 
 InterfacePtr<IVORARunNotification> QueryRunNotification() {
-  return Override() ? Override()() : InterfacePtr<IVORARunNotification>();
+  if (Override()) return Override()();
+  ISession* session = GetExecutionContextSession();
+  IActiveContext* context = session != nullptr ? session->GetActiveContext() : nullptr;
+  return InterfacePtr<IVORARunNotification>(context, IID_IVORARUNNOTIFICATION);
 }
 
 void SetQueryRunNotificationForTesting(QueryRunNotificationFn fn) {

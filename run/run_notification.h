@@ -27,8 +27,7 @@ class IVORARunNotification : public IPMUnknown {
 // The active context's run notification with one reference; null when the context or the
 // interface is missing.
 //
-// The active context is not built yet: this answers null, as when no component adds the
-// interface. A test can stand a function in for it; an empty function puts the default back.
+// A test can stand a function in for it; an empty function puts the default back.
 InterfacePtr<IVORARunNotification> QueryRunNotification();
 using QueryRunNotificationFn = std::function<InterfacePtr<IVORARunNotification>()>;
 void SetQueryRunNotificationForTesting(QueryRunNotificationFn fn);

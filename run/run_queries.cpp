@@ -1,8 +1,44 @@
 #include "run/run_queries.h"
 
+#include "host/db/database.h"
+#include "host/db/uid_ref.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
+#include "host/doc/page_items.h"
+#include "host/object/utils.h"
+#include "host/text/text_frames.h"
+#include "reports/item_data.h"
 #include "run/run_state.h"
 
 std::int16_t VORARunSetLastError(std::int32_t code) {
   GetRunState().lastError = code;
   return 1;
+}
+
+void VORAResolveFrameItem(UIDRef* frame, const UIDRef& item) {
+  if (frame == nullptr) return;
+  *frame = item;
+  Utils<IPageItemTypeUtils> types;
+  if ((types && types->IsTextFrame(item)) || InstantiateUID<IGraphicFrameData>(item)) return;
+  if (InterfacePtr<ITextColumnOwner> column = InstantiateUID<ITextColumnOwner>(item)) {
+    *frame = UIDRef(item.GetDataBase(), column->GetFrameUID());
+    return;
+  }
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
+  for (UID parent = hierarchy ? hierarchy->GetParentUID() : kInvalidUID; parent != kInvalidUID;) {
+    const UIDRef ancestor(item.GetDataBase(), parent);
+    if (InstantiateUID<IGraphicFrameData>(ancestor)) {
+      *frame = ancestor;
+      return;
+    }
+    InterfacePtr<IHierarchy> up = InstantiateUID<IHierarchy>(ancestor);
+    parent = up ? up->GetParentUID() : kInvalidUID;
+  }
+}
+
+std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isControlBox,
+                                      std::uint32_t* kind) {
+  const bool marked = item != nullptr && GetControlBoxKind(*item, kind);
+  if (isControlBox != nullptr) *isControlBox = marked ? 1 : 0;
+  return 0;
 }

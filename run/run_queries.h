@@ -6,3 +6,16 @@
 
 // Stores the code as the run's last error; cannot fail and answers 1.
 std::int16_t VORARunSetLastError(std::int32_t code);
+
+class UIDRef;
+
+// The frame that carries the item: the item itself when it is a text frame or has
+// graphic-frame data; for a text column, the frame the column names; otherwise its nearest
+// ancestor with graphic-frame data, and the item itself when it has none. A null out does
+// nothing.
+void VORAResolveFrameItem(UIDRef* frame, const UIDRef& item);
+
+// Engine API entry 1406: whether the item (null: none) carries a control-box kind, in
+// *isControlBox, with the kind in *kind; either out may be null. Answers 0.
+std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isControlBox,
+                                      std::uint32_t* kind);

@@ -15,18 +15,31 @@
 #include "core/plugin_entry.h"
 #include "core/prefs_block.h"
 #include "core/progress.h"
+#include "core/sibling_modules.h"
 #include "data/ddf_records.h"
 #include "dialogs/data_preview.h"
 #include "host/base/idfile.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command_processor.h"
+#include "host/db/database.h"
+#include "host/doc/frames.h"
+#include "host/ids/layout_ids.h"
 #include "host/ids/widget_ids.h"
+#include "host/layout/document_commands.h"
+#include "host/object/utils.h"
 #include "host/resources/string_tables.h"
+#include "host/session/active_context.h"
+#include "host/session/application.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/session.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
+#include "host/ui/layout_windows.h"
+#include "run/asset_location.h"
+#include "run/run_notification.h"
 #include "tests/core/pstr.h"
 #include "ui/widget_ids.h"
 
@@ -332,6 +345,279 @@ TEST_F(PromptRecordNameTest, VariableLinkIsNotPromptedAndDecliningEndsIt) {
   EXPECT_EQ(Prompt(kRecordNameVariableLink), 0);
   EXPECT_EQ(cancelled_, 0);
   EXPECT_EQ(name_.Text(), "Price");
+}
+
+// --- Host questions put to the layout model -----------------------------------------------
+
+class EngineHostQuestionsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetIs2DBarcodeItemForTesting({});
+    host::SetUtilityAbsent(IID_IPAGEITEMTYPEUTILS, false);
+    host::SetUtilityAbsent(IID_IWINDOWUTILS, false);
+    host::SetUtilityAbsent(IID_ILAYOUTUIUTILS, false);
+  }
+  const std::vector<host::CommandRecord>& Commands() {
+    return session_.session().Commands().CommandLog();
+  }
+  std::int32_t CountCommands(ClassID commandClass) {
+    std::int32_t n = 0;
+    for (const host::CommandRecord& record : Commands()) n += record.commandClass == commandClass;
+    return n;
+  }
+
+  host::testing::TestSession session_;
+  host::testing::DocumentBuilder doc_{2};
+};
+
+TEST_F(EngineHostQuestionsTest, Command1319ComposesTheDocumentAndFailsQuietlyWithoutIt) {
+  ProcessDocumentCommand1319(doc_.Root());
+  EXPECT_EQ(CountCommands(kComposeDocumentCmdBoss), 1);
+  session_.session().SetCreateObjectFails(kComposeDocumentCmdBoss, true);
+  ProcessDocumentCommand1319(doc_.Root());
+  EXPECT_EQ(CountCommands(kComposeDocumentCmdBoss), 1);
+  session_.session().SetCreateObjectFails(kComposeDocumentCmdBoss, false);
+}
+
+TEST_F(EngineHostQuestionsTest, ProductNameIsTheHostsWhateverTheCase) {
+  PMString name;
+  EXPECT_EQ(GetHostProductName(name), 0);
+  EXPECT_EQ(name, PMString("Host"));
+  struct Case {
+    const char* text;
+    bool expected;
+  };
+  for (const Case& c : {Case{"Host", true}, Case{"hOST", true}, Case{"Hos", false},
+                        Case{"Hosts", false}, Case{"", false}, Case{nullptr, false}}) {
+    EXPECT_EQ(IsHostApplicationName(c.text), c.expected) << (c.text ? c.text : "null");
+  }
+}
+
+TEST_F(EngineHostQuestionsTest, WindowUtilitiesAnswerForShownDocumentsOnly) {
+  const UIDRef frame = doc_.AddFrame(PMRect(10, 10, 50, 50));
+  EXPECT_FALSE(TestHostUtility91170(frame));
+  ASSERT_NE(doc_.OpenWindow(), nullptr);
+  EXPECT_TRUE(TestHostUtility91170(frame));
+  host::SetUtilityAbsent(IID_IWINDOWUTILS, true);
+  EXPECT_FALSE(TestHostUtility91170(frame));
+
+  const std::int32_t before = CountCommands(kInvalidateViewsCmdBoss);
+  InvokeHostUtility118846(nullptr);
+  EXPECT_EQ(CountCommands(kInvalidateViewsCmdBoss), before);
+  const UIDList items(frame);
+  InvokeHostUtility118846(&items);
+  EXPECT_EQ(CountCommands(kInvalidateViewsCmdBoss), before + 1);
+  host::SetUtilityAbsent(IID_ILAYOUTUIUTILS, true);
+  InvokeHostUtility118846(&items);
+  EXPECT_EQ(CountCommands(kInvalidateViewsCmdBoss), before + 1);
+}
+
+TEST_F(EngineHostQuestionsTest, PlacedContentIsReadFromTheFirstChildsClipSettings) {
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 100, 100));
+  std::uint8_t flag = 9;
+  EXPECT_EQ(GetPlacedContentSetting(frame, &flag), 0u);
+  EXPECT_EQ(flag, 9);  // no child: nothing written
+  const UIDRef content = doc_.AddContent(frame, PMRect(0, 0, 80, 80));
+  ClipSettings settings;
+  settings.type = 3;
+  settings.threshold = 25.5;
+  settings.inset = -2;
+  settings.invert = 1;
+  settings.optionBits = {1, 0, 1, 1};
+  settings.alphaIndex = 4;
+  settings.pathIndex = 7;
+  {
+    host::DatabaseTransaction transaction(doc_.database());
+    InstantiateUID<IClipSettings>(content)->Set(settings);
+  }
+  EXPECT_EQ(GetPlacedContentSetting(frame, &flag), 3u);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(GetPlacedContentSetting(frame), 3u);
+
+  double threshold = 0, inset = 0;
+  std::uint8_t invert = 0, o0 = 9, o1 = 9, o2 = 9, o3 = 9;
+  std::uint16_t alpha = 0, path = 0;
+  EXPECT_EQ(GetPlacedContentFitting(frame, &threshold, &inset, &invert, &o0, &o1, &o2, &o3, &alpha,
+                                    &path),
+            3u);
+  EXPECT_EQ(threshold, 25.5);
+  EXPECT_EQ(inset, -2);
+  EXPECT_EQ(invert, 1);
+  EXPECT_EQ((std::vector<int>{o0, o1, o2, o3}), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(alpha, 4);
+  EXPECT_EQ(path, 7);
+  // Only the values asked for.
+  EXPECT_EQ(GetPlacedContentFitting(frame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, &path),
+            3u);
+}
+
+TEST_F(EngineHostQuestionsTest, LinkTypeSuitsItemsByKindRecordAndBarcode) {
+  const UIDRef emptyFrame = doc_.AddFrame(PMRect(0, 0, 50, 50));
+  const UIDRef graphicFrame = doc_.AddFrame(PMRect(60, 0, 110, 50));
+  doc_.AddContent(graphicFrame, PMRect(0, 0, 40, 40));
+  const UIDRef textFrame = doc_.AddTextFrame(PMRect(0, 60, 100, 120), u"x");
+  bool barcodeClaims = false;
+  SetIs2DBarcodeItemForTesting(
+      [&](const UIDRef&, std::int32_t) -> std::uint8_t { return barcodeClaims ? 1 : 0; });
+
+  ExtractionRecord type0{};
+  type0.type = 0;
+  ExtractionRecord type2{};
+  type2.type = 2;
+  ExtractionRecord type3{};
+  type3.type = 3;
+  struct Case {
+    const char* what;
+    UIDRef item;
+    const ExtractionRecord* record;
+    bool barcode;
+    bool claims;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"empty frame, type 0", emptyFrame, &type0, false, false, false},
+      {"empty frame, barcode", emptyFrame, nullptr, true, true, false},
+      {"graphic, type 0", graphicFrame, &type0, false, false, true},
+      {"graphic, type 2", graphicFrame, &type2, false, false, false},
+      {"graphic, no record", graphicFrame, nullptr, false, false, false},
+      {"text, no record", textFrame, nullptr, false, false, true},
+      {"text, type 0", textFrame, &type0, false, false, true},
+      {"text, type 2", textFrame, &type2, false, false, false},
+      {"text, type 3", textFrame, &type3, false, false, false},
+      {"text, type 3, barcode claimed", textFrame, &type3, true, true, true},
+      {"text, type 3, barcode not claimed", textFrame, &type3, true, false, false},
+      {"text, type 3, claimed but no barcode flag", textFrame, &type3, false, true, false},
+  };
+  for (const Case& c : cases) {
+    barcodeClaims = c.claims;
+    EXPECT_EQ(TestItemForLinkType(c.item, c.record, c.barcode), c.expected) << c.what;
+  }
+  host::SetUtilityAbsent(IID_IPAGEITEMTYPEUTILS, true);
+  EXPECT_FALSE(TestItemForLinkType(textFrame, nullptr, false));
+}
+
+TEST_F(EngineHostQuestionsTest, NamedEntryIsAppliedOnlyWhenItsNameMatchesWithCase) {
+  ASSERT_NE(doc_.OpenWindow(), nullptr);
+  InterfacePtr<IPresentationList> windows = InstantiateUID<IPresentationList>(doc_.Root());
+  ASSERT_TRUE(windows);
+  struct Case {
+    const char* name;
+    std::int32_t answer;
+    std::int32_t mode;
+  };
+  for (const Case& c : {Case{"preview", 1, 1}, Case{"Bleed", 0, 3}, Case{"", 1, 3},
+                        Case{"Missing", 1, 3}, Case{"Normal", 0, 1}}) {
+    EXPECT_EQ(VORAApplyNamedEntry(PMString(c.name), doc_.Root()), c.answer) << c.name;
+    EXPECT_EQ(windows->GetViewMode(), c.mode) << c.name;
+  }
+  // No entries for what is no open document.
+  EXPECT_EQ(VORAApplyNamedEntry(PMString("Normal"), doc_.Page()), 1);
+}
+
+// A run notification a component adds to the active context.
+class RecordingRunNotification : public IVORARunNotification {
+ public:
+  IPMUnknown* QueryInterface(InterfaceID interfaceID) const override {
+    if (interfaceID != IID_IVORARUNNOTIFICATION) return nullptr;
+    AddRef();
+    return const_cast<RecordingRunNotification*>(this);
+  }
+  void AddRef() const override { ++references; }
+  void Release() const override { --references; }
+  mutable int references = 0;
+  void RunStarted() override { calls.push_back("start"); }
+  void RunEnded() override { calls.push_back("end"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(EngineHostQuestionsTest, RunNotificationIsToldStartAndEndThroughItsSeam) {
+  NotifyRunStartOrEnd(true);  // none on the context: nothing happens
+  RecordingRunNotification notification;
+  SetQueryRunNotificationForTesting(
+      [&] { return InterfacePtr<IVORARunNotification>(&notification, IID_IVORARUNNOTIFICATION); });
+  NotifyRunStartOrEnd(true);
+  NotifyRunStartOrEnd(false);
+  SetQueryRunNotificationForTesting({});
+  EXPECT_EQ(notification.calls, (std::vector<std::string>{"start", "end"}));
+  EXPECT_EQ(notification.references, 0);
+  // The active context carries none unless a component adds it.
+  ASSERT_NE(session_.session().ActiveContext(), nullptr);
+  EXPECT_FALSE(QueryRunNotification());
+}
+
+// --- Frame-tagger pairs -----------------------------------------------------------------------
+
+class FrameTaggerPairsTest : public ::testing::Test {
+ protected:
+  // A reply of the version holding the pairs.
+  static void* MakeReply(std::int16_t version,
+                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+    const std::size_t size = sizeof(FrameTaggerPairsReply) + pairs.size() * 2 * 256;
+    void* block = NewPtrClear(static_cast<std::int32_t>(size));
+    auto* header = static_cast<FrameTaggerPairsReply*>(block);
+    header->version = version;
+    header->count = static_cast<std::int16_t>(pairs.size());
+    auto* text = static_cast<unsigned char*>(block) + sizeof(FrameTaggerPairsReply);
+    for (const auto& [name, value] : pairs) {
+      for (const std::string* s : {&name, &value}) {
+        text[0] = static_cast<unsigned char>(s->size());
+        std::memcpy(text + 1, s->data(), s->size());
+        text += 256;
+      }
+    }
+    return block;
+  }
+  void Answer(void* reply) {
+    modules_.Install(ModuleInterfaceID(kModuleFrameTagger))
+        .On(kFrameTaggerOp1353, [this, reply](ModuleMessage& message) {
+          const auto& a = *static_cast<ModuleArgumentBlock*>(message.extra);
+          asked_item = *static_cast<const UIDRef*>(a.slots[0].pointer);
+          asked_page = *static_cast<const std::uint16_t*>(a.slots[1].pointer);
+          *static_cast<void**>(a.slots[2].pointer) = reply;
+          return 0;
+        });
+  }
+  static std::string Packed(Handle h) {
+    return std::string(static_cast<const char*>(*h), static_cast<std::size_t>(GetHandleSize(h)));
+  }
+
+  host::testing::TestSession session_;
+  host::testing::FakeModules modules_{session_.session()};
+  UIDRef frame_{nullptr, UID{12}};
+  UIDRef asked_item;
+  std::uint16_t asked_page = 0;
+};
+
+TEST_F(FrameTaggerPairsTest, PairsOfVersionOneAreAppendedNameThenValue) {
+  Answer(MakeReply(1, {{"sku", "A-1"}, {"size", ""}}));
+  Handle pairs = nullptr;
+  EXPECT_EQ(GetFrameTaggerPairs(3, frame_, &pairs, 0), 0);
+  ASSERT_NE(pairs, nullptr);
+  EXPECT_EQ(asked_item, frame_);
+  EXPECT_EQ(asked_page, 3);
+  EXPECT_EQ(Packed(pairs), std::string("\3sku\3A-1\4size\0", 14));
+  // Appended to what the handle holds.
+  Answer(MakeReply(1, {{"k", "v"}}));
+  EXPECT_EQ(GetFrameTaggerPairs(3, frame_, &pairs, 0), 0);
+  EXPECT_EQ(Packed(pairs), std::string("\3sku\3A-1\4size\0\1k\1v", 18));
+  DisposeHandle(pairs);
+}
+
+TEST_F(FrameTaggerPairsTest, OtherVersionsAbsentModuleAndIncomingErrorAppendNothing) {
+  Handle pairs = nullptr;
+  EXPECT_EQ(GetFrameTaggerPairs(0, frame_, &pairs, 0), 0);  // no module
+  ASSERT_NE(pairs, nullptr);
+  EXPECT_EQ(GetHandleSize(pairs), 0);
+  Answer(MakeReply(2, {{"sku", "A-1"}}));
+  EXPECT_EQ(GetFrameTaggerPairs(0, frame_, &pairs, 0), 0);
+  EXPECT_EQ(GetHandleSize(pairs), 0);
+  void* unread = MakeReply(1, {{"sku", "A-1"}});
+  Answer(unread);
+  EXPECT_EQ(GetFrameTaggerPairs(0, frame_, &pairs, -5), -5);
+  EXPECT_EQ(GetHandleSize(pairs), 0);
+  DisposePtr(unread);
+  DisposeHandle(pairs);
 }
 
 }  // namespace

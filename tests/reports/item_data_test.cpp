@@ -19,6 +19,8 @@
 #include "host/doc/data_stores.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_object.h"
+#include "host/session/active_context.h"
+#include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
@@ -349,6 +351,42 @@ TEST_F(ItemDataTest, FrameTaggerIsAskedWithTheItemAndAbsentMeansNo) {
   EXPECT_EQ(asked, frame_);
   EXPECT_EQ(seen.params, nullptr);
   EXPECT_EQ(IsFrameTaggerDataFrame(doc_.AddFrame(PMRect(0, 0, 10, 10))), 0);
+}
+
+// --- Positions and the layout view ----------------------------------------------------------
+
+TEST_F(ItemDataTest, OffsetIsTheSignedDistanceAsRoundedFixedPoint) {
+  const UIDRef first = doc_.AddFrame(PMRect(10, 20, 50, 60));
+  const UIDRef second = doc_.AddFrame(PMRect(12.5, 15.25, 40, 40));
+  struct Case {
+    std::int16_t horizontal;
+    std::int16_t vertical;
+    double expected;  // in points
+  };
+  for (const Case& c : {Case{1, 0, 2.5}, Case{0, 0, -2.5}, Case{2, 0, -2.5}, Case{1, 3, -4.75},
+                        Case{1, 1, 4.75}, Case{0, 2, 4.75}}) {
+    EXPECT_EQ(GetItemOffsetFixed(first, second, c.horizontal, c.vertical),
+              static_cast<std::int32_t>(c.expected * 65536))
+        << c.horizontal << "," << c.vertical;
+  }
+  // Rounded half up, in 1/65536 points.
+  const UIDRef near = doc_.AddFrame(PMRect(10 + 1.5 / 65536, 20, 50, 60));
+  EXPECT_EQ(GetItemOffsetFixed(first, near, 1, 0), 2);
+  EXPECT_EQ(GetItemOffsetFixed(first, near, 0, 0), -1);
+}
+
+TEST_F(ItemDataTest, CurrentPageIsTheLayoutViewsAndThePassThroughComesBack) {
+  IActiveContext* context = GetExecutionContextSession()->GetActiveContext();
+  std::uint32_t page = 77;
+  EXPECT_EQ(GetCurrentPageUID(context, &page, 5), 5);  // no window yet
+  EXPECT_EQ(page, 0u);
+  ASSERT_NE(doc_.OpenWindow(), nullptr);
+  EXPECT_EQ(GetCurrentPageUID(context, &page, -3), -3);
+  EXPECT_EQ(page, doc_.Page().GetUID().Get());
+  page = 77;
+  EXPECT_EQ(GetCurrentPageUID(nullptr, &page, 1), 1);
+  EXPECT_EQ(page, 0u);
+  EXPECT_EQ(GetCurrentPageUID(context, nullptr, 4), 4);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/pstring.h"
+#include "host/doc/page_items.h"
 #include "host/doc/text_preference.h"
+#include "host/ids/text_ids.h"
 #include "tests/core/pstr.h"
 #include "tests/host/text_fixture.h"
 
@@ -336,6 +338,48 @@ TEST(StoryTextWithoutDocumentTest, TotalStoryLengthIsZero) {
   std::uint32_t total = 7;
   EXPECT_EQ(GetTotalStoryLength(&total), 0);
   EXPECT_EQ(total, 0u);
+}
+
+// --- Anchoring ----------------------------------------------------------------------------
+
+TEST_F(StoryTextTest, AnchoringInsertsAnObjectCharacterAndAnchorsTheItemThere) {
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 20, 20));
+  doc_.Clean();
+  TextIndex at = 5;
+  EXPECT_EQ(AnchorItemAtTextIndex(model_, &at, frame), kSuccess);
+  EXPECT_EQ(at, 6);  // past the object character, as an insertion leaves it
+  EXPECT_EQ(TextOf(price_), u"Price\uFFFC 12\r");
+  InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+      model_->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+  const UID object = owned->GetOwnedUID(5);
+  ASSERT_NE(object, kInvalidUID);
+  EXPECT_EQ(InstantiateUID<IHierarchy>(frame)->GetParentUID(), object);
+}
+
+TEST_F(StoryTextTest, AnchoringAnswersTheFirstFailureAndNeedsAModelAndAnItem) {
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 20, 20));
+  doc_.Clean();
+  TextIndex at = 2;
+  EXPECT_EQ(AnchorItemAtTextIndex(nullptr, &at, frame), kFailure);
+  EXPECT_EQ(AnchorItemAtTextIndex(model_, nullptr, frame), kFailure);
+  // A story is no page item: it has no geometry.
+  EXPECT_EQ(AnchorItemAtTextIndex(model_, &at, price_), kFailure);
+  EXPECT_EQ(TextOf(price_), u"Price 12\r");
+  EXPECT_TRUE(commands().CommandLog().empty());
+
+  constexpr ErrorCode kRefused = 42;
+  commands().SetCommandFailure(kAnchorItemCmdBoss, kRefused);
+  EXPECT_EQ(AnchorItemAtTextIndex(model_, &at, frame), kRefused);
+  EXPECT_EQ(InstantiateUID<IHierarchy>(frame)->GetParentUID(), doc_.SpreadLayer().GetUID());
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+
+  // A refused insertion goes no further and leaves the index.
+  const std::size_t logged = commands().CommandLog().size();
+  at = 2;
+  commands().SetCommandFailure(kInsertTextCmdBoss, kRefused);
+  EXPECT_EQ(AnchorItemAtTextIndex(model_, &at, frame), kRefused);
+  EXPECT_EQ(at, 2);
+  EXPECT_EQ(commands().CommandLog().size(), logged + 1);
 }
 
 }  // namespace

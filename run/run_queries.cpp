@@ -7,6 +7,7 @@
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
+#include "core/geometry.h"
 #include "reports/item_data.h"
 #include "run/run_state.h"
 
@@ -18,22 +19,9 @@ std::int16_t VORARunSetLastError(std::int32_t code) {
 void VORAResolveFrameItem(UIDRef* frame, const UIDRef& item) {
   if (frame == nullptr) return;
   *frame = item;
-  Utils<IPageItemTypeUtils> types;
-  if ((types && types->IsTextFrame(item)) || InstantiateUID<IGraphicFrameData>(item)) return;
-  if (InterfacePtr<ITextColumnOwner> column = InstantiateUID<ITextColumnOwner>(item)) {
-    *frame = UIDRef(item.GetDataBase(), column->GetFrameUID());
-    return;
-  }
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
-  for (UID parent = hierarchy ? hierarchy->GetParentUID() : kInvalidUID; parent != kInvalidUID;) {
-    const UIDRef ancestor(item.GetDataBase(), parent);
-    if (InstantiateUID<IGraphicFrameData>(ancestor)) {
-      *frame = ancestor;
-      return;
-    }
-    InterfacePtr<IHierarchy> up = InstantiateUID<IHierarchy>(ancestor);
-    parent = up ? up->GetParentUID() : kInvalidUID;
-  }
+  if (InstantiateUID<IGraphicFrameData>(item)) return;
+  UIDRef found;
+  if (GetGraphicFrameOfItem(item, &found) == 0) *frame = found;
 }
 
 std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isControlBox,

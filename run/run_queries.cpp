@@ -1,5 +1,6 @@
 #include "run/run_queries.h"
 
+#include "core/geometry.h"
 #include "host/db/database.h"
 #include "host/db/uid_ref.h"
 #include "host/doc/frames.h"
@@ -7,7 +8,6 @@
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
-#include "core/geometry.h"
 #include "reports/item_data.h"
 #include "run/run_state.h"
 

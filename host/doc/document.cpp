@@ -307,8 +307,7 @@ PMString MasterSpreadName(std::int32_t index) {
 
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label,
-                                              std::int32_t pagesPerSpread,
-                                              ChangeTracker* changes) {
+                                              std::int32_t pagesPerSpread, ChangeTracker* changes) {
   auto database =
       changes ? std::make_unique<Database>(changes, label) : std::make_unique<Database>(label);
   Database& db = *database;

@@ -107,8 +107,7 @@ Presentation* PresentationOf(const IDocument* document, bool make = false);
 
 class LayoutWindowImpl : public WindowBase {
  public:
-  explicit LayoutWindowImpl(IPMUnknown* boss)
-      : WindowBase(boss, kLayoutWindowX, kLayoutWindowY) {}
+  explicit LayoutWindowImpl(IPMUnknown* boss) : WindowBase(boss, kLayoutWindowX, kLayoutWindowY) {}
 
   // A layout window is titled after its document, unless a title was set.
   PMString GetTitle() const override {

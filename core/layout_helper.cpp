@@ -406,14 +406,14 @@ std::int32_t QVLLayoutHelper::ProcessDocumentCommand(const UIDRef& document) {
 }
 
 std::int32_t QVLLayoutHelper::SaveDocumentIfNeeded(const UIDRef& document, UIFlags uiFlags,
-                                                   bool* saved) {
-  if (saved) *saved = false;
+                                                   std::uint16_t* saved) {
+  if (saved) *saved = 0;
   Utils<IDocumentUtils> documents;
   InterfacePtr<IDocFileHandler> handler(documents ? documents->QueryDocFileHandler(document)
                                                   : nullptr);
   if (!handler) return 1;
   const bool canSave = handler->CanSave(document);
-  if (saved) *saved = canSave;
+  if (saved) *saved = canSave ? 1 : 0;
   if (!canSave) return 1;
   handler->Save(document, uiFlags);
   return ErrorUtils::PMGetGlobalErrorCode() != kSuccess ? 1 : 0;

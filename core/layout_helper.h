@@ -76,5 +76,5 @@ class QVLLayoutHelper : public SDKLayoutHelper {
   std::int32_t ProcessDocumentCommand(const UIDRef& document);
   // Saves the document when its file handler says it can be saved; `saved` tells whether
   // it could. 1 when it cannot be saved or the save failed, else 0.
-  std::int32_t SaveDocumentIfNeeded(const UIDRef& document, UIFlags uiFlags, bool* saved);
+  std::int32_t SaveDocumentIfNeeded(const UIDRef& document, UIFlags uiFlags, std::uint16_t* saved);
 };

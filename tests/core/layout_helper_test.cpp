@@ -376,7 +376,7 @@ TEST_F(LayoutHelperTest, TheLayoutHelperShowsAndSavesDocuments) {
   Commands().ClearCommandFailures();
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 
-  bool saved = true;
+  std::uint16_t saved = 0;
   // Never saved: it has no file to save to.
   EXPECT_EQ(helper.SaveDocumentIfNeeded(doc_.Root(), kSuppressUI, &saved), 1);
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -384,7 +384,7 @@ TEST_F(LayoutHelperTest, TheLayoutHelperShowsAndSavesDocuments) {
   ASSERT_EQ(helper.SaveDocumentAs(doc_.Root(), file, kSuppressUI), kSuccess);
   doc_.AddFrame(PMRect(0, 0, 10, 10));
   EXPECT_EQ(helper.SaveDocumentIfNeeded(doc_.Root(), kSuppressUI, &saved), 0);
-  EXPECT_TRUE(saved);
+  EXPECT_EQ(saved, 1);
 }
 
 // Items without the interfaces an operation reaches for give its neutral answer.
@@ -414,6 +414,19 @@ TEST_F(LayoutHelperTest, NeutralAnswersWhenAnInterfaceIsAbsent) {
   PMString chunk(u"old");
   GetStoryTextChunk(nullptr, 0, 3, &chunk);
   EXPECT_EQ(chunk.GetWideString(), WideString(u""));
+
+  UID copy = plain.GetUID();
+  EXPECT_EQ(DuplicatePageItem(UIDRef(), &copy), kFailure);
+  EXPECT_EQ(copy, kInvalidUID);
+  EXPECT_EQ(RotateItemAroundCenter(UIDRef(), 30), kFailure);
+  EXPECT_EQ(CanPasteIntoFrame(plain, nullptr), 0);
+  const UIDRef group = doc_.AddGroup(PMRect(0, 0, 10, 10));
+  AlignPastedItem(group);  // neither a frame nor content: nothing changes
+  EXPECT_EQ(ScrollViewToItem(doc_.document(), plain), 0);  // no scroll interface
+  session_.session().SetCreateObjectFails(kDeletePageItemCmdBoss, true);
+  EXPECT_EQ(DeletePageItems(plain), kFailure);
+  session_.session().SetCreateObjectFails(kDeletePageItemCmdBoss, false);
+  EXPECT_TRUE(Exists(plain));
 }
 
 }  // namespace

@@ -358,11 +358,11 @@ TEST_F(LayoutHelperTest, TheDefaultFontGoesOnTheRangeAndTheAnswerIsAlwaysOne) {
     EXPECT_EQ(overrides.ContainsClass(kTextAttrFontUIDBoss), inRange);
     EXPECT_EQ(overrides.ContainsClass(kTextAttrFontStyleBoss), inRange);
     if (!inRange) continue;
-    InterfacePtr<ITextAttrUID> uid(
-        overrides.QueryByClassID(kTextAttrFontUIDBoss, IID_ITEXTATTRUID));
+    InterfacePtr<ITextAttrUID> uid(static_cast<ITextAttrUID*>(
+        overrides.QueryByClassID(kTextAttrFontUIDBoss, IID_ITEXTATTRUID)));
     EXPECT_EQ(uid->GetUIDData(), family);
-    InterfacePtr<ITextAttrFontStyle> style(
-        overrides.QueryByClassID(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE));
+    InterfacePtr<ITextAttrFontStyle> style(static_cast<ITextAttrFontStyle*>(
+        overrides.QueryByClassID(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
     EXPECT_EQ(style->GetFontStyle(), font->GetStyleName());
   }
   EXPECT_EQ(ApplyDefaultFontToRange(nullptr, 0, 1), 1);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/data_job.h"
+#include "app/layout_listing.h"
 #include "app/slug_listing.h"
 #include "app/text_listing.h"
 #include "host/base/file_utils.h"
@@ -111,6 +112,25 @@ int DocumentJob(host::Session& session, const Options& options, std::ostream& ou
   return code;
 }
 
+// Opens a document and prints its layout (app/layout_listing.h); saves nothing.
+int LayoutJob(host::Session& session, const Options& options, std::ostream& out) {
+  if (options.arguments.size() != 1) {
+    out << "vtd: layout needs one document file\n";
+    return 2;
+  }
+  IDFile file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
+  host::DocumentList& documents = session.Documents();
+  IDocument* document = documents.OpenDocument(file);
+  if (!document) {
+    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
+    return 1;
+  }
+  out << "document       " << document->GetName().GetUtf8String() << "\n";
+  PrintDocumentLayout(document, out);
+  documents.CloseDocument(document);
+  return 0;
+}
+
 using JobProc = int (*)(host::Session&, const Options&, std::ostream&);
 struct JobEntry {
   Job job;
@@ -130,6 +150,11 @@ const std::vector<JobEntry>& JobTable() {
         "print one record of a data file through the engine API: each extraction record's "
         "name, fetch state and value"},
        &DataJob},
+      {{"layout", "layout FILE",
+        "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
+        "and its bounds in its spread), its rotation, and each text frame's line spans and "
+        "overset; saves nothing"},
+       &LayoutJob},
   };
   return table;
 }

@@ -15,6 +15,7 @@
 #include "host/doc/graphic_attributes.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
+#include "host/layout/clipboard.h"
 #include "host/layout/links.h"
 #include "host/layout/selection.h"
 #include "host/object/utils.h"
@@ -262,6 +263,11 @@ std::int16_t CanPasteIntoFrame(const UIDRef& frame, const UIDList& clipboardItem
   InterfacePtr<IPasteIntoFrame> pasteInto = InstantiateUID<IPasteIntoFrame>(frame);
   if (!pasteInto || !hierarchy) return 1;
   return pasteInto->CanPasteInto(clipboardItems.GetRef(0));
+}
+
+std::int16_t CanPasteIntoFrame(const UIDRef& frame, const IPMUnknown* clipboardData) {
+  InterfacePtr<IPageItemScrapData> scrap(clipboardData, IID_IPAGEITEMSCRAPDATA);
+  return scrap ? CanPasteIntoFrame(frame, scrap->GetItemList()) : 0;
 }
 
 void DeleteItemsAndNotify(const UIDRef& owner, const UIDList& items) {

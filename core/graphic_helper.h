@@ -72,6 +72,8 @@ UIDRef GetPreviousThreadedFrame(const UIDRef& frame);
 // frame whose path the path utility accepts: then the frame's paste-into answer, or 1 when
 // it has none.
 std::int16_t CanPasteIntoFrame(const UIDRef& frame, const UIDList& clipboardItems);
+// The same for the items of the clipboard's page-item data; 0 for other data.
+std::int16_t CanPasteIntoFrame(const UIDRef& frame, const IPMUnknown* clipboardData);
 // Deletes the items with the host's delete command and, when that succeeded, refreshes the
 // owner's font list. Nothing is reported.
 void DeleteItemsAndNotify(const UIDRef& owner, const UIDList& items);

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "host/db/uid_ref.h"
 
 struct RunState {
   // The last error code of the run, which the engine API reports to the sibling module
   // that drives the run.
   std::int32_t lastError = 0;
+  // The page items the run has made, set for the run only (absent outside one).
+  std::optional<UIDList> createdItemsList;
 };
 
 RunState& GetRunState();

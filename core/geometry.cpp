@@ -7,9 +7,13 @@
 #include "core/engine_globals.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/frames.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
+#include "host/text/text_frames.h"
+#include "host/text/text_utils.h"
+#include "host/ui/layout_windows.h"
 
 namespace {
 
@@ -140,6 +144,32 @@ UID DocumentPageUID(const IDocument* document, std::int32_t pageNumber) {
   return pages ? pages->GetNthPageUID(pageNumber) : kInvalidUID;
 }
 
+bool HasFrameData(const UIDRef& item) {
+  return IsValidRef(item) && InstantiateUID<IGraphicFrameData>(item);
+}
+
+// The first ancestor, the item itself not counted, that has graphic-frame data.
+UIDRef FirstFrameAncestor(const UIDRef& item) {
+  IDataBase* database = item.GetDataBase();
+  UIDRef current = item;
+  for (std::size_t steps = 0; IsValidRef(current) && steps <= database->Count(); ++steps) {
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(current);
+    if (!hierarchy) break;
+    current = UIDRef(database, hierarchy->GetParentUID());
+    if (HasFrameData(current)) return current;
+  }
+  return UIDRef();
+}
+
+// The item itself when it has frame data, a text column's frame, else its first ancestor
+// with frame data; the item when none is found.
+UIDRef ResolveFrameItem(const UIDRef& item) {
+  if (HasFrameData(item)) return item;
+  UIDRef frame;
+  if (GetGraphicFrameOfItem(item, &frame) == 0) return frame;
+  return item;
+}
+
 }  // namespace
 
 void GetItemPasteboardBounds(const UIDRef& item, PMRect* bounds) {
@@ -257,30 +287,106 @@ std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::i
   return 0;
 }
 
+// The outermost item holding an anchored or inline item: the climb stops where the inline
+// utility gives no valid owner, or after as many steps as the database has objects.
+UIDRef GetOutermostInlineOwner(const UIDRef& item) {
+  UIDRef current = item;
+  Utils<IInlineItemUtils> inlines;
+  if (!inlines || !IsValidRef(item)) return current;
+  for (std::size_t steps = 0; steps <= item.GetDataBase()->Count(); ++steps) {
+    UIDRef owner;
+    if (inlines->GetOwningItem(current, &owner) != 1 || !IsValidRef(owner) || owner == current)
+      break;
+    current = owner;
+  }
+  return current;
+}
 void GetItemPageUID(UID* page, const UIDRef& item) {
-  *page = OwnerPageUID(item);
+  *page = OwnerPageUID(GetOutermostInlineOwner(item));
 }
 
 void GetItemOwnerRef(UIDRef* owner, const UIDRef& item) {
   *owner = UIDRef();
   if (!IsValidRef(item)) return;
-  const ClassID itemClass = ClassOfRef(item);
-  // What is no page item (a spread, a spread layer, a page) is its own owner.
-  if (!PageItemUtils::IsPageItemClass(itemClass)) {
-    *owner = item;
+  IDataBase* database = item.GetDataBase();
+  UIDRef working = item;
+  // An item in text (a column, an anchored item) is owned through the text frame whose story
+  // holds it.
+  Utils<IPageItemTypeUtils> types;
+  if (types && types->IsInText(working)) {
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(working);
+    Utils<ITextFrameUtils> textFrames;
+    const UIDRef frame =
+        hierarchy && textFrames ? textFrames->GetTextFrame(hierarchy.get()) : UIDRef();
+    if (IsValidRef(frame)) working = frame;
+  }
+  if (ClassOfRef(working) != kGroupItemBoss) working = ResolveFrameItem(working);
+  const ClassID workingClass = ClassOfRef(working);
+  if (workingClass == kSpreadBoss || workingClass == kPageBoss ||
+      workingClass == kSpreadLayerBoss || workingClass == kMasterSpreadBoss) {
+    *owner = working;
     return;
   }
-  IDataBase* database = item.GetDataBase();
-  UID working = item.GetUID();
+  UID current = working.GetUID();
   // A damaged tree cannot make this loop: no path is longer than the database is large.
   for (std::size_t steps = 0; steps <= database->Count(); ++steps) {
-    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, working));
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, current));
     const UID parent = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
     const UIDRef parentRef(database, parent);
     if (!IsValidRef(parentRef) || ClassOfRef(parentRef) == kSpreadLayerBoss) break;
-    working = parent;
+    current = parent;
   }
-  *owner = UIDRef(database, working);
+  *owner = UIDRef(database, current);
+}
+
+std::int16_t GetGraphicFrameOfItem(const UIDRef& item, UIDRef* frame) {
+  if (!IsValidRef(item)) return 1;
+  if (InterfacePtr<ITextColumnOwner> column = InstantiateUID<ITextColumnOwner>(item)) {
+    const UIDRef owner(item.GetDataBase(), column->GetFrameUID());
+    if (IsValidRef(owner)) {
+      *frame = owner;
+      return 0;
+    }
+  }
+  const UIDRef ancestor = FirstFrameAncestor(item);
+  if (ancestor.GetUID() == kInvalidUID) return 1;
+  *frame = ancestor;
+  return 0;
+}
+
+bool IsEmptyGraphicFrame(const UIDRef& item) {
+  if (!IsValidRef(item)) return false;
+  InterfacePtr<IGraphicFrameData> data = InstantiateUID<IGraphicFrameData>(item);
+  return data && data->IsGraphicFrame() && data->GetContentUID() == kInvalidUID;
+}
+
+std::int16_t FindNamedDocumentEntry(const IDocument* document, const char* name,
+                                    std::int32_t* index) {
+  if (index) *index = -1;
+  if (!document || !name) return 0;
+  InterfacePtr<IMasterSpreadList> list(document, IID_IMASTERSPREADLIST);
+  if (!list) return 0;
+  const PMString wanted(name);
+  IDataBase* database = document->GetDocumentDataBase();
+  for (std::int32_t m = 0; m < list->GetMasterSpreadCount(); ++m) {
+    InterfacePtr<IMasterSpread> master =
+        InstantiateUID<IMasterSpread>(UIDRef(database, list->GetNthMasterSpreadUID(m)));
+    if (!master || !(master->GetName() == wanted)) continue;
+    if (index) *index = m;
+    return 1;
+  }
+  return 0;
+}
+
+std::int16_t IsFrontPageMaster(const IDocument* document, std::int16_t* flag) {
+  *flag = 0;
+  if (!document) return 1;
+  Utils<ILayoutUIUtils> layoutUI;
+  InterfacePtr<ILayoutControlData> front(layoutUI ? layoutUI->QueryFrontLayoutData() : nullptr);
+  if (!front) return 1;
+  Utils<ILayoutUtils> layout;
+  *flag = layout && layout->IsMasterPage(front->GetPageRef()) ? 1 : 0;
+  return 0;
 }
 
 bool IsSplineItem(const UIDRef& item) {

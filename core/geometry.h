@@ -62,11 +62,28 @@ std::int16_t GetSpreadIndexOfPage(const IDocument* document, std::int32_t pageNu
 // has the UID, else 0.
 std::int16_t FindPageInMasterSpreads(const IDocument* document, UID page, std::int32_t* masterIndex,
                                      std::int32_t* pageIndex);
-// The UID of the page the item lies on; kInvalidUID when the reference is invalid or the
-// item has no hierarchy.
+// The outermost item holding an item anchored or inline in text (through the owners the
+// inline utility gives); the item itself for another.
+UIDRef GetOutermostInlineOwner(const UIDRef& item);
+// The UID of the page the item, or the outermost item holding it in text, lies on; kInvalidUID when
+// the reference is invalid or the item has no hierarchy.
 void GetItemPageUID(UID* page, const UIDRef& item);
-// The top-level item that holds the item: the one directly on its spread layer.
+// The top-level item that holds the item: the one directly on its spread layer. An item in
+// text is held by its story's text frame; a spread, page, spread layer or master spread is
+// its own owner.
 void GetItemOwnerRef(UIDRef* owner, const UIDRef& item);
+// The graphic frame holding the item: a text column's frame, else the first ancestor with
+// graphic-frame data. Answers 0 when found, 1 when not.
+std::int16_t GetGraphicFrameOfItem(const UIDRef& item, UIDRef* frame);
+// A graphic frame with graphic-frame data and no content.
+bool IsEmptyGraphicFrame(const UIDRef& item);
+// Answers 1, with its index, for the first master spread of the name; index is -1 until
+// then and may be null.
+std::int16_t FindNamedDocumentEntry(const IDocument* document, const char* name,
+                                    std::int32_t* index);
+// flag := whether the front layout's current page is a master page; answers 1 (flag 0)
+// when the document or the front layout is missing.
+std::int16_t IsFrontPageMaster(const IDocument* document, std::int16_t* flag);
 // Whether the item is a frame of the host's spline class.
 bool IsSplineItem(const UIDRef& item);
 // For an item left of its spread's first page: that page's document index, with the left

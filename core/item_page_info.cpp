@@ -2,6 +2,13 @@
 
 #include <utility>
 
+#include "core/geometry.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/layout_utils.h"
+#include "host/doc/page_items.h"
+#include "host/object/utils.h"
+
 namespace {
 GetItemPageInfoFn& Override() {
   static GetItemPageInfoFn fn;
@@ -21,6 +28,42 @@ void VORAGetItemPageInfo(UIDRef* item, std::uint32_t* pageIndex, std::uint32_t* 
   if (spreadIndex) *spreadIndex = static_cast<std::uint32_t>(-1);
   if (pageName) pageName[0] = 0;
   if (documentName) documentName[0] = 0;
+  if (!item) return;
+  IDataBase* database = item->GetDataBase();
+  if (!database || item->GetUID() == kInvalidUID || !database->IsValidUID(item->GetUID())) return;
+
+  // Anchored and inline items lie where the item holding them lies.
+  *item = GetOutermostInlineOwner(*item);
+
+  InterfacePtr<IDocument> document =
+      InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
+  if (!document) return;
+  if (documentName) PMStringToPStr(document->GetName(), documentName, kStr255Max);
+
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(*item);
+  Utils<ILayoutUtils> layout;
+  if (!hierarchy || !layout) return;
+  const UID page = layout->GetOwnerPageUID(hierarchy.get());
+  if (masterFlag) *masterFlag = layout->IsMasterPage(UIDRef(database, page)) ? 1 : 0;
+  InterfacePtr<IPageList> pages(document.get(), IID_IPAGELIST);
+  if (pages) {
+    if (pageIndex) *pageIndex = static_cast<std::uint32_t>(pages->GetPageIndex(page));
+    if (pageName) {
+      PMString name;
+      pages->GetPageString(page, &name, flag1 != 0, flag2 != 0, flag3 != 0);
+      PMStringToPStr(name, pageName, kStr255Max);
+    }
+  }
+  InterfacePtr<ISpreadList> spreads(document.get(), IID_ISPREADLIST);
+  if (!spreads || !spreadIndex) return;
+  for (std::int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
+    InterfacePtr<ISpread> spread =
+        InstantiateUID<ISpread>(UIDRef(database, spreads->GetNthSpreadUID(s)));
+    if (spread && spread->GetPageIndex(page) >= 0) {
+      *spreadIndex = static_cast<std::uint32_t>(s);
+      return;
+    }
+  }
 }
 
 void SetGetItemPageInfoForTesting(GetItemPageInfoFn fn) {

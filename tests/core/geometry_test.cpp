@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/engine_globals.h"
+#include "core/item_page_info.h"
 #include "host/base/pm_geometry.h"
+#include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
+#include "host/object/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/text_utils.h"
+#include "host/ui/layout_windows.h"
 #include "tests/core/pstr.h"
 
 namespace {
@@ -316,3 +324,163 @@ TEST_F(GeometryTest, PasteboardSideKeyNamesTheSideAndThePageBesideIt) {
 }
 
 }  // namespace
+
+TEST_F(GeometryTest, OwnersOfATextColumnAnInlineItemAndAGroupMember) {
+  const UIDRef group = doc_.AddGroup(PMRect(650, 100, 900, 300), 1);
+  const UIDRef member = doc_.AddFrameTo(group, PMRect(0, 0, 50, 50));
+  const UIDRef text = doc_.AddTextFrame(PMRect(10, 10, 300, 300), u"ab", 1);
+  InterfacePtr<IHierarchy> columns = InstantiateUID<IHierarchy>(doc_.ColumnsOf(text));
+  ASSERT_TRUE(columns && columns->GetChildCount() > 0);
+  const UIDRef column = doc_.Ref(columns->GetChildUID(0));
+  const UIDRef inlineItem = doc_.AddAnchoredFrame(doc_.StoryOf(text), 1, 10, 10);
+  const UIDRef textInGroup = doc_.AddTextFrameTo(group, PMRect(60, 0, 200, 100), u"cd");
+  const UIDRef inlineInGroup = doc_.AddAnchoredFrame(doc_.StoryOf(textInGroup), 0, 5, 5);
+
+  struct Case {
+    const char* name;
+    UIDRef item, owner, frame;
+    std::int16_t found;
+  };
+  for (const Case& c : {Case{"text column", column, text, text, 0},
+                        Case{"multi-column item", doc_.ColumnsOf(text), text, text, 0},
+                        Case{"inline item", inlineItem, text, UIDRef(), 1},
+                        Case{"group member", member, group, UIDRef(), 1},
+                        Case{"inline item of a grouped frame", inlineInGroup, group, UIDRef(), 1},
+                        Case{"spread layer", doc_.SpreadLayer(1), doc_.SpreadLayer(1), UIDRef(), 1},
+                        Case{"page", doc_.Page(1), doc_.Page(1), UIDRef(), 1},
+                        Case{"spread", doc_.Spread(1), doc_.Spread(1), UIDRef(), 1}}) {
+    SCOPED_TRACE(c.name);
+    UIDRef owner;
+    GetItemOwnerRef(&owner, c.item);
+    EXPECT_EQ(owner, c.owner);
+    UIDRef frame;
+    EXPECT_EQ(GetGraphicFrameOfItem(c.item, &frame), c.found);
+    EXPECT_EQ(frame, c.frame);
+  }
+  UIDRef frame;
+  EXPECT_EQ(GetGraphicFrameOfItem(doc_.AddContent(member, PMRect(0, 0, 5, 5)), &frame), 0);
+  EXPECT_EQ(frame, member);
+  EXPECT_EQ(GetGraphicFrameOfItem(UIDRef(), &frame), 1);
+
+  // An inline item lies on the page of the frame that holds it, not where its own box is.
+  UID page = kInvalidUID;
+  GetItemPageUID(&page, inlineItem);
+  EXPECT_EQ(page, doc_.Page(1, 0).GetUID());
+  GetItemPageUID(&page, inlineInGroup);
+  EXPECT_EQ(page, doc_.Page(1, 1).GetUID());
+}
+
+TEST_F(GeometryTest, EmptyGraphicFrames) {
+  const UIDRef empty = doc_.AddFrame(PMRect(0, 0, 10, 10));
+  const UIDRef placed = doc_.AddFrame(PMRect(20, 0, 30, 10));
+  doc_.AddContent(placed, PMRect(0, 0, 5, 5));
+  EXPECT_TRUE(IsEmptyGraphicFrame(empty));
+  EXPECT_FALSE(IsEmptyGraphicFrame(doc_.AddTextFrame(PMRect(40, 0, 90, 50), u"x")));
+  EXPECT_FALSE(IsEmptyGraphicFrame(doc_.AddGroup(PMRect(100, 0, 110, 10))));
+  EXPECT_FALSE(IsEmptyGraphicFrame(doc_.Ref(UID(9999))));
+  InterfacePtr<IGraphicFrameData> data = InstantiateUID<IGraphicFrameData>(placed);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(IsEmptyGraphicFrame(placed),
+            data->IsGraphicFrame() && data->GetContentUID() == kInvalidUID);
+}
+
+TEST_F(GeometryTest, NamedMasterSpreadsAndTheFrontPage) {
+  IDocument* document = doc_.document();
+  const UIDRef second = doc_.AddMaster();
+  const UIDRef third = doc_.AddMaster();
+  for (const UIDRef& master : {second, third}) {
+    InterfacePtr<IMasterSpread> named = InstantiateUID<IMasterSpread>(master);
+    ASSERT_TRUE(named);
+    named->SetName("B-Master");
+  }
+  std::int32_t index = 7;
+  EXPECT_EQ(FindNamedDocumentEntry(document, "B-Master", &index), 1);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(FindNamedDocumentEntry(document, "Z-Master", &index), 0);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(FindNamedDocumentEntry(document, "B-Master", nullptr), 1);
+  EXPECT_EQ(FindNamedDocumentEntry(nullptr, "B-Master", &index), 0);
+
+  std::int16_t flag = 5;
+  EXPECT_EQ(IsFrontPageMaster(document, &flag), 1);  // no layout window yet
+  EXPECT_EQ(flag, 0);
+  ASSERT_NE(doc_.OpenWindow(), nullptr);
+  EXPECT_EQ(IsFrontPageMaster(document, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  Utils<ILayoutUIUtils> layoutUI;
+  InterfacePtr<ILayoutControlData> front(layoutUI->QueryFrontLayoutData());
+  ASSERT_TRUE(front);
+  InterfacePtr<ISpread> master = InstantiateUID<ISpread>(second);
+  ASSERT_TRUE(master && !master->GetPages().empty());
+  ASSERT_TRUE(front->SetPage(master->GetPages().front()));
+  EXPECT_EQ(IsFrontPageMaster(document, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(IsFrontPageMaster(nullptr, &flag), 1);
+  EXPECT_EQ(flag, 0);
+}
+
+TEST_F(GeometryTest, APasteboardItemHasNoPageInfoButASide) {
+  const UIDRef item = doc_.AddFrame(PMRect(-300, 10, -200, 20), 1);
+  unsigned char key[256] = {0};
+  EXPECT_EQ(GetPasteboardSideKey(item, key), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 1), key[0]),
+            "0x1B9E00kVORALeftPasteboardString");
+  UIDRef ref = item;
+  std::uint32_t page = 7, spread = 7;
+  unsigned char name[256] = {1, 'x'};
+  VORAGetItemPageInfo(&ref, &page, &spread, name, nullptr, 1, 1, 1, nullptr);
+  EXPECT_EQ(page, static_cast<std::uint32_t>(-1));
+  EXPECT_EQ(spread, static_cast<std::uint32_t>(-1));
+  EXPECT_EQ(name[0], 0);
+}
+
+// With a host utility missing, the operations that ask it give their neutral answers.
+TEST_F(GeometryTest, NeutralAnswersWithAUtilityAbsent) {
+  const UIDRef text = doc_.AddTextFrame(PMRect(10, 10, 300, 300), u"ab", 1);
+  const UIDRef inlineItem = doc_.AddAnchoredFrame(doc_.StoryOf(text), 1, 10, 10);
+  ASSERT_NE(doc_.OpenWindow(), nullptr);
+  struct Case {
+    const char* name;
+    InterfaceID utility;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"page utility", IID_ILAYOUTUTILS,
+       [&] {
+         UID page = UID(5);
+         GetItemPageUID(&page, text);
+         EXPECT_EQ(page, kInvalidUID);
+         std::int16_t flag = 5;
+         EXPECT_EQ(IsFrontPageMaster(doc_.document(), &flag), 0);
+         EXPECT_EQ(flag, 0);
+       }},
+      {"front layout utility", IID_ILAYOUTUIUTILS,
+       [&] {
+         std::int16_t flag = 5;
+         EXPECT_EQ(IsFrontPageMaster(doc_.document(), &flag), 1);
+         EXPECT_EQ(flag, 0);
+       }},
+      {"inline utility: the item's own page", IID_IINLINEITEMUTILS,
+       [&] {
+         UID page = kInvalidUID;
+         GetItemPageUID(&page, inlineItem);
+         UID own = kInvalidUID;
+         Utils<ILayoutUtils> layout;
+         InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(inlineItem);
+         own = layout->GetOwnerPageUID(hierarchy.get());
+         EXPECT_EQ(page, own);
+       }},
+      {"type utility: an inline item is owned by its own tree", IID_IPAGEITEMTYPEUTILS,
+       [&] {
+         UIDRef owner;
+         GetItemOwnerRef(&owner, inlineItem);
+         EXPECT_NE(owner, UIDRef());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::SetUtilityAbsent(c.utility, true);
+    c.check();
+    host::SetUtilityAbsent(c.utility, false);
+  }
+}

@@ -1,21 +1,18 @@
 #include "core/thread_marks.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "core/graphic_helper.h"
 #include "core/item_marks.h"
+#include "core/layout_helper.h"
 #include "core/memory.h"
 #include "core/slug_store.h"
-#include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
-#include "host/text/text_frames.h"
-#include "host/text/text_model.h"
-#include "host/text/text_utils.h"
 #include "reports/item_data.h"
 #include "run/run_checks.h"
 #include "run/sibling_module_clients.h"
@@ -23,94 +20,6 @@
 #include "walk/threaded_frames_callback.h"
 
 namespace {
-
-// --- Threads of text frames ---------------------------------------------------------------
-// Until the layout and graphic helpers land, the few thread operations needed here are
-// kept local.
-
-// The text frame before (-1) or after (+1) the frame in its story's thread; the invalid
-// reference at the thread's end or for what is no text frame.
-UIDRef NeighbourThreadedFrame(const UIDRef& frame, int step) {
-  const UIDRef columns = TextFrameUtils::GetMultiColumnItem(frame);
-  if (!columns.IsValid()) return UIDRef();
-  InterfacePtr<IMultiColumnTextFrame> container = InstantiateUID<IMultiColumnTextFrame>(columns);
-  if (!container) return UIDRef();
-  InterfacePtr<IFrameList> frames(container->QueryFrameList());
-  if (!frames) return UIDRef();
-  const std::vector<UID> containers = frames->GetContainers();
-  const auto at = std::find(containers.begin(), containers.end(), columns.GetUID());
-  if (at == containers.end()) return UIDRef();
-  const auto index = (at - containers.begin()) + step;
-  if (index < 0 || index >= static_cast<std::ptrdiff_t>(containers.size())) return UIDRef();
-  return TextFrameUtils::GetColumnFrame(
-      UIDRef(frame.GetDataBase(), containers[static_cast<std::size_t>(index)]));
-}
-
-UIDRef PreviousThreadedFrame(const UIDRef& frame) {
-  return NeighbourThreadedFrame(frame, -1);
-}
-UIDRef NextThreadedFrame(const UIDRef& frame) {
-  return NeighbourThreadedFrame(frame, 1);
-}
-
-// Threads the destination after the source: a destination holding text gives it to the
-// source's story first. One sequence: a failed thread takes the merge back.
-ErrorCode LinkFrames(IDataBase* database, UID source, UID destination) {
-  const UIDRef sourceColumns = TextFrameUtils::GetMultiColumnItem(UIDRef(database, source));
-  const UIDRef destinationColumns =
-      TextFrameUtils::GetMultiColumnItem(UIDRef(database, destination));
-  InterfacePtr<ITextColumn> from =
-      InstantiateUID<ITextColumn>(sourceColumns, IID_IMULTICOLUMNTEXTFRAME);
-  InterfacePtr<ITextColumn> to =
-      InstantiateUID<ITextColumn>(destinationColumns, IID_IMULTICOLUMNTEXTFRAME);
-  if (!from || !to) return kFailure;
-  CmdUtils::SequenceContext sequence;
-  InterfacePtr<ITextModel> destinationText(to->QueryTextModel());
-  if (destinationText && destinationText->TotalLength() > 1) {
-    Utils<ITextUtils> text;
-    InterfacePtr<ICommand> merge(
-        text ? text->QueryStoryMergeCmd(to->GetTextModelRef(), from->GetTextModelRef(), 0)
-             : nullptr);
-    if (!merge || CmdUtils::ProcessCommand(merge) != kSuccess) {
-      sequence.SetState(kFailure);
-      return kFailure;
-    }
-  }
-  InterfacePtr<ICommand> thread(CmdUtils::CreateCommand(kThreadTextFramesCmdBoss));
-  if (!thread) {
-    sequence.SetState(kFailure);
-    return kFailure;
-  }
-  UIDList items(sourceColumns);
-  items.Append(destinationColumns.GetUID());
-  thread->SetItemList(items);
-  const ErrorCode result = CmdUtils::ProcessCommand(thread);
-  if (result != kSuccess) sequence.SetState(kFailure);
-  return result;
-}
-
-// The index of the first listed item whose mark is exactly {thread, position}; -1 for none.
-std::int32_t FindItemByThreadKey(const UIDList& items, std::int32_t thread, std::int32_t position) {
-  for (std::int32_t n = 0; n < items.Length(); ++n) {
-    void* data = nullptr;
-    std::int32_t length = 0;
-    bool found = false;
-    if (GetItemMarkChunk(items.GetRef(n), kSlugTagThreadKey, &data, &length) &&
-        length >= kThreadMarkSize) {
-      const auto* bytes = static_cast<const std::uint8_t*>(data);
-      const auto field = [bytes](int offset) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[offset]) |
-                                         static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-                                         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-                                         static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-      };
-      found = field(0) == thread && field(4) == position;
-    }
-    DisposePtr(data);
-    if (found) return n;
-  }
-  return -1;
-}
 
 bool PutThreadMark(const UIDRef& frame, std::int32_t thread, std::int32_t position) {
   auto* block = static_cast<std::uint8_t*>(NewPtr(kThreadMarkSize));
@@ -172,13 +81,13 @@ void VORAMarkThreadedFrames(IDocument* document) {
   if (!types) return;
   std::int32_t thread = 0;
   ForEachItemOnDocumentPages(document, [&](const UIDRef& item) {
-    if (!types->IsTextFrame(item) || PreviousThreadedFrame(item).IsValid()) return;
-    UIDRef frame = NextThreadedFrame(item);
+    if (!types->IsTextFrame(item) || GetPreviousThreadedFrame(item).IsValid()) return;
+    UIDRef frame = GetNextThreadedFrame(item);
     if (!frame.IsValid()) return;
     frame = item;
     for (std::int32_t position = 0; frame.IsValid(); ++position) {
       if (!PutThreadMark(frame, thread, position)) break;
-      frame = NextThreadedFrame(frame);
+      frame = GetNextThreadedFrame(frame);
     }
     ++thread;
   });
@@ -201,7 +110,7 @@ void VORARethreadFrames(IDocument* document, std::uint32_t firstPage, std::uint3
     for (std::int32_t position = 1;; ++position) {
       const std::int32_t next = FindItemByThreadKey(followers, thread, position);
       if (next < 0) break;
-      LinkFrames(database, previous, followers[next]);
+      LinkFrameThreads(database, previous, followers[next]);
       previous = followers[next];
       followers.Remove(next);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -9,6 +10,8 @@
 
 #include "core/engine_globals.h"
 #include "core/memory.h"
+#include "core/module_gateway.h"
+#include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "host/command/cmd_utils.h"
 #include "host/db/database.h"
@@ -16,10 +19,12 @@
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "run/run_checks.h"
+#include "run/sibling_module_clients.h"
 #include "tests/walk/page_walk_stand_in.h"
 #include "walk/threaded_frames_callback.h"
 
@@ -119,6 +124,36 @@ TEST_F(ThreadMarksTest, MarksThreadsOfThreeAndTwoInListOrderAndNotSingleFrames) 
     EXPECT_EQ(MarkOf(offPage), std::nullopt);
     EXPECT_EQ(MarkOf(follower), std::nullopt);
   }
+}
+
+TEST_F(ThreadMarksTest, CopyFitFramesWithLinksOnPagesAreCounted) {
+  const UIDRef fitLinked = doc_.AddFrame(Below(0));
+  const UIDRef fitOnly = doc_.AddFrame(Below(1));
+  const UIDRef linkedOnly = doc_.AddFrame(Below(2));
+  const UIDRef fitLinkedSecondPage = doc_.AddFrame(Below(0), 1);
+  const UIDRef onPasteboard = doc_.AddFrame(PMRect(-400, 36, -200, 56));
+  const std::vector<UID> fit{fitLinked.GetUID(), fitOnly.GetUID(), fitLinkedSecondPage.GetUID(),
+                             onPasteboard.GetUID()};
+  const std::vector<UID> linked{fitLinked.GetUID(), linkedOnly.GetUID(),
+                                fitLinkedSecondPage.GetUID(), onPasteboard.GetUID()};
+  const auto holds = [](const std::vector<UID>& uids, UID uid) {
+    return std::find(uids.begin(), uids.end(), uid) != uids.end();
+  };
+  EXPECT_EQ(VORACountCopyFitLinkedFrames(doc_.document()), 0);  // no copy-fit module
+
+  host::testing::FakeModules modules(session_.session());
+  modules.Install(ModuleInterfaceID(kModuleCopyFit))
+      .On(kCopyFitOpIsFitFrame, [&](ModuleMessage& m) {
+        auto* block = static_cast<CopyFitBlock*>(m.params);
+        block->result = holds(fit, block->item.GetUID()) ? 0 : -1;
+        return 0;
+      });
+  SetDocumentHasLinksForTesting([&](const UIDRef* item, std::uint8_t* hasLinks) {
+    *hasLinks = holds(linked, item->GetUID()) ? 1 : 0;
+  });
+  EXPECT_EQ(VORACountCopyFitLinkedFrames(doc_.document()), 2);
+  EXPECT_EQ(VORACountCopyFitLinkedFrames(nullptr), 0);
+  SetDocumentHasLinksForTesting(nullptr);
 }
 
 // In both product modes: the marks are found where they were written.

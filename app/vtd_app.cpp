@@ -73,22 +73,33 @@ int InfoJob(host::Session& session, const Options& options, std::ostream& out) {
   return 0;
 }
 
-// Opens a document, lists its stored chunks and its stories' data tags and tables, saves a
-// copy in the user folder and checks that the copy holds exactly the bytes of the file it
-// was opened from.
-int DocumentJob(host::Session& session, const Options& options, std::ostream& out) {
+// Opens the one document file a job names and prints its name; answers the job's exit code
+// when it cannot (2 for a wrong command line, 1 for a file that does not open), else 0.
+int OpenJobDocument(host::Session& session, const Options& options, const char* job,
+                    std::ostream& out, IDFile& file, IDocument*& document) {
   if (options.arguments.size() != 1) {
-    out << "vtd: doc needs one document file\n";
+    out << "vtd: " << job << " needs one document file\n";
     return 2;
   }
-  IDFile file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
+  file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
   host::DocumentList& documents = session.Documents();
-  IDocument* document = documents.OpenDocument(file);
+  document = documents.OpenDocument(file);
   if (!document) {
     out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
     return 1;
   }
   out << "document       " << document->GetName().GetUtf8String() << "\n";
+  return 0;
+}
+
+// Opens a document, lists its stored chunks and its stories' data tags and tables, saves a
+// copy in the user folder and checks that the copy holds exactly the bytes of the file it
+// was opened from.
+int DocumentJob(host::Session& session, const Options& options, std::ostream& out) {
+  IDFile file;
+  IDocument* document = nullptr;
+  if (const int code = OpenJobDocument(session, options, "doc", out, file, document)) return code;
+  host::DocumentList& documents = session.Documents();
   PrintDocumentChunks(document, out);
   PrintDocumentText(document, out);
 
@@ -114,20 +125,12 @@ int DocumentJob(host::Session& session, const Options& options, std::ostream& ou
 
 // Opens a document and prints its layout (app/layout_listing.h); saves nothing.
 int LayoutJob(host::Session& session, const Options& options, std::ostream& out) {
-  if (options.arguments.size() != 1) {
-    out << "vtd: layout needs one document file\n";
-    return 2;
-  }
-  IDFile file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
-  host::DocumentList& documents = session.Documents();
-  IDocument* document = documents.OpenDocument(file);
-  if (!document) {
-    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
-    return 1;
-  }
-  out << "document       " << document->GetName().GetUtf8String() << "\n";
+  IDFile file;
+  IDocument* document = nullptr;
+  if (const int code = OpenJobDocument(session, options, "layout", out, file, document))
+    return code;
   PrintDocumentLayout(document, out);
-  documents.CloseDocument(document);
+  session.Documents().CloseDocument(document);
   return 0;
 }
 

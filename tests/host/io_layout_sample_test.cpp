@@ -4,9 +4,6 @@
 // change of the file format, write it anew with VTD_WRITE_SAMPLE=1 and review the difference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host/doc/layout_utils.h"
@@ -14,6 +11,7 @@
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "tests/host/sample_file.h"
 
 namespace {
 
@@ -51,20 +49,9 @@ std::string LayoutSampleText() {
   return text;
 }
 
-std::string ReadNative(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(IoLayoutSampleTest, TheLayoutSampleIsWhatTheWriterWritesForItsDocument) {
   host::testing::TestSession test;
-  const std::string text = LayoutSampleText();
-  if (const char* write = std::getenv("VTD_WRITE_SAMPLE"); write && *write == '1') {
-    std::ofstream(LayoutSamplePath(), std::ios::binary) << text;
-  }
-  EXPECT_EQ(ReadNative(LayoutSamplePath()), text) << LayoutSamplePath();
+  sample_file::ExpectSampleFile(LayoutSamplePath(), LayoutSampleText());
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 // format, write it anew with VTD_WRITE_SAMPLE=1 and review the difference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "platform/paths.h"
+#include "tests/host/sample_file.h"
 
 namespace {
 
@@ -125,20 +123,9 @@ std::string SampleText() {
   return text;
 }
 
-std::string ReadNative(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(IoSampleTest, TheSampleIsWhatTheWriterWritesForItsDocument) {
   host::testing::TestSession test;
-  const std::string text = SampleText();
-  if (const char* write = std::getenv("VTD_WRITE_SAMPLE"); write && *write == '1') {
-    std::ofstream(SamplePath(), std::ios::binary) << text;
-  }
-  EXPECT_EQ(ReadNative(SamplePath()), text) << SamplePath();
+  sample_file::ExpectSampleFile(SamplePath(), SampleText());
 }
 
 TEST(IoSampleTest, ACopyOfTheOpenedSampleIsByteIdentical) {
@@ -149,7 +136,8 @@ TEST(IoSampleTest, ACopyOfTheOpenedSampleIsByteIdentical) {
   EXPECT_EQ(sample->GetName().GetUtf8String(), "Sample.indd");
   ASSERT_EQ(docs.SaveACopy(sample, IDFile::FromUtf8("C:\\Sample copy.indd")), kSuccess)
       << docs.LastError();
-  EXPECT_EQ(ReadNative(test.userFolder() + "/Sample copy.indd"), ReadNative(SamplePath()));
+  EXPECT_EQ(sample_file::ReadNative(test.userFolder() + "/Sample copy.indd"),
+            sample_file::ReadNative(SamplePath()));
 }
 
 }  // namespace

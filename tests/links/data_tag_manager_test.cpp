@@ -28,6 +28,7 @@
 #include "host/text/tables.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
+#include "tests/links/table_tag_fixture.h"
 #include "walk/frame_callback.h"
 #include "walk/story_callback.h"
 
@@ -762,9 +763,7 @@ class TableTagManagerTest : public DataTagManagerTest {
 
   // The table's tag as "stamp-set owner_highlight_colour_spare data", or "(none)".
   std::string Stored() {
-    InterfacePtr<ITableAttrAccessor> accessor(table_, IID_ITABLEATTRACCESSOR);
-    InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
-    InterfacePtr<IQVLDataTagTableAttr> tag(attribute, IID_IQVLDATATAGTABLEATTR);
+    InterfacePtr<IQVLDataTagTableAttr> tag = table_tag_test::QueryStoredTag(table_);
     if (!tag) return "(none)";
     return std::string(tag->GetStamp() ? "stamped " : "unstamped ") +
            tag->GetDescription().GetUtf8String() + " " +

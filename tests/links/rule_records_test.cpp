@@ -534,9 +534,7 @@ class TableRulesTest : public RuleRecordsTest {
 
   // The table's data-tag attribute as "owner highlight colour spare: data", or "(none)".
   std::string Stored() {
-    InterfacePtr<ITableAttrAccessor> accessor(table_, IID_ITABLEATTRACCESSOR);
-    InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
-    InterfacePtr<IQVLDataTagTableAttr> tag(attribute, IID_IQVLDATATAGTABLEATTR);
+    InterfacePtr<IQVLDataTagTableAttr> tag = table_tag_test::QueryStoredTag(table_);
     if (!tag) return "(none)";
     return tag->GetOwnerName().GetUtf8String() + " " + tag->GetHiliteName().GetUtf8String() + " " +
            tag->GetColorName().GetUtf8String() + " " + tag->GetSpareName().GetUtf8String() + ": " +

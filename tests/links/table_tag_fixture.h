@@ -62,6 +62,14 @@ inline InterfacePtr<IQVLDataTagTableAttr> NewTableTag(std::uint32_t stamp,
 }
 
 // What the attribute's persistent implementation writes.
+// The table's data-tag attribute; empty when it carries none.
+inline InterfacePtr<IQVLDataTagTableAttr> QueryStoredTag(const IPMUnknown* table) {
+  InterfacePtr<ITableAttrAccessor> accessor(table, IID_ITABLEATTRACCESSOR);
+  if (!accessor) return InterfacePtr<IQVLDataTagTableAttr>();
+  InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
+  return InterfacePtr<IQVLDataTagTableAttr>(attribute, IID_IQVLDATATAGTABLEATTR);
+}
+
 inline Bytes StreamOf(const IPMUnknown* attribute) {
   MemoryWriteStream write;
   for (const host::PersistentInterface& p : host::PersistentInterfacesOf(attribute))
@@ -93,9 +101,8 @@ class TableTagTest : public ::testing::Test {
   }
 
   std::string TagOf(const UIDRef& table) {
-    InterfacePtr<ITableAttrAccessor> accessor = InstantiateUID<ITableAttrAccessor>(table);
-    InterfacePtr<IPMUnknown> attribute(accessor->QueryTableAttribute(kQVLDataTagTableAttrBoss));
-    InterfacePtr<IQVLDataTagTableAttr> tag(attribute, IID_IQVLDATATAGTABLEATTR);
+    InterfacePtr<IQVLDataTagTableAttr> tag =
+        QueryStoredTag(InstantiateUID<ITableAttrAccessor>(table).get());
     if (!tag) return "(none)";
     return std::to_string(static_cast<std::int32_t>(tag->GetStamp())) + " " +
            tag->GetDescription().GetUtf8String() + " " + Hex(tag->GetData(), tag->GetDataSize());

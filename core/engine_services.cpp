@@ -314,7 +314,9 @@ std::int16_t GetFrameTaggerPairs(std::uint16_t pageIndex, const UIDRef& frame, H
   std::int16_t result = 0;
   const auto* header = static_cast<const FrameTaggerPairsReply*>(reply);
   const std::int32_t size = static_cast<std::int32_t>(GetPtrSize(reply));
-  if (header->version == kFrameTaggerPairsVersion && header->count > 0) {
+  // The reply is the module's: a block too short for its header holds no pairs.
+  if (size >= static_cast<std::int32_t>(sizeof(FrameTaggerPairsReply)) &&
+      header->version == kFrameTaggerPairsVersion && header->count > 0) {
     // Only the pairs that lie wholly inside the block are read.
     const std::int32_t fits =
         (size - static_cast<std::int32_t>(sizeof(FrameTaggerPairsReply))) / (2 * 256);

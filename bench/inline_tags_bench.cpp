@@ -1,7 +1,9 @@
 // Inline data tags in one story: ApplyInlineTags turning 1,000 and 10,000 tags of the
 // short form into data tags, and the parser alone over the same text, beside one plain pass
 // over that text with GetTextRangeString, the floor that any pass over it sets. The cost
-// per tag over the two sizes shows how each grows with the story: it should stay flat.
+// per tag over the two sizes shows how each grows with the story. The parser's stays flat;
+// ApplyInlineTags' grows with the story, because each of its edits (two deletions a tag)
+// moves every character run after it in the host's text store.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -70,11 +72,17 @@ void BM_ApplyInlineTags(benchmark::State& state) {
 BENCHMARK(BM_ApplyInlineTags)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseInlineTags(benchmark::State& state) {
+  // The records come from the session's memory service.
+  host::testing::TestSession session;
   const std::u16string text = TaggedText(state.range(0));
   for (auto _ : state) {
     std::int16_t status = 0;
     InlineTagRec* first =
         ParseInlineTags(static_cast<std::uint32_t>(text.size()), text.data(), &status);
+    if (status != 0 || !first) {
+      state.SkipWithError("the tags were not parsed");
+      return;
+    }
     benchmark::DoNotOptimize(first);
     FreeInlineTags(first);
   }

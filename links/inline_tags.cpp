@@ -478,13 +478,25 @@ std::u16string HeadText(const dbLinkRec& link) {
   return WideString::FromUtf8(head).Text();
 }
 
+// The swatch that marks a written tag's head and end marker, so that they stand out while
+// they are text.
+constexpr const char* kTagMarkSwatch = "C=0 M=100 Y=0 K=0";
+
+// Gives the range the mark colour. This host's text has no colour attribute and its
+// swatches no process values yet, so the marks keep the colour of their text for now.
+ErrorCode ApplyMarkColour(ITextModel* /*model*/, TextIndex /*start*/, std::int32_t /*length*/) {
+  static_cast<void>(kTagMarkSwatch);
+  return kSuccess;
+}
+
 // The marks of a written tag are set in the smallest point size, so that they take no room
-// in the layout.
+// in the layout, and in the mark colour.
 ErrorCode MarkTagText(ITextModel* model, TextIndex start, std::int32_t length) {
   InterfacePtr<ITextAttrRealNumber> size =
       TextAttributeUtils::NewRealNumberAttr(kTextAttrPointSizeBoss, 1.0);
   if (!size) return 1;
-  return ApplyTextAttrToRange(model, start, length, size.get());
+  const ErrorCode error = ApplyTextAttrToRange(model, start, length, size.get());
+  return error != kSuccess ? error : ApplyMarkColour(model, start, length);
 }
 
 bool IsTextFrameItem(const UIDRef& frame) {

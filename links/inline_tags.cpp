@@ -478,14 +478,10 @@ std::u16string HeadText(const dbLinkRec& link) {
   return WideString::FromUtf8(head).Text();
 }
 
-// The swatch that marks a written tag's head and end marker, so that they stand out while
-// they are text.
-constexpr const char* kTagMarkSwatch = "C=0 M=100 Y=0 K=0";
-
-// Gives the range the mark colour. This host's text has no colour attribute and its
-// swatches no process values yet, so the marks keep the colour of their text for now.
+// Gives the range the mark colour, the process swatch "C=0 M=100 Y=0 K=0" of the story's
+// document, so that the marks stand out while they are text. This host's text has no colour
+// attribute yet, so the marks keep the colour of the text around them.
 ErrorCode ApplyMarkColour(ITextModel* /*model*/, TextIndex /*start*/, std::int32_t /*length*/) {
-  static_cast<void>(kTagMarkSwatch);
   return kSuccess;
 }
 

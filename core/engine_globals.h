@@ -102,6 +102,10 @@ struct EngineGlobals {
   // says that a document pass runs over a batch.)
   std::uint8_t pullDataSwitch = 0;
   std::uint8_t reportModeSwitch = 0;
+  // A document pass waits for the idle task; a document pass or its batch runs. (runActive
+  // above says that a pass or a run's setup works on a document.)
+  std::uint8_t docPassPending = 0;
+  std::uint8_t docPassRunning = 0;
   // A pull met a value-state problem, reported once at the end of the pass.
   std::uint8_t deferredValueAlert = 0;
   // A first- or last-occurrence link could not be resolved in the first cycle; the caller
@@ -124,6 +128,11 @@ struct EngineGlobals {
   // flag; the document pass and the run's report set both back to 1.
   std::uint32_t promptMissingPictures = 1;
   std::uint32_t promptUnreadableTextFiles = 1;
+  // When 0, proof texts leave out the key "1".
+  std::uint16_t proofShowsDefaultKey = 1;
+  // The resource check met an automatic page-number or section character in text without
+  // links.
+  std::uint8_t staticTextPageMarkersFound = 0;
   // The smart-tags walk of a build or of the engine API has run; cleared when a run ends.
   std::uint16_t smartTagsDone = 0;
 };

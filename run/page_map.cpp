@@ -163,7 +163,15 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
     }
     if (group == nullptr) return 0;
     if (Prefs().ReportUnmatchedKeys) group->hasMissingRecord |= 1;
-    if (!NoteMissingRecord(*group, recordNumber)) return kMissingRecordListFullErr;
+    if (!NoteMissingRecord(*group, recordNumber)) {
+      // The caller sees only the error, so the text it would have taken goes here.
+      if (data != nullptr) {
+        DisposePtr(*data);
+        *data = nullptr;
+      }
+      if (length != nullptr) *length = 0;
+      return kMissingRecordListFullErr;
+    }
   }
   group->lowestRecord = std::min(group->lowestRecord, recordNumber);
   group->highestRecord = std::max(group->highestRecord, recordNumber);

@@ -54,6 +54,7 @@ TEST_F(EngineGlobalsTest, InitGlobalsStartsEveryFieldAfresh) {
   g.promptUnreadableTextFiles = 0;
   g.walkSiblingAdjustment = 2;
   g.smartTagsDone = 1;
+  g.proofShowsDefaultKey = 0;
 
   InitGlobals();
 
@@ -75,6 +76,7 @@ TEST_F(EngineGlobalsTest, InitGlobalsStartsEveryFieldAfresh) {
   EXPECT_EQ(g.promptUnreadableTextFiles, 1u);
   EXPECT_EQ(g.walkSiblingAdjustment, 0);
   EXPECT_EQ(g.smartTagsDone, 0);
+  EXPECT_EQ(g.proofShowsDefaultKey, 1);
   EXPECT_EQ(g.runCloneList, nullptr);
   EXPECT_EQ(g.firstOnLinkTracker, nullptr);
 

@@ -205,8 +205,15 @@ TEST_F(PageMapTest, MissingRecordsAreNotedOnceUntilTheListIsFull) {
     EXPECT_EQ(VORARunGetPageRecordData(0, record, nullptr, nullptr, nullptr, 0), 0);
   }
   EXPECT_EQ(Missing(Run().pageMap[0]), (std::vector<std::uint32_t>{7, 5}));
-  EXPECT_EQ(VORARunGetPageRecordData(0, 6, nullptr, nullptr, nullptr, 0),
-            kMissingRecordListFullErr);
+  // The end-of-file text made for the record is not handed to a caller that sees only the
+  // error.
+  void* data = nullptr;
+  std::uint32_t length = 0;
+  const std::size_t blocks = test_.memory().LiveBlocks();
+  EXPECT_EQ(VORARunGetPageRecordData(0, 6, &data, &length, nullptr, 0), kMissingRecordListFullErr);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(test_.memory().LiveBlocks(), blocks);
   // Without reporting, the group is not marked, but the record is still listed.
   EXPECT_EQ(Run().pageMap[0].hasMissingRecord, 0);
   EXPECT_EQ(Run().pageMap[0].lowestRecord, 5);

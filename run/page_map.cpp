@@ -69,6 +69,8 @@ bool NoteMissingRecord(const PageMapEntry& group, std::int32_t recordNumber) {
 
 std::int16_t VORAAllocPageMap(std::int16_t err) {
   if (err != 0) return err;
+  // A start after a start without a shut-down between them starts afresh.
+  VORAFreePageMap(0);
   RunState& run = GetRunState();
   run.pageMap = static_cast<PageMapEntry*>(NewPtr(0));
   run.savedPageMap = static_cast<PageMapEntry*>(NewPtr(0));

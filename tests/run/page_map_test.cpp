@@ -326,6 +326,14 @@ TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
   EXPECT_EQ(Run().savedPageIndex, nullptr);
   EXPECT_EQ(test_.memory().LiveBlocks(), empty - 4);
   EXPECT_EQ(test_.memory().ForeignFrees(), 0u);
+
+  // Made again over a map in use, nothing of the old one is left behind.
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  Build(2, 1);
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  EXPECT_EQ(test_.memory().LiveBlocks(), empty);
+  EXPECT_EQ(Run().pageMapCount, 0);
+  EXPECT_EQ(VORAAllocPageMap(5), 5);
 }
 
 }  // namespace

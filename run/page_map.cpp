@@ -133,7 +133,7 @@ std::int16_t VORAPageMapAddEntry(std::int16_t err) {
 }
 
 std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recordNumber,
-                                      void** data, std::uint32_t* length, std::uint16_t* state,
+                                      char** data, std::uint32_t* length, std::uint16_t* state,
                                       std::int16_t err) {
   if (err != 0) return err;
   if (state != nullptr) *state = 0;
@@ -158,9 +158,11 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
                          : kSubstitutionStackPad];
     if (substitute.enabled && data != nullptr) {
       std::uint32_t bytes = 0;
-      if (PStringToBytes(substitute.text, run.dataEncoding == 1, data, &bytes, 0) != 0) {
+      void* block = nullptr;
+      if (PStringToBytes(substitute.text, run.dataEncoding == 1, &block, &bytes, 0) != 0) {
         return kSubstitutionTextErr;
       }
+      *data = static_cast<char*>(block);
       if (length != nullptr) *length = bytes;
     }
     if (group == nullptr) return 0;

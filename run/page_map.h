@@ -40,10 +40,11 @@ std::int16_t VORAPageMapAddEntry(std::int16_t err);
 // range mode) or the stack-pad text, when that substitution is enabled. Each out may be
 // null. A record inside the data marks the page's group as having data; one past it is
 // noted once in the group's missing-record list (kMissingRecordListFullErr when no slot is
-// left). Either way the group's lowest and highest records take it in. Outside a run, and
-// for a page outside the page index, no group is touched.
+// left, and no text handed back). Either way the group's lowest and highest records take it
+// in. For a page outside the page index no group is touched; outside a run (phase idle) the
+// outs are cleared and nothing else happens.
 std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recordNumber,
-                                      void** data, std::uint32_t* length, std::uint16_t* state,
+                                      char** data, std::uint32_t* length, std::uint16_t* state,
                                       std::int16_t err);
 
 // The record that the page shows first: the group's place times the records per page (in

@@ -177,12 +177,12 @@ TEST_F(PageMapTest, RecordDataOfAPageByWhereTheRecordLies) {
     Run().sequenceEnd = 8;
     Run().rangeMode = c.rangeMode;
     Prefs().ReportUnmatchedKeys = 1;
-    void* data = nullptr;
+    char* data = nullptr;
     std::uint32_t length = 99;
     std::uint16_t state = 99;
     ASSERT_EQ(VORARunGetPageRecordData(3, c.record, &data, &length, &state, 0), 0);
     EXPECT_EQ(state, c.state);
-    EXPECT_EQ(std::string(static_cast<const char*>(data ? data : ""), length), c.text);
+    EXPECT_EQ(std::string(data ? data : "", length), c.text);
     DisposePtr(data);
     const PageMapEntry& group = Run().pageMap[1];
     EXPECT_EQ(group.hasData, c.hasData);
@@ -207,7 +207,7 @@ TEST_F(PageMapTest, MissingRecordsAreNotedOnceUntilTheListIsFull) {
   EXPECT_EQ(Missing(Run().pageMap[0]), (std::vector<std::uint32_t>{7, 5}));
   // The end-of-file text made for the record is not handed to a caller that sees only the
   // error.
-  void* data = nullptr;
+  char* data = nullptr;
   std::uint32_t length = 0;
   const std::size_t blocks = test_.memory().LiveBlocks();
   EXPECT_EQ(VORARunGetPageRecordData(0, 6, &data, &length, nullptr, 0), kMissingRecordListFullErr);
@@ -248,7 +248,7 @@ TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
   for (std::int32_t page : {-1, 2, 40, -2}) {
     for (std::int32_t record : {1, 7}) {
       SCOPED_TRACE(testing::Message() << "page " << page << " record " << record);
-      void* data = nullptr;
+      char* data = nullptr;
       std::uint32_t length = 0;
       std::uint16_t state = 0;
       EXPECT_EQ(VORARunGetPageRecordData(page, record, &data, &length, &state, 0), 0);
@@ -260,7 +260,7 @@ TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
   }
   // A substitution that is not enabled, or no data out, hands back no text.
   Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionEndOfFile].enabled = 0;
-  void* data = nullptr;
+  char* data = nullptr;
   std::uint32_t length = 0;
   EXPECT_EQ(VORARunGetPageRecordData(-1, 7, &data, &length, nullptr, 0), 0);
   EXPECT_EQ(data, nullptr);

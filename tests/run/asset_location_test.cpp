@@ -213,6 +213,21 @@ TEST_F(AssetLocationTest, NamesAreNormalisedBeforeTheSearch) {
   EXPECT_EQ(answer.found, 0);
   EXPECT_EQ(answer.path, "C:\\elsewhere\\missing.gp");
 
+  // A name in the platform's encoding is searched by its UTF-8 and written back as it came.
+  Put("C:\\docs\\Caf\xC3\xA9.png");
+  {
+    char platformName[kAssetNameSize] = "./Caf\xE9.png";
+    char result[kAssetNameSize];
+    std::uint8_t found = 0;
+    EXPECT_EQ(VORALocateAsset(doc_.database(), platformName, 0, "C:\\caller", 0, 0, 1, 0, 1, result,
+                              &found, nullptr, nullptr, nullptr, 0),
+              0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(std::string(result), "C:\\docs\\Caf\xC3\xA9.png");
+    EXPECT_EQ(std::string(platformName), "C:\\docs\\Caf\xE9.png");
+    EXPECT_TRUE(FindAssetRecord("./Caf\xE9.png", result, 0, nullptr, nullptr, nullptr));
+  }
+
   // Documents and group pictures by their extension in any case, unless the caller forces
   // the kind.
   EXPECT_EQ(Locate("Job.INDD").kind, kAssetKindDocument);
@@ -300,6 +315,21 @@ TEST_F(AssetLocationTest, ErrorsAndMissingArgumentsAnswerAtOnce) {
             0);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(AssetRecordCount(), 0u);
+}
+
+TEST_F(AssetLocationTest, TheFolderOfADocumentFitsOrIsEmpty) {
+  char folder[16] = "unset";
+  VORAGetDatabaseFolder(doc_.database(), folder, sizeof folder);
+  EXPECT_EQ(std::string(folder), "C:\\docs");
+  VORAGetDatabaseFolder(doc_.database(), folder, 7);  // "C:\docs" needs 8 bytes
+  EXPECT_EQ(folder[0], 0);
+  std::strcpy(folder, "unset");
+  VORAGetDatabaseFolder(nullptr, folder, sizeof folder);
+  EXPECT_EQ(folder[0], 0);
+  doc_.document()->SetFile(IDFile());
+  std::strcpy(folder, "unset");
+  VORAGetDatabaseFolder(doc_.database(), folder, sizeof folder);
+  EXPECT_EQ(folder[0], 0);
 }
 
 TEST(HttpCacheNameTest, UserInformationAndUnsafeCharactersStayOut) {

@@ -1,5 +1,6 @@
 // Locating 1,000 asset names among 10,000 files (100 subfolders of 100 files, searched with
-// subfolders), with and without the asset table; and counting the asset uses of 1,000
+// subfolders), without the asset table and with the table that the first use of each name
+// filled; and counting the asset uses of 1,000
 // frames of 100 assets each in the preflight object list.
 //
 // Without the table each name costs a walk of the folder tree up to its file: the search
@@ -51,8 +52,7 @@ void BM_LocateAsset(benchmark::State& state) {
   std::vector<std::string> names;
   for (int n = 0; n < kNames; ++n) names.push_back(FileName(n * 10 + 7));
   const std::uint8_t useTable = static_cast<std::uint8_t>(state.range(0));
-  ClearAssetTable();
-  for (auto _ : state) {
+  auto locateAll = [&] {
     for (const std::string& name : names) {
       char buffer[kAssetNameSize];
       std::snprintf(buffer, sizeof buffer, "%s", name.c_str());
@@ -62,7 +62,11 @@ void BM_LocateAsset(benchmark::State& state) {
                       &found, nullptr, nullptr, nullptr, 0);
       benchmark::DoNotOptimize(found);
     }
-  }
+  };
+  ClearAssetTable();
+  // The table as a run has it after the first use of each asset.
+  if (useTable != 0) locateAll();
+  for (auto _ : state) locateAll();
   state.SetItemsProcessed(state.iterations() * kNames);
   ClearAssetTable();
   Prefs() = saved;

@@ -91,6 +91,13 @@ struct EngineGlobals {
   // when it opens; it counts only while storedFileFlag is set.
   IDFile storedFile;
   std::uint16_t storedFileFlag = 0;
+
+  // The page items cloned during a run's passes, which the walker visits after the master
+  // spreads; null outside the passes, which own the list.
+  UIDList* runCloneList = nullptr;
+  // How many page items a callback inserted in front of the item the walker visits, in the
+  // same parent; the walker resets it before each child and moves past them by it.
+  std::int32_t walkSiblingAdjustment = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

@@ -278,7 +278,10 @@ std::int32_t WalkPageItem(IPageList* pageList, IPMUnknown* item, IFrameCallback*
   if (Aborted(abortFlag) || !HasClass(database, ref.GetUID())) return result;
   // From the last child to the first; a callback that inserts items in front of the child
   // it visits says how many, so that the walk goes on with that child's former predecessor.
+  // What a callback said of this item itself is kept for its parent's loop through the
+  // walk of its children.
   EngineGlobals& globals = Globals();
+  const std::int32_t ownAdjustment = globals.walkSiblingAdjustment;
   for (std::int32_t position = hierarchy->GetChildCount(); position >= 1;) {
     globals.walkSiblingAdjustment = 0;
     InterfacePtr<IHierarchy> child =
@@ -289,6 +292,7 @@ std::int32_t WalkPageItem(IPageList* pageList, IPMUnknown* item, IFrameCallback*
     if (childResult != 0 || Aborted(abortFlag)) break;
     position += globals.walkSiblingAdjustment - 1;
   }
+  globals.walkSiblingAdjustment = ownAdjustment;
   return 0;
 }
 

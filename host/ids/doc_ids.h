@@ -91,6 +91,8 @@ inline constexpr InterfaceID IID_IGRAPHICATTRIBUTE{0x00FF0E10};
 // On a document's workspace: its swatches. A swatch: its name.
 inline constexpr InterfaceID IID_ISWATCHLIST{0x00FF0E11};
 inline constexpr InterfaceID IID_ISWATCHINFO{0x00FF0E12};
+// A swatch: its colour (none, a process colour's CMYK values, registration).
+inline constexpr InterfaceID IID_ISWATCHCOLOR{0x00FF0E30};
 // The data of the duplicate command and of the transform command.
 inline constexpr InterfaceID IID_IDUPLICATECMDDATA{0x00FF0E13};
 inline constexpr InterfaceID IID_ITRANSFORMCMDDATA{0x00FF0E14};
@@ -252,3 +254,4 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
 inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};
+inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};

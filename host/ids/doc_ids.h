@@ -164,6 +164,10 @@ inline constexpr ClassID kApplyGraphicAttributesCmdBoss{0x6E4D};
 // "Rastelmo") or the page-item data store (0xC3803, "Tallivo") of each item of the list.
 inline constexpr ClassID kFrameTagCmdBoss{0xC3B03};
 inline constexpr ClassID kPageItemDataCmdBoss{0xC3803};
+// Adds a layer named by its IStringData last in the layer list of the document of the item
+// list, with its content and guide spread layers on every spread and master spread; the
+// item list then holds the new layer.
+inline constexpr ClassID kNewLayerCmdBoss{0x0304};
 // Sets the text preference of each document workspace of the item list to the command's
 // IBoolData.
 inline constexpr ClassID kSetTextPreferenceCmdBoss{573};
@@ -254,4 +258,5 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
 inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};
+inline constexpr ImplementationID kNewLayerCmdImpl{0x00FF0E43};
 inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};

@@ -70,11 +70,48 @@ inline constexpr InterfaceID IID_ILINKMANAGER{0x8C41};
 inline constexpr InterfaceID IID_ILINKOBJECT{0x8C42};
 // On a link: the linked file and its stored modification time.
 inline constexpr InterfaceID IID_ILINK{0x8C3C};
+// On a link: its file as a resource (changed, missing, its path).
+inline constexpr InterfaceID IID_ILINKRESOURCE{0x8C3D};
 // Utility: the link facade (update and relink).
 inline constexpr InterfaceID IID_ILINKFACADE{0x8C57};
 
 // A link of a document, persistent there.
 inline constexpr ClassID kLinkBoss{0x00FF1006};
+
+// --- placing files -----------------------------------------------------------------------
+// On a document: its place gun, which holds the item last imported until it is placed.
+inline constexpr InterfaceID IID_IPLACEGUN{0x7302};
+// The data of the import command and of the place-into-frame command.
+inline constexpr InterfaceID IID_IIMPORTFILECMDDATA{0x7307};
+inline constexpr InterfaceID IID_IPLACEINTOFRAMECMDDATA{0x730A};
+// On the session workspace: the page of a PDF or document that placing takes, and the crop
+// option.
+inline constexpr InterfaceID IID_IPDFPLACEPREFERENCES{0x250F};
+// On placed content: the import options it was imported with.
+inline constexpr InterfaceID IID_IIMPORTOPTIONS{0x8C1F};
+// On placed content: what was placed (its kind, its file's natural size).
+inline constexpr InterfaceID IID_IGRAPHICDATA{0x170A};
+// On a placed image: its pixels, resolution and channels.
+inline constexpr InterfaceID IID_IIMAGEDATA{0x171E};
+// On a placed image: its properties by tag (kImageChannelCountTag, kImageBitsPerChannelTag).
+inline constexpr InterfaceID IID_IIMAGEATTRIBUTES{0x1707};
+inline constexpr std::uint32_t kImageChannelCountTag = 0x66;
+inline constexpr std::uint32_t kImageBitsPerChannelTag = 0x67;
+// On placed PDF and document pages: the page placed, the page count and the crop box.
+inline constexpr InterfaceID IID_IPLACEDPDFDATA{0x2503};
+// On placed EPS and PDF content: the fonts it names.
+inline constexpr InterfaceID IID_IPLACEDFONTLIST{0x2502};
+// Utility: a file's URI and back.
+inline constexpr InterfaceID IID_IURIUTILS{0x16204};
+
+// Imports its data's file into the document's place gun; its item list then holds the item.
+inline constexpr ClassID kImportFileCmdBoss{0x7310};
+// Places an imported item into a frame; its item list then holds the frame's new content.
+inline constexpr ClassID kPlaceIntoFrameCmdBoss{0x7313};
+// Empties the place gun of the document its IUIDData names.
+inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+// Placed EPS and PDF content (every other placed graphic is a kContentItemBoss).
+inline constexpr ClassID kPlacedPDFItemBoss{0x6601};
 
 // --- preferences --------------------------------------------------------------------------
 // On the session workspace: which bounds the user prefers (IGeometryPreferences).
@@ -108,3 +145,18 @@ inline constexpr ImplementationID kComposeDocumentCmdImpl{0x00FF1013};
 inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
 inline constexpr ImplementationID kTextAttrUIDImpl{0x00FF1015};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};
+inline constexpr ImplementationID kPlaceGunImpl{0x00FF1017};
+inline constexpr ImplementationID kImportFileCmdImpl{0x00FF1018};
+inline constexpr ImplementationID kImportFileCmdDataImpl{0x00FF1019};
+inline constexpr ImplementationID kPlaceIntoFrameCmdImpl{0x00FF101A};
+inline constexpr ImplementationID kPlaceIntoFrameCmdDataImpl{0x00FF101B};
+inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x00FF101C};
+inline constexpr ImplementationID kPDFPlacePreferencesImpl{0x00FF101D};
+inline constexpr ImplementationID kImportOptionsImpl{0x00FF101E};
+inline constexpr ImplementationID kGraphicDataImpl{0x00FF101F};
+inline constexpr ImplementationID kImageDataImpl{0x00FF1020};
+inline constexpr ImplementationID kImageAttributesImpl{0x00FF1021};
+inline constexpr ImplementationID kPlacedPDFDataImpl{0x00FF1022};
+inline constexpr ImplementationID kPlacedFontListImpl{0x00FF1023};
+inline constexpr ImplementationID kURIUtilsImpl{0x00FF1024};
+inline constexpr ImplementationID kLinkResourceImpl{0x00FF1025};

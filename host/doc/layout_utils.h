@@ -51,6 +51,17 @@ class ITransformUtils : public IPMUnknown {
   // Only kTransformRelative is a mode: another fails.
   virtual ErrorCode RotateItems(const UIDList& items, const PMPoint& pasteboardCentre,
                                 const PMMatrix& rotation, std::int32_t mode) const = 0;
+  // 1 when an item of the list is turned, scaled or skewed otherwise than the matrix says:
+  // the linear part of its inner-to-parent matrix differs from the matrix's. Only
+  // kInnerCoordinates is a kind; another answers 0.
+  virtual std::int32_t IsTransformedOtherwise(const UIDList& items, std::int32_t coordinates,
+                                              const PMMatrix& matrix) const = 0;
+  // Gives each item of the list the matrix's turn, scale and skew, its inner origin staying
+  // where it lies in its parent, in a transaction of the list's database. Only
+  // kInnerCoordinates is a kind: another fails, changing nothing, as does an item without a
+  // transform.
+  virtual ErrorCode SetTransformOf(const UIDList& items, std::int32_t coordinates,
+                                   const PMMatrix& matrix) const = 0;
 };
 
 class IPageItemTypeUtils : public IPMUnknown {

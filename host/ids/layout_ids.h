@@ -113,6 +113,27 @@ inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
 // Placed EPS and PDF content (every other placed graphic is a kContentItemBoss).
 inline constexpr ClassID kPlacedPDFItemBoss{0x6601};
 
+// --- fitting placed content ----------------------------------------------------------------
+// Utility: the frame-content facade, which fits content and frames through the commands below.
+inline constexpr InterfaceID IID_IFRAMECONTENTFACADE{0x2C56};
+// The data of the align-content command: a corner and an offset.
+inline constexpr InterfaceID IID_IALIGNCONTENTCMDDATA{0x2C18};
+// Each works on placed content (a frame's graphic); its frame is the content's parent.
+// Moves the content's corner to the frame's same corner plus the data's offset.
+inline constexpr ClassID kAlignContentCmdBoss{0x2C2D};
+// Centres the content in its frame, at its size.
+inline constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};
+// Scales the content by one factor to the largest size the frame shows whole, at the
+// frame's left top.
+inline constexpr ClassID kFitContentPropCmdBoss{0x2C2B};
+// The frame's box becomes the content's box.
+inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C2A};
+// Scales the content to the frame's box, width and height apart.
+inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C29};
+// Scales the content by one factor to the smallest size that covers the frame, at the
+// frame's left top.
+inline constexpr ClassID kFillFrameProportionallyCmdBoss{0x00FF1008};
+
 // --- preferences --------------------------------------------------------------------------
 // On the session workspace: which bounds the user prefers (IGeometryPreferences).
 inline constexpr InterfaceID IID_IGEOMETRYPREFERENCES{0x529};
@@ -160,3 +181,11 @@ inline constexpr ImplementationID kPlacedPDFDataImpl{0x00FF1022};
 inline constexpr ImplementationID kPlacedFontListImpl{0x00FF1023};
 inline constexpr ImplementationID kURIUtilsImpl{0x00FF1024};
 inline constexpr ImplementationID kLinkResourceImpl{0x00FF1025};
+inline constexpr ImplementationID kFrameContentFacadeImpl{0x00FF1026};
+inline constexpr ImplementationID kAlignContentCmdDataImpl{0x00FF1027};
+inline constexpr ImplementationID kAlignContentCmdImpl{0x00FF1028};
+inline constexpr ImplementationID kCenterContentInFrameCmdImpl{0x00FF1029};
+inline constexpr ImplementationID kFitContentPropCmdImpl{0x00FF102A};
+inline constexpr ImplementationID kFitFrameToContentCmdImpl{0x00FF102B};
+inline constexpr ImplementationID kFitContentToFrameCmdImpl{0x00FF102C};
+inline constexpr ImplementationID kFillFrameProportionallyCmdImpl{0x00FF102D};

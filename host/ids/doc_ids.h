@@ -186,6 +186,9 @@ inline constexpr ClassID kStrokeColorAttrBoss{0x00FF0E16};
 inline constexpr ClassID kStrokeTintAttrBoss{0x00FF0E17};
 inline constexpr ClassID kStrokeWeightAttrBoss{0x00FF0E18};
 inline constexpr ClassID kStrokeTypeAttrBoss{0x00FF0E19};
+// Sets whether the items of the list print (IBoolData 1: they do not); its IIntData keeps the
+// utility's two further flags (NonPrintCmdFlags), which change nothing else.
+inline constexpr ClassID kSetNonPrintCmdBoss{0x00FF0E1A};
 
 // --- change messages -------------------------------------------------------------------
 // The front document changed: broadcast by the document list's subject on protocol
@@ -246,5 +249,6 @@ inline constexpr ImplementationID kDuplicateParentUtilsImpl{0x00FF0E32};
 inline constexpr ImplementationID kSessionUIDListUtilsImpl{0x00FF0E33};
 inline constexpr ImplementationID kSwatchUtilsImpl{0x00FF0E34};
 inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
+inline constexpr ImplementationID kSetNonPrintCmdImpl{0x00FF0E36};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};

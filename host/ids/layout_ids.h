@@ -134,6 +134,32 @@ inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C29};
 // frame's left top.
 inline constexpr ClassID kFillFrameProportionallyCmdBoss{0x00FF1008};
 
+// --- clipping paths ------------------------------------------------------------------------
+// On placed content: its clipping path; on a frame: its outline. Also the clipping command's
+// data, the path it gives the graphic.
+inline constexpr InterfaceID IID_IPATHGEOMETRY{0x16CF};
+// The data of the clip-settings command: the settings to store.
+inline constexpr InterfaceID IID_ICLIPSETTINGSCMDDATA{0x8803};
+// The clipping-path maker (on kClippingPathMakerBoss) and the path offset (on
+// kPathOffsetBoss).
+inline constexpr InterfaceID IID_ICLIPPINGPATHMAKER{0x1711};
+inline constexpr InterfaceID IID_IPATHOFFSET{0x00FF1004};
+// Stores its data's settings as the clipping-path settings of the graphics of its list.
+inline constexpr ClassID kSetClipSettingsCmdBoss{0x2C70};
+// Gives the graphics of its list the path of its IPathGeometry as their clipping path.
+inline constexpr ClassID kSetClippingPathCmdBoss{0x621A};
+inline constexpr ClassID kClippingPathMakerBoss{0x1717};
+inline constexpr ClassID kPathOffsetBoss{0x7A01};
+
+// --- adornments ---------------------------------------------------------------------------
+// On page items: the adornments attached to them, by class.
+inline constexpr InterfaceID IID_IPAGEITEMADORNMENTLIST{0x00FF1005};
+// Command data: a class (interface 0x16C).
+inline constexpr InterfaceID IID_ICLASSIDDATA{0x16C};
+// Attach the adornment class of their IClassIDData to the items of the list, or take it off.
+inline constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
+
 // --- preferences --------------------------------------------------------------------------
 // On the session workspace: which bounds the user prefers (IGeometryPreferences).
 inline constexpr InterfaceID IID_IGEOMETRYPREFERENCES{0x529};
@@ -189,3 +215,15 @@ inline constexpr ImplementationID kFitContentPropCmdImpl{0x00FF102A};
 inline constexpr ImplementationID kFitFrameToContentCmdImpl{0x00FF102B};
 inline constexpr ImplementationID kFitContentToFrameCmdImpl{0x00FF102C};
 inline constexpr ImplementationID kFillFrameProportionallyCmdImpl{0x00FF102D};
+inline constexpr ImplementationID kClipPathGeometryImpl{0x00FF102E};
+inline constexpr ImplementationID kFramePathGeometryImpl{0x00FF102F};
+inline constexpr ImplementationID kPathGeometryDataImpl{0x00FF1030};
+inline constexpr ImplementationID kClipSettingsCmdDataImpl{0x00FF1031};
+inline constexpr ImplementationID kSetClipSettingsCmdImpl{0x00FF1032};
+inline constexpr ImplementationID kSetClippingPathCmdImpl{0x00FF1033};
+inline constexpr ImplementationID kClippingPathMakerImpl{0x00FF1034};
+inline constexpr ImplementationID kPathOffsetImpl{0x00FF1035};
+inline constexpr ImplementationID kPageItemAdornmentListImpl{0x00FF1036};
+inline constexpr ImplementationID kClassIDDataImpl{0x00FF1037};
+inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x00FF1038};
+inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x00FF1039};

@@ -11,6 +11,7 @@
 #include "host/doc/document.h"
 #include "host/doc/frames.h"
 #include "host/doc/item_commands.h"
+#include "host/doc/masters.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
@@ -236,6 +237,19 @@ class MasterSpreadUtilsImpl : public CPMUnknown<IMasterSpreadUtils> {
         ++count;
     }
     return count;
+  }
+  ICommand* CreateApplyMasterCommand(const UIDList& pages, UID master,
+                                     std::int32_t options) const override {
+    if (pages.IsEmpty()) return nullptr;
+    ICommand* command = CmdUtils::CreateCommand(kApplyMasterSpreadCmdBoss);
+    InterfacePtr<IApplyMasterCmdData> data(command, IID_IAPPLYMASTERCMDDATA);
+    if (!data) {
+      if (command) command->Release();
+      return nullptr;
+    }
+    data->Set(master, options);
+    command->SetItemList(pages);
+    return command;
   }
 };
 HOST_REGISTER_IMPLEMENTATION(MasterSpreadUtilsImpl, kMasterSpreadUtilsImpl);

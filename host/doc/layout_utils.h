@@ -11,6 +11,7 @@
 #include "host/ids/doc_ids.h"
 #include "host/object/ipm_unknown.h"
 
+class ICommand;
 class IDocument;
 class IHierarchy;
 
@@ -121,6 +122,10 @@ class IMasterSpreadUtils : public IPMUnknown {
   virtual bool IsBasedOn(IDataBase* database, UID master, UID candidate) const = 0;
   // The number of the document's pages whose master is one of the list.
   virtual std::int32_t CountPagesUsing(const IDocument* document, const UIDList& masters) const = 0;
+  // A new apply-master command (kApplyMasterSpreadCmdBoss, masters.h) for the pages, with
+  // one reference; null for an empty list or when it cannot be made.
+  virtual ICommand* CreateApplyMasterCommand(const UIDList& pages, UID master,
+                                             std::int32_t options) const = 0;
 };
 
 // Lists of UIDs the session keeps, one per database; nothing in the host fills them. A

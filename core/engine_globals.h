@@ -13,6 +13,7 @@
 #include "host/db/uid_ref.h"
 
 struct RecordDefinition;
+class FirstOnLinkTracker;
 
 // The error word threaded through the engine: 0 is no error. A step that receives a
 // non-zero word does nothing and hands it on unchanged.
@@ -91,6 +92,9 @@ struct EngineGlobals {
   // when it opens; it counts only while storedFileFlag is set.
   IDFile storedFile;
   std::uint16_t storedFileFlag = 0;
+  // Made by whoever runs a pull with first- or last-occurrence links, destroyed after the
+  // second cycle; null otherwise.
+  FirstOnLinkTracker* firstOnLinkTracker = nullptr;
 };
 static_assert(sizeof(UIDRef) == 16);
 

@@ -4,7 +4,27 @@
 #include <cstring>
 #include <utility>
 
+#include "core/engine_globals.h"
+#include "core/geometry.h"
+#include "core/graphic_helper.h"
+#include "core/layout_helper.h"
+#include "core/product_mode.h"
+#include "core/record_fetch.h"
+#include "data/ddf_model.h"
 #include "data/ddf_records.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/frames.h"
+#include "host/doc/layout_utils.h"
+#include "host/doc/page_items.h"
+#include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
+#include "host/text/text_frames.h"
+#include "host/text/text_model.h"
+#include "host/text/text_utils.h"
+#include "links/data_tag_manager.h"
+#include "links/link_blob.h"
+#include "walk/tag_descriptor.h"
 
 namespace {
 
@@ -70,6 +90,113 @@ void AppendGrowing(std::vector<T>* list, T&& item) {
     list->reserve(list->capacity() == 0 ? 8 : list->capacity() + list->capacity() / 2);
   }
   list->push_back(std::forward<T>(item));
+}
+
+// --- gathering a page ------------------------------------------------------------------------
+
+// What one page's gathering works with.
+struct PageCollection {
+  IFrameCallback* frames;
+  VORACalcFirstOnTextLinksCallback* texts;
+  UID page;
+  tagDataRec tag;
+};
+
+std::uint8_t CollectItem(PageCollection& page, const UIDRef& item);
+
+// A range of a frame's text: the links in it, less one that began before it (in an earlier
+// frame of the thread, whose page counts it).
+std::uint8_t CollectTextRange(PageCollection& page, ITextModel* model, TextIndex start,
+                              std::int32_t length) {
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!manager) return 0;
+  std::int32_t at = start, none = 0, tagStart = -1, tagLength = -1;
+  manager->GetTag(model, &page.tag, &at, &none, nullptr, &tagStart, &tagLength);
+  if (tagStart >= 0 && tagStart < start) {
+    std::int32_t after = tagStart + tagLength, empty = 0, nextStart = -1, nextLength = -1;
+    manager->GetNextTag(model, &page.tag, &after, &empty, nullptr, &nextStart, &nextLength);
+    // No tag after it, or none before the range ends: nothing is left to gather here.
+    if (nextStart < 0) return 1;
+    length = start + length - nextStart;
+    start = nextStart;
+  }
+  // An empty range would be widened to the tag at its position, which lies beyond it.
+  if (length <= 0) return 1;
+  // The manager widens a range to the tag holding the index at its end as well; ending it a
+  // character early still takes in a link that runs on past the range, but not one that
+  // begins just after it, in the next frame, whose page counts it.
+  std::int32_t from = start, count = length - 1;
+  return manager->ProcessRange(model, page.tag, page.texts, "", &from, &count) == 0 ? 1 : 0;
+}
+
+// The items anchored in a range of a frame's text.
+std::uint8_t CollectAnchoredItems(PageCollection& page, ITextModel* model, IDataBase* database,
+                                  TextIndex start, std::int32_t length) {
+  InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+      model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+  if (!owned) return 1;
+  OwnedItemDataList anchored;
+  owned->CollectOwnedItems(start, length, &anchored);
+  std::uint8_t result = 1;
+  for (const OwnedItemData& data : anchored) {
+    const UIDRef anchor(database, data.fUID);
+    if (!InstantiateUID<IAnchoredObject>(anchor)) continue;
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(anchor);
+    if (!hierarchy || hierarchy->GetChildCount() == 0) continue;
+    const UID child = hierarchy->GetChildUID(0);
+    if (child != kInvalidUID) result = CollectItem(page, UIDRef(database, child));
+  }
+  return result;
+}
+
+// The text a frame shows (its columns, or with `path` its text on a path), range by story
+// thread, each range's links and then the items anchored in it.
+std::uint8_t CollectFrameText(PageCollection& page, const UIDRef& item, bool path) {
+  UIDRef story, column;
+  GetFrameStoryRef(&story, item, path, &column);
+  InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(story);
+  InterfacePtr<ITextColumn> shown =
+      InstantiateUID<ITextColumn>(column, path ? IID_IPATHTEXTCOLUMN : IID_IMULTICOLUMNTEXTFRAME);
+  if (!model || !shown) return 1;
+  const TextIndex start = shown->TextStart();
+  std::int32_t span = shown->TextSpan();
+  // The story's final character is no link's.
+  if (start + span == model->TotalLength()) --span;
+  Utils<ITextUtils> textUtils;
+  if (!textUtils) return 1;
+  page.texts->SetGatheredFrame(item);
+  std::uint8_t result = 1;
+  for (const auto& [from, to] : textUtils->SplitSpanByThread(model.get(), start, span)) {
+    result = CollectTextRange(page, model.get(), from, to - from);
+    if (result == 0) return 0;
+    result = CollectAnchoredItems(page, model.get(), story.GetDataBase(), from, to - from);
+    if (result == 0) return 0;
+  }
+  return result;
+}
+
+std::uint8_t CollectItem(PageCollection& page, const UIDRef& item) {
+  UID itemPage = kInvalidUID;
+  GetItemPageUID(&itemPage, item);
+  if (itemPage != page.page) return 1;
+  Utils<IPageItemTypeUtils> types;
+  if (types && types->IsGroup(item)) {
+    UIDList members(item.GetDataBase());
+    PageItemUtils::WalkItem(item, [&](const UIDRef& below) {
+      if (below != item && InstantiateUID<IGraphicFrameData>(below)) members.Append(below.GetUID());
+    });
+    std::uint8_t result = 1;
+    for (std::int32_t i = 0; i < members.Length(); ++i) {
+      result = CollectItem(page, members.GetRef(i));
+      if (result == 0) return 0;
+    }
+    return result;
+  }
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!manager || manager->RunInSequence(item, page.tag, page.frames, "") != 0) return 0;
+  if (types && types->IsTextFrame(item) && CollectFrameText(page, item, false) == 0) return 0;
+  if (types && types->IsTextOnPath(item)) return CollectFrameText(page, item, true);
+  return 1;
 }
 
 }  // namespace
@@ -183,6 +310,115 @@ std::uint32_t FirstOnLinkTracker::PickOccurrence(const LocationEntry& entry, std
   return 1;
 }
 
-std::uint8_t FirstOnLinkTracker::CollectOccurrences(LocationEntry* /*entry*/) {
+std::uint8_t FirstOnLinkTracker::CollectOccurrences(LocationEntry* entry) {
+  InterfacePtr<IDocument> document = InstantiateUID<IDocument>(document_);
+  if (!document) return 0;
+  InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+  if (!spreads) return 0;
+  std::int32_t spreadIndex = -1, pageInSpread = -1;
+  if (!GetSpreadAndPageIndex(document.get(), static_cast<std::int32_t>(entry->id), &spreadIndex,
+                             &pageInSpread)) {
+    return 0;
+  }
+  InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(
+      UIDRef(document_.GetDataBase(), spreads->GetNthSpreadUID(spreadIndex)));
+  if (!spread) return 0;
+  UIDList items(document_.GetDataBase());
+  spread->GetItemsOnPage(pageInSpread, &items);
+  const UID page = spread->GetNthPageUID(pageInSpread);
+
+  VORACalcFirstOnFrameLinksCallback frames(entry);
+  VORACalcFirstOnTextLinksCallback texts(entry);
+  if (frames.GetStatus() != 0 || texts.GetStatus() != 0) return 0;
+  PageCollection collection{&frames, &texts, page, {}};
+  InitTagDescriptor(&collection.tag, static_cast<std::int16_t>(Globals().productMode));
+  std::uint8_t result = 1;
+  for (std::int32_t i = 0; i < items.Length(); ++i) {
+    result = CollectItem(collection, items.GetRef(i));
+    if (result == 0) break;
+  }
+  DestroyTagDescriptor(&collection.tag);
+  return result;
+}
+
+// --- the gathering callbacks ------------------------------------------------------------------
+
+OccurrenceGatherer::OccurrenceGatherer(LocationEntry* entry)
+    : entry_(entry), ownerName_(GetModuleName()) {
+  ClearLinkRecord(&link_);
+  link_.auxKeys = NewHandle(0);
+  EngineErrorWord& error = Globals().errorWord;
+  error = FindRecordDefinition(GetActiveDbDefName(), &definition_, error);
+}
+
+OccurrenceGatherer::~OccurrenceGatherer() {
+  if (link_.auxKeys) DisposeHandle(link_.auxKeys);
+}
+
+std::int16_t OccurrenceGatherer::TakeLink(const void* blob, std::size_t size) {
+  EngineErrorWord& error = Globals().errorWord;
+  error = UnflattenLinkBlobBytes(blob, size, &link_, nullptr, nullptr, error);
+  ExtractionRecord* extraction = nullptr;
+  FindExtractionRecord(definition_, link_.extractionRecord, &extraction, error);
+  extraction_ = extraction;
+  if (!extraction) return 0;
+  const auto kind = static_cast<std::int16_t>(extraction->magicKey.values[0]);
+  return kind == 0 || kind > 2 ? 1 : 0;
+}
+
+void OccurrenceGatherer::Record(const PMRect& bounds) {
+  if (extraction_) RecordOccurrence(entry_, extraction_, bounds, link_);
+}
+
+VORACalcFirstOnFrameLinksCallback::VORACalcFirstOnFrameLinksCallback(LocationEntry* entry)
+    : gatherer_(entry) {
+  BeginConstruction();
+  if (gatherer_.Ready()) CompleteConstruction(0, PMString());
+}
+
+std::int16_t VORACalcFirstOnFrameLinksCallback::WantsFrame(const UIDRef*, std::int16_t*) {
+  return ReturnTrueStub();
+}
+
+std::int16_t VORACalcFirstOnFrameLinksCallback::AcceptData(void* chunk) {
+  if (!chunk) return 0;
+  return gatherer_.TakeLink(chunk, static_cast<std::size_t>(GetPtrSize(chunk)));
+}
+
+std::int32_t VORACalcFirstOnFrameLinksCallback::ProcessItem() {
+  PMRect bounds;
+  if (gatherer_.EntryKind() == kOccurrencePage) {
+    GetItemBoundsInPage(&bounds, item_);
+  } else {
+    GetItemBoundsInParent(&bounds, item_);
+  }
+  gatherer_.Record(bounds);
+  return 0;
+}
+
+VORACalcFirstOnTextLinksCallback::VORACalcFirstOnTextLinksCallback(LocationEntry* entry)
+    : gatherer_(entry) {
+  BeginConstruction();
+  if (gatherer_.Ready()) CompleteConstruction(0, PMString());
+}
+
+std::int16_t VORACalcFirstOnTextLinksCallback::AcceptLink(ITextModel*, IPMUnknown* attribute) {
+  InterfacePtr<IVORADataTagAttr> tag(attribute, IID_IVORADATATAGATTR);
+  if (!tag || tag->GetOwnerName() != gatherer_.OwnerName()) return 0;
+  return gatherer_.TakeLink(tag->GetData(), static_cast<std::size_t>(tag->GetDataSize()));
+}
+
+std::int32_t VORACalcFirstOnTextLinksCallback::ProcessLink(ITextModel* model) {
+  PMRect lines;
+  if (GetTextRangeBounds(model, linkStart_, linkStart_ + linkLength_, &lines) == 0) {
+    PMRect placed;
+    // Text on a path names no text frame of its own: its lines lie in the path's spline.
+    const UIDRef& frame = currentFrame_.IsValid() ? currentFrame_ : gatheredFrame_;
+    if (TransformItemRect(static_cast<std::int32_t>(gatherer_.EntryKind()), frame, &lines, &placed,
+                          nullptr, nullptr, nullptr, nullptr) == 0) {
+      gatherer_.Record(placed);
+    }
+  }
+  SkipLink();
   return 0;
 }

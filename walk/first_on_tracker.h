@@ -18,6 +18,7 @@
 // so they answer 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "host/base/pm_geometry.h"
 #include "host/db/uid_ref.h"
 #include "links/link_record.h"
+#include "walk/frame_callback_base.h"
+#include "walk/story_callback_base.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -111,4 +114,70 @@ class FirstOnLinkTracker {
   UIDRef document_;
   std::vector<LocationEntry> pageEntries_;
   std::vector<LocationEntry> spreadEntries_;
+};
+
+// What both gathering callbacks hold: the link being looked at, with its aux-key handle, the
+// owner name of the product mode, the record definition in force and the extraction record
+// of the link taken, and the entry they fill.
+class OccurrenceGatherer {
+ public:
+  explicit OccurrenceGatherer(LocationEntry* entry);
+  ~OccurrenceGatherer();
+  OccurrenceGatherer(const OccurrenceGatherer&) = delete;
+  OccurrenceGatherer& operator=(const OccurrenceGatherer&) = delete;
+
+  // The handle could be had and a record definition is in force.
+  bool Ready() const { return link_.auxKeys != nullptr && definition_ != nullptr; }
+  const PMString& OwnerName() const { return ownerName_; }
+  // Decodes the blob (size bytes, still the caller's) into the link, with the engine error
+  // word, which takes the decoder's answer. 1 when the link's extraction record exists and is
+  // no first/last-occurrence record (its LinkedRecordKind 0, or above 2).
+  std::int16_t TakeLink(const void* blob, std::size_t size);
+  // Notes the link taken last at the bounds.
+  void Record(const PMRect& bounds);
+  std::uint32_t EntryKind() const { return entry_->kind; }
+
+ private:
+  LocationEntry* entry_;
+  dbLinkRec link_;
+  PMString ownerName_;
+  RecordDefinition* definition_ = nullptr;
+  const ExtractionRecord* extraction_ = nullptr;
+};
+
+// Gathers the frame links ('ZRKp') of the items handed to it into the entry, measured in
+// the page's coordinates for a page entry and in the parent's (the spread's) for a spread.
+class VORACalcFirstOnFrameLinksCallback : public VORAFrameCallback {
+ public:
+  // Status 1 when no record definition is in force or memory ran out.
+  explicit VORACalcFirstOnFrameLinksCallback(LocationEntry* entry);
+
+  std::int16_t WantsFrame(const UIDRef* item, std::int16_t* abortFlag) override;
+  std::int32_t GetResult() override { return 0; }
+  // No chunk: 0. Otherwise 1 for a link of an ordinary extraction record.
+  std::int16_t AcceptData(void* chunk) override;
+  std::int32_t ProcessItem() override;
+
+ private:
+  OccurrenceGatherer gatherer_;
+};
+
+// Gathers the text links of the ranges handed to it into the entry: each at the bounds of
+// its composed lines, carried from its frame into the page's (or the spread's) coordinates.
+// A link whose lines cannot be measured (overset text) is not noted.
+class VORACalcFirstOnTextLinksCallback : public VORAStoryCallback {
+ public:
+  explicit VORACalcFirstOnTextLinksCallback(LocationEntry* entry);
+
+  std::int32_t EndStory(ITextModel*) override { return 0; }
+  // Links of the product mode's owner whose extraction record is an ordinary one.
+  std::int16_t AcceptLink(ITextModel* model, IPMUnknown* attribute) override;
+  std::int32_t ProcessLink(ITextModel* model) override;
+  // The frame whose text is handed over next, measuring the links for which the walk finds
+  // no text frame (those on a path).
+  void SetGatheredFrame(const UIDRef& frame) { gatheredFrame_ = frame; }
+
+ private:
+  OccurrenceGatherer gatherer_;
+  UIDRef gatheredFrame_;
 };

@@ -8,8 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/engine_globals.h"
+#include "core/memory.h"
+#include "core/plugin_entry.h"
+#include "core/slug_store.h"
+#include "data/ddf_model.h"
 #include "data/ddf_records.h"
+#include "host/db/persist.h"
+#include "host/session/plugin_loader.h"
+#include "host/testing/document_builder.h"
+#include "host/text/text_frames.h"
+#include "links/link_blob.h"
 #include "tests/core/pstr.h"
+#include "tests/data/ddf_fixture.h"
 
 namespace {
 
@@ -210,6 +221,205 @@ TEST(FirstOnLinkTrackerTest, SpreadRequestsKeepTheirEntriesAndAnswerNothing) {
   EXPECT_EQ(tracker.SpreadEntries()[0].id, 3u);
   EXPECT_EQ(tracker.SpreadEntries()[0].kind, kOccurrenceSpread);
   EXPECT_TRUE(tracker.PageEntries().empty());
+}
+
+// --- gathering a page ----------------------------------------------------------------------------
+
+using host::testing::DocumentBuilder;
+
+struct RecordKind {
+  const char* name;
+  std::uint16_t kind;
+};
+// Kinds 1 and 2 take the first/last occurrence themselves; kind 3 takes the previous link's
+// text; the others are ordinary.
+const RecordKind kRecords[] = {{"Price", 0}, {"Name", 3}, {"Anchor", 0}, {"First", 1}, {"Last", 2}};
+
+class TrackerPageTest : public ddf_test::DefinitionsFixture {
+ protected:
+  void SetUp() override {
+    DefinitionsFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+    DDF* ddf = nullptr;
+    ASSERT_EQ(NewDDF(PStr("Record Definitions"), &ManagerDDFList(), &ddf, 0), 0);
+    DefinitionNode* node = nullptr;
+    ASSERT_EQ(CreateRecordDefinition(ddf, PStr("Tracker"), PStr("SIG"), PStr(""), PStr(""),
+                                     PStr(""), PStr(""), &node, 0),
+              0);
+    for (const RecordKind& r : kRecords) {
+      ExtractionRecord* record = nullptr;
+      ASSERT_EQ(NewExtractionRecord(ddf, PStr(r.name), &record, 0), 0);
+      record->magicKey.values[0] = r.kind;
+      ASSERT_TRUE(InsertExtractionRecordInOrder(node->definition, record));
+    }
+    SetCurrentDbDefName(PStr("Tracker"));
+    BuildPages();
+  }
+  void TearDown() override {
+    DisposeDDFs(0);
+    SetCurrentRecordDefinition(nullptr);
+    DefinitionsFixture::TearDown();
+  }
+
+  static std::vector<std::uint8_t> Blob(const char* key, const char* record) {
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    CToPStr(link.key, key);
+    CToPStr(link.extractionRecord, record);
+    void* blob = nullptr;
+    EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+    const auto* bytes = static_cast<const std::uint8_t*>(blob);
+    std::vector<std::uint8_t> data(bytes, bytes + GetPtrSize(blob));
+    DisposePtr(blob);
+    return data;
+  }
+  void Link(const UIDRef& frame, const char* key, const char* record) {
+    doc_.SetItemSlug(frame, {{kSlugTagLinkBlob, Blob(key, record)}});
+  }
+  void Tag(TextIndex start, std::int32_t length, std::uint32_t stamp, const char* key,
+           const char* record) {
+    doc_.AddTag(story_, start, length, stamp, Blob(key, record));
+  }
+
+  // Page 0: a text frame threaded on to page 1, an item anchored in its text, a frame, a
+  // group holding a frame and a group with a frame, a first-occurrence frame at the page's
+  // corner and a frame on the pasteboard. Page 1: the thread's second frame and a frame.
+  // Page 2 is empty.
+  void BuildPages() {
+    const UIDRef first = doc_.AddTextFrame(PMRect(36, 36, 236, 56), u"aaaa bbbb cccc\rdddd eeee");
+    const UIDRef second = doc_.AddTextFrame(PMRect(36, 36, 236, 56), {}, 1);
+    ASSERT_TRUE(doc_.Thread(first, second));
+    story_ = doc_.StoryOf(first);
+    // "\uFFFCaaaa bbbb cccc\r" on page 0, "dddd eeee\r" on page 1.
+    Link(doc_.AddAnchoredFrame(story_, 0, 20, 10), "A1", "Anchor");
+    Tag(1, 4, 1, "last", "Last");
+    Tag(6, 4, 2, "T-b", "Name");
+    Tag(11, 9, 3, "T-span", "Price");  // "cccc\rdddd", from page 0 into page 1
+    Tag(21, 4, 4, "T-e", "Price");
+    Link(doc_.AddFrame(PMRect(400, 600, 450, 650)), "F1", "Price");
+    Link(doc_.AddFrame(PMRect(0, 0, 10, 10)), "first", "First");
+    const UIDRef group = doc_.AddGroup(PMRect(300, 300, 500, 500));
+    Link(doc_.AddFrameTo(group, PMRect(10, 10, 50, 50)), "G1", "Price");
+    const UIDRef inner = doc_.AddGroupTo(group, PMRect(100, 100, 190, 190));
+    Link(doc_.AddFrameTo(inner, PMRect(10, 10, 50, 50)), "G2", "Price");
+    Link(doc_.AddFrame(PMRect(-300, 10, -250, 60)), "P1", "Price");
+    Link(doc_.AddFrame(PMRect(36, 500, 100, 560), 1), "F3", "Price");
+    doc_.Clean();
+  }
+
+  // The key found, "<none>" for a 0 answer.
+  std::string Find(std::uint32_t page, std::int16_t level, std::int16_t order, const char* name) {
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    if (tracker_.FindFirstTextOccurrence(page, level, order, PStr(name), &link) == 0) {
+      EXPECT_EQ(KeyOf(link), "");
+      return "<none>";
+    }
+    return KeyOf(link);
+  }
+
+  DocumentBuilder doc_{3};
+  UIDRef story_;
+  FirstOnLinkTracker tracker_{::GetUIDRef(doc_.document())};
+};
+
+struct PageCase {
+  std::uint32_t page;
+  std::int16_t level;
+  std::int16_t order;
+  const char* name;
+  const char* key;
+};
+
+TEST_F(TrackerPageTest, PicksAmongTheLinksOfEachPage) {
+  const PageCase cases[] = {
+      // The text on top, the lowest frame, the group's members by their place on the page;
+      // the pasteboard frame left of the page is no candidate.
+      {0, 0, 0, "Price", "T-span"},
+      {0, 2, 0, "Price", "F1"},
+      {0, 3, 0, "Price", "F1"},
+      {0, 0, 1, "Price", "T-span"},
+      {0, 2, 1, "Price", "G2"},
+      {0, 1, 1, "Price", "T-span"},
+      {0, 0, 0, "Name", "T-b"},
+      {0, 3, 1, "Name", "T-b"},
+      {0, 0, 0, "Anchor", "A1"},
+      // First/last-occurrence links are never gathered.
+      {0, 0, 0, "First", "<none>"},
+      {0, 0, 0, "Last", "<none>"},
+      {0, 3, 0, "", "F1"},
+      // The link that began on page 0 is page 0's only.
+      {1, 0, 0, "Price", "T-e"},
+      {1, 0, 0, "", "T-e"},
+      {1, 2, 0, "", "F3"},
+      {1, 0, 0, "Name", "<none>"},
+      {2, 0, 0, "", "<none>"},
+  };
+  for (const PageCase& c : cases) {
+    EXPECT_EQ(Find(c.page, c.level, c.order, c.name), c.key)
+        << "page " << c.page << " level " << c.level << " order " << c.order << " " << c.name;
+  }
+  // Each page gathered once, the empty one kept with its empty entry, in the order asked.
+  ASSERT_EQ(tracker_.PageEntries().size(), 3u);
+  std::vector<std::string> names;
+  for (const OccurrenceRecord& record : tracker_.PageEntries()[0].records)
+    names.emplace_back(reinterpret_cast<const char*>(record.name + 1), record.name[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Price", "Anchor"}));
+  EXPECT_EQ(tracker_.PageEntries()[1].id, 1u);
+  EXPECT_TRUE(tracker_.PageEntries()[2].records.empty());
+  EXPECT_EQ(Globals().errorWord, 0);
+}
+
+TEST_F(TrackerPageTest, APageIsGatheredOnceAndAFailedGatheringIsTriedAgain) {
+  // Without the record definition in force the callbacks cannot be built.
+  SetCurrentDbDefName(PStr("Missing"));
+  EXPECT_EQ(Find(0, 0, 0, "Price"), "<none>");
+  EXPECT_TRUE(tracker_.PageEntries().empty());
+  // A page the document does not have.
+  SetCurrentDbDefName(PStr("Tracker"));
+  EXPECT_EQ(Find(7, 0, 0, ""), "<none>");
+  EXPECT_TRUE(tracker_.PageEntries().empty());
+
+  EXPECT_EQ(Find(0, 0, 0, "Price"), "T-span");
+  // What the page holds from now on does not change the answers.
+  Link(doc_.AddFrame(PMRect(20, 20, 30, 30)), "late", "Price");
+  EXPECT_EQ(Find(0, 0, 0, "Price"), "T-span");
+  EXPECT_EQ(tracker_.PageEntries().size(), 1u);
+  FirstOnLinkTracker fresh{::GetUIDRef(doc_.document())};
+  dbLinkRec link;
+  ASSERT_EQ(fresh.FindFirstTextOccurrence(0, 0, 0, PStr("Price"), &link), 1u);
+  EXPECT_EQ(KeyOf(link), "late");
+}
+
+TEST_F(TrackerPageTest, ADamagedFrameLinkLeavesTheDecodersErrorForTheCaller) {
+  doc_.SetItemSlug(doc_.AddFrame(PMRect(0, 700, 10, 710), 1),
+                   {{kSlugTagLinkBlob, {0, 0, 0, 4, 0, 1}}});
+  Find(1, 0, 0, "");
+  EXPECT_EQ(Globals().errorWord, kLinkBlobUnknownTagErr);
+}
+
+TEST_F(TrackerPageTest, ALinkBeginningAtTheNextFramesStartIsThatPagesOnly) {
+  const UIDRef first = doc_.AddTextFrame(PMRect(36, 100, 236, 120), u"xxxx\ryyyy", 2);
+  const UIDRef second = doc_.AddTextFrame(PMRect(36, 300, 236, 320), {}, 1);
+  ASSERT_TRUE(doc_.Thread(first, second));
+  doc_.AddTag(doc_.StoryOf(first), 5, 4, 9, Blob("Y", "Name"));
+  EXPECT_EQ(Find(2, 0, 0, "Name"), "<none>");
+  EXPECT_EQ(Find(1, 0, 0, "Name"), "Y");
+}
+
+TEST_F(TrackerPageTest, TextOnAPathCountsAndTagsOfAnotherOwnerDoNot) {
+  const UIDRef spline = doc_.AddFrame(PMRect(300, 50, 400, 80), 2);
+  InterfacePtr<ITextColumn> path =
+      InstantiateUID<ITextColumn>(doc_.AddTextOnPath(spline, u"on the path"), IID_IPATHTEXTCOLUMN);
+  ASSERT_TRUE(path);
+  doc_.AddTag(path->GetTextModelRef(), 3, 3, 11, Blob("Path", "Price"));
+  const UIDRef frame = doc_.AddTextFrame(PMRect(36, 100, 236, 120), u"mine theirs", 2);
+  host::testing::TextTag theirs{12, Blob("Theirs", "Name")};
+  theirs.owner = "Tallivo";
+  doc_.AddTag(doc_.StoryOf(frame), 5, 6, theirs);
+  EXPECT_EQ(Find(2, 0, 0, "Price"), "Path");
+  EXPECT_EQ(Find(2, 0, 0, "Name"), "<none>");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ std::uint8_t CollectTextRange(PageCollection& page, ITextModel* model, TextIndex
   if (tagStart >= 0 && tagStart < start) {
     std::int32_t after = tagStart + tagLength, empty = 0, nextStart = -1, nextLength = -1;
     manager->GetNextTag(model, &page.tag, &after, &empty, nullptr, &nextStart, &nextLength);
-    // No tag after it, or none before the range ends: nothing is left to gather here.
+    // Nothing after it: no link begins in this range.
     if (nextStart < 0) return 1;
     length = start + length - nextStart;
     start = nextStart;
@@ -251,35 +251,30 @@ FirstOnLinkTracker::~FirstOnLinkTracker() {
   DestroyLinkKeyEntries(spreadEntries_.data(), spreadEntries_.data() + spreadEntries_.size());
 }
 
+LocationEntry* FirstOnLinkTracker::EntryFor(std::uint32_t kind, std::uint32_t id) {
+  std::vector<LocationEntry>& entries = kind == kOccurrencePage ? pageEntries_ : spreadEntries_;
+  if (LocationEntry* found = FindEntry(&entries, id)) return found;
+  LocationEntry entry;
+  entry.id = id;
+  entry.kind = kind;
+  if (kind == kOccurrencePage && CollectOccurrences(&entry) == 0) return nullptr;
+  AppendGrowing(&entries, std::move(entry));
+  return &entries.back();
+}
+
 std::uint32_t FirstOnLinkTracker::FindFirstTextOccurrence(std::uint32_t pageIndex,
                                                           std::int16_t level, std::int16_t order,
                                                           ConstStr255Param name, dbLinkRec* link) {
   if (link) std::memset(link, 0, sizeof *link);
-  LocationEntry* entry = FindEntry(&pageEntries_, pageIndex);
-  if (!entry) {
-    LocationEntry collected;
-    collected.id = pageIndex;
-    collected.kind = kOccurrencePage;
-    if (CollectOccurrences(&collected) == 0) return 0;
-    AppendGrowing(&pageEntries_, std::move(collected));
-    entry = &pageEntries_.back();
-  }
-  return PickOccurrence(*entry, level, order, name, link);
+  const LocationEntry* entry = EntryFor(kOccurrencePage, pageIndex);
+  return entry ? PickOccurrence(*entry, level, order, name, link) : 0;
 }
 
 std::uint32_t FirstOnLinkTracker::FindFirstFrameOccurrence(std::uint32_t spreadIndex,
                                                            std::int16_t level, std::int16_t order,
                                                            ConstStr255Param name, dbLinkRec* link) {
   if (link) std::memset(link, 0, sizeof *link);
-  LocationEntry* entry = FindEntry(&spreadEntries_, spreadIndex);
-  if (!entry) {
-    LocationEntry empty;
-    empty.id = spreadIndex;
-    empty.kind = kOccurrenceSpread;
-    AppendGrowing(&spreadEntries_, std::move(empty));
-    entry = &spreadEntries_.back();
-  }
-  return PickOccurrence(*entry, level, order, name, link);
+  return PickOccurrence(*EntryFor(kOccurrenceSpread, spreadIndex), level, order, name, link);
 }
 
 std::uint32_t FirstOnLinkTracker::PickOccurrence(const LocationEntry& entry, std::int16_t level,

@@ -111,6 +111,10 @@ class FirstOnLinkTracker {
   const std::vector<LocationEntry>& SpreadEntries() const { return spreadEntries_; }
 
  private:
+  // The entry of the index, made when there is none: a page gathered first, and kept only
+  // when that worked; a spread kept empty. Null when the gathering failed.
+  LocationEntry* EntryFor(std::uint32_t kind, std::uint32_t id);
+
   UIDRef document_;
   std::vector<LocationEntry> pageEntries_;
   std::vector<LocationEntry> spreadEntries_;

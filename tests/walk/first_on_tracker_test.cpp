@@ -422,4 +422,48 @@ TEST_F(TrackerPageTest, TextOnAPathCountsAndTagsOfAnotherOwnerDoNot) {
   EXPECT_EQ(Find(2, 0, 0, "Name"), "<none>");
 }
 
+struct MeasureCase {
+  std::uint32_t kind;
+  bool inGroup;
+  PMRect bounds;
+};
+
+TEST_F(TrackerPageTest, FrameLinksAreMeasuredOnTheirPageOrInTheirParent) {
+  const UIDRef group = doc_.AddGroup(PMRect(200, 300, 400, 500), 2);
+  const UIDRef member = doc_.AddFrameTo(group, PMRect(10, 20, 50, 60));
+  const UIDRef single = doc_.AddFrame(PMRect(30, 40, 70, 90), 2);
+  Link(member, "M", "Price");
+  Link(single, "S", "Price");
+  const MeasureCase cases[] = {
+      {kOccurrencePage, true, PMRect(210, 320, 250, 360)},
+      {kOccurrenceSpread, true, PMRect(10, 20, 50, 60)},
+      {kOccurrencePage, false, PMRect(30, 40, 70, 90)},
+      {kOccurrenceSpread, false, PMRect(30, 40, 70, 90)},
+  };
+  for (const MeasureCase& c : cases) {
+    LocationEntry entry;
+    entry.kind = c.kind;
+    VORACalcFirstOnFrameLinksCallback callback(&entry);
+    ASSERT_EQ(callback.GetStatus(), 0);
+    UIDRef item = c.inGroup ? member : single;
+    EXPECT_EQ(callback.ProcessFrame(&item, nullptr), 0);
+    ASSERT_EQ(entry.records.size(), 1u);
+    const OccurrenceSlot& slot = entry.records[0].slots[0];
+    EXPECT_EQ(KeyOf(slot.link), c.inGroup ? "M" : "S");
+    EXPECT_EQ(PMRect(slot.left, slot.top, slot.right, slot.bottom), c.bounds)
+        << "kind " << c.kind << (c.inGroup ? " in the group" : "");
+  }
+}
+
+TEST_F(TrackerPageTest, CallbacksWithoutTheirHandleCannotGather) {
+  LocationEntry entry;
+  test_.memory().FailAllocations(0);
+  VORACalcFirstOnFrameLinksCallback frames(&entry);
+  test_.memory().FailAllocations(0);
+  VORACalcFirstOnTextLinksCallback texts(&entry);
+  test_.memory().FailAllocations(std::nullopt);
+  EXPECT_EQ(frames.GetStatus(), 1);
+  EXPECT_EQ(texts.GetStatus(), 1);
+}
+
 }  // namespace

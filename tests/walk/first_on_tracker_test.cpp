@@ -422,6 +422,13 @@ TEST_F(TrackerPageTest, TextOnAPathCountsAndTagsOfAnotherOwnerDoNot) {
   EXPECT_EQ(Find(2, 0, 0, "Name"), "<none>");
 }
 
+TEST_F(TrackerPageTest, LinksInTableCellsCount) {
+  const UIDRef frame = doc_.AddTextFrame(PMRect(36, 100, 536, 300), u"table:", 2);
+  const UIDRef table = doc_.AddTable(doc_.StoryOf(frame), 6, 2, 2, {u"a1", u"b1", u"a2", u"b2"});
+  doc_.AddTag(doc_.StoryOf(frame), doc_.CellStart(table, 1, 0), 2, 13, Blob("cell", "Name"));
+  EXPECT_EQ(Find(2, 0, 0, "Name"), "cell");
+}
+
 struct MeasureCase {
   std::uint32_t kind;
   bool inGroup;

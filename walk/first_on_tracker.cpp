@@ -8,9 +8,6 @@
 #include "core/geometry.h"
 #include "core/graphic_helper.h"
 #include "core/layout_helper.h"
-#include "core/product_mode.h"
-#include "core/record_fetch.h"
-#include "data/ddf_model.h"
 #include "data/ddf_records.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
@@ -23,7 +20,6 @@
 #include "host/text/text_model.h"
 #include "host/text/text_utils.h"
 #include "links/data_tag_manager.h"
-#include "links/link_blob.h"
 #include "walk/tag_descriptor.h"
 
 namespace {
@@ -338,31 +334,28 @@ std::uint8_t FirstOnLinkTracker::CollectOccurrences(LocationEntry* entry) {
 
 // --- the gathering callbacks ------------------------------------------------------------------
 
-OccurrenceGatherer::OccurrenceGatherer(LocationEntry* entry)
-    : entry_(entry), ownerName_(GetModuleName()) {
-  ClearLinkRecord(&link_);
-  link_.auxKeys = NewHandle(0);
-  EngineErrorWord& error = Globals().errorWord;
-  error = FindRecordDefinition(GetActiveDbDefName(), &definition_, error);
+OccurrenceGatherer::OccurrenceGatherer(LocationEntry* entry) : entry_(entry) {
+  ready_ = pieces_.Allocated() && pieces_.LookupRecordDefinition();
 }
 
-OccurrenceGatherer::~OccurrenceGatherer() {
-  if (link_.auxKeys) DisposeHandle(link_.auxKeys);
+std::int16_t OccurrenceGatherer::TakeChunk(void* chunk) {
+  return pieces_.AcceptLinkChunk(chunk) != 0 ? TakeOrdinaryLink() : 0;
 }
 
-std::int16_t OccurrenceGatherer::TakeLink(const void* blob, std::size_t size) {
-  EngineErrorWord& error = Globals().errorWord;
-  error = UnflattenLinkBlobBytes(blob, size, &link_, nullptr, nullptr, error);
-  ExtractionRecord* extraction = nullptr;
-  FindExtractionRecord(definition_, link_.extractionRecord, &extraction, error);
-  extraction_ = extraction;
-  if (!extraction) return 0;
-  const auto kind = static_cast<std::int16_t>(extraction->magicKey.values[0]);
+std::int16_t OccurrenceGatherer::TakeTag(IPMUnknown* attribute) {
+  return pieces_.AcceptOwnerForm(attribute) != 0 ? TakeOrdinaryLink() : 0;
+}
+
+std::int16_t OccurrenceGatherer::TakeOrdinaryLink() {
+  pieces_.currentExtraction = nullptr;
+  if (Globals().errorWord != 0 || !pieces_.LookupExtractionRecord()) return 0;
+  const auto kind = static_cast<std::int16_t>(pieces_.currentExtraction->magicKey.values[0]);
   return kind == 0 || kind > 2 ? 1 : 0;
 }
 
 void OccurrenceGatherer::Record(const PMRect& bounds) {
-  if (extraction_) RecordOccurrence(entry_, extraction_, bounds, link_);
+  if (pieces_.currentExtraction)
+    RecordOccurrence(entry_, pieces_.currentExtraction, bounds, pieces_.linkRecord);
 }
 
 VORACalcFirstOnFrameLinksCallback::VORACalcFirstOnFrameLinksCallback(LocationEntry* entry)
@@ -376,8 +369,7 @@ std::int16_t VORACalcFirstOnFrameLinksCallback::WantsFrame(const UIDRef*, std::i
 }
 
 std::int16_t VORACalcFirstOnFrameLinksCallback::AcceptData(void* chunk) {
-  if (!chunk) return 0;
-  return gatherer_.TakeLink(chunk, static_cast<std::size_t>(GetPtrSize(chunk)));
+  return gatherer_.TakeChunk(chunk);
 }
 
 std::int32_t VORACalcFirstOnFrameLinksCallback::ProcessItem() {
@@ -398,9 +390,7 @@ VORACalcFirstOnTextLinksCallback::VORACalcFirstOnTextLinksCallback(LocationEntry
 }
 
 std::int16_t VORACalcFirstOnTextLinksCallback::AcceptLink(ITextModel*, IPMUnknown* attribute) {
-  InterfacePtr<IVORADataTagAttr> tag(attribute, IID_IVORADATATAGATTR);
-  if (!tag || tag->GetOwnerName() != gatherer_.OwnerName()) return 0;
-  return gatherer_.TakeLink(tag->GetData(), static_cast<std::size_t>(tag->GetDataSize()));
+  return gatherer_.TakeTag(attribute);
 }
 
 std::int32_t VORACalcFirstOnTextLinksCallback::ProcessLink(ITextModel* model) {

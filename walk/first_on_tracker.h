@@ -18,7 +18,6 @@
 // so they answer 0.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "host/base/pm_geometry.h"
 #include "host/db/uid_ref.h"
 #include "links/link_record.h"
+#include "walk/callback_pieces.h"
 #include "walk/frame_callback_base.h"
 #include "walk/story_callback_base.h"
 
@@ -120,33 +120,29 @@ class FirstOnLinkTracker {
   std::vector<LocationEntry> spreadEntries_;
 };
 
-// What both gathering callbacks hold: the link being looked at, with its aux-key handle, the
-// owner name of the product mode, the record definition in force and the extraction record
-// of the link taken, and the entry they fill.
+// What both gathering callbacks hold: the shared pieces (the link looked at, the owner name,
+// the record definition in force, the link's extraction record) and the entry they fill.
 class OccurrenceGatherer {
  public:
   explicit OccurrenceGatherer(LocationEntry* entry);
-  ~OccurrenceGatherer();
-  OccurrenceGatherer(const OccurrenceGatherer&) = delete;
-  OccurrenceGatherer& operator=(const OccurrenceGatherer&) = delete;
 
-  // The handle could be had and a record definition is in force.
-  bool Ready() const { return link_.auxKeys != nullptr && definition_ != nullptr; }
-  const PMString& OwnerName() const { return ownerName_; }
-  // Decodes the blob (size bytes, still the caller's) into the link, with the engine error
-  // word, which takes the decoder's answer. 1 when the link's extraction record exists and is
-  // no first/last-occurrence record (its LinkedRecordKind 0, or above 2).
-  std::int16_t TakeLink(const void* blob, std::size_t size);
+  // The link record's handle could be had and a record definition is in force.
+  bool Ready() const { return ready_; }
+  // The item's link chunk, and the link of a data tag of this product mode's owner, each
+  // decoded with the engine error word chained: 1 when it decoded and its extraction record
+  // exists and is no first/last-occurrence record (its LinkedRecordKind 0, or above 2).
+  std::int16_t TakeChunk(void* chunk);
+  std::int16_t TakeTag(IPMUnknown* attribute);
   // Notes the link taken last at the bounds.
   void Record(const PMRect& bounds);
   std::uint32_t EntryKind() const { return entry_->kind; }
 
  private:
+  std::int16_t TakeOrdinaryLink();
+
   LocationEntry* entry_;
-  dbLinkRec link_;
-  PMString ownerName_;
-  RecordDefinition* definition_ = nullptr;
-  const ExtractionRecord* extraction_ = nullptr;
+  VORACallbackPieces pieces_;
+  bool ready_ = false;
 };
 
 // Gathers the frame links ('ZRKp') of the items handed to it into the entry, measured in

@@ -21,6 +21,7 @@
 #include "links/link_blob.h"
 #include "tests/core/pstr.h"
 #include "tests/data/ddf_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
@@ -263,16 +264,7 @@ class TrackerPageTest : public ddf_test::DefinitionsFixture {
   }
 
   static std::vector<std::uint8_t> Blob(const char* key, const char* record) {
-    dbLinkRec link;
-    ClearLinkRecord(&link);
-    CToPStr(link.key, key);
-    CToPStr(link.extractionRecord, record);
-    void* blob = nullptr;
-    EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-    const auto* bytes = static_cast<const std::uint8_t*>(blob);
-    std::vector<std::uint8_t> data(bytes, bytes + GetPtrSize(blob));
-    DisposePtr(blob);
-    return data;
+    return walk_test::LinkBlobBytes(key, record);
   }
   void Link(const UIDRef& frame, const char* key, const char* record) {
     doc_.SetItemSlug(frame, {{kSlugTagLinkBlob, Blob(key, record)}});

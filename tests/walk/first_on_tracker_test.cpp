@@ -177,7 +177,7 @@ TEST(OccurrenceRecordTest, OneRecordPerNameWithTheFirstOccurrenceInEverySlot) {
   RecordOccurrence(&entry, &a.record, PMRect(10, 20, 30, 40), link);
   ASSERT_EQ(entry.records.size(), 1u);
   const OccurrenceRecord& record = entry.records[0];
-  EXPECT_EQ(PStr("A").Text(), std::string(reinterpret_cast<const char*>(record.name + 1), 1));
+  EXPECT_EQ(ddf_test::Text(record.name), "A");
   for (const OccurrenceSlot& slot : record.slots) {
     EXPECT_EQ(slot.left, 10);
     EXPECT_EQ(slot.top, 20);
@@ -356,7 +356,7 @@ TEST_F(TrackerPageTest, PicksAmongTheLinksOfEachPage) {
   ASSERT_EQ(tracker_.PageEntries().size(), 3u);
   std::vector<std::string> names;
   for (const OccurrenceRecord& record : tracker_.PageEntries()[0].records)
-    names.emplace_back(reinterpret_cast<const char*>(record.name + 1), record.name[0]);
+    names.push_back(ddf_test::Text(record.name));
   EXPECT_EQ(names, (std::vector<std::string>{"Name", "Price", "Anchor"}));
   EXPECT_EQ(tracker_.PageEntries()[1].id, 1u);
   EXPECT_TRUE(tracker_.PageEntries()[2].records.empty());

@@ -11,7 +11,6 @@
 #include "data/ddf_records.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
-#include "host/doc/frames.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/interface_ptr.h"
@@ -177,13 +176,9 @@ std::uint8_t CollectItem(PageCollection& page, const UIDRef& item) {
   if (itemPage != page.page) return 1;
   Utils<IPageItemTypeUtils> types;
   if (types && types->IsGroup(item)) {
-    UIDList members(item.GetDataBase());
-    PageItemUtils::WalkItem(item, [&](const UIDRef& below) {
-      if (below != item && InstantiateUID<IGraphicFrameData>(below)) members.Append(below.GetUID());
-    });
     std::uint8_t result = 1;
-    for (std::int32_t i = 0; i < members.Length(); ++i) {
-      result = CollectItem(page, members.GetRef(i));
+    for (const UID member : PageItemUtils::GetDescendants(item, IID_IGRAPHICFRAMEDATA)) {
+      result = CollectItem(page, UIDRef(item.GetDataBase(), member));
       if (result == 0) return 0;
     }
     return result;

@@ -400,6 +400,18 @@ TEST_F(TrackerPageTest, ALinkBeginningAtTheNextFramesStartIsThatPagesOnly) {
   EXPECT_EQ(Find(1, 0, 0, "Name"), "Y");
 }
 
+TEST_F(TrackerPageTest, AFrameShowingNothingTakesNoLinkFromTheNextFrame) {
+  // The middle frame is too low for a line: it shows nothing, where "bbbb" begins.
+  const UIDRef first = doc_.AddTextFrame(PMRect(36, 100, 236, 120), u"aaaa\rbbbb", 2);
+  const UIDRef middle = doc_.AddTextFrame(PMRect(36, 300, 236, 305), {}, 1);
+  const UIDRef last = doc_.AddTextFrame(PMRect(36, 700, 236, 720), {});
+  ASSERT_TRUE(doc_.Thread(first, middle));
+  ASSERT_TRUE(doc_.Thread(middle, last));
+  doc_.AddTag(doc_.StoryOf(first), 5, 4, 14, Blob("B", "Name"));
+  EXPECT_EQ(Find(1, 0, 0, "Name"), "<none>");
+  EXPECT_EQ(Find(0, 2, 0, "Name"), "B");
+}
+
 TEST_F(TrackerPageTest, TextOnAPathCountsAndTagsOfAnotherOwnerDoNot) {
   const UIDRef spline = doc_.AddFrame(PMRect(300, 50, 400, 80), 2);
   InterfacePtr<ITextColumn> path =

@@ -1,0 +1,849 @@
+#include "walk/pull_story_callback.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/geometry.h"
+#include "core/item_marks.h"
+#include "core/item_page_info.h"
+#include "core/layout_helper.h"
+#include "core/link_text_tools.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/prefs_block.h"
+#include "core/product_mode.h"
+#include "core/progress.h"
+#include "core/record_fetch.h"
+#include "data/data_source.h"
+#include "data/ddf_model.h"
+#include "data/fetch.h"
+#include "data/trans_table.h"
+#include "host/text/text_model.h"
+#include "links/data_tag_manager.h"
+#include "links/keyword_links.h"
+#include "links/link_blob.h"
+#include "reports/story_text.h"
+#include "run/run_queries.h"
+#include "run/sibling_module_clients.h"
+#include "walk/tag_descriptor.h"
+
+using namespace pull_pending;
+
+namespace {
+
+bool HasReport() {
+  return Seam().hasCurrentReportDdf && Seam().hasCurrentReportDdf();
+}
+
+bool PreflightActive() {
+  return Seam().isPreflightDataActive && Seam().isPreflightDataActive();
+}
+
+bool PricingMode() {
+  return Globals().productMode == kProductModePricing;
+}
+
+void SetAbortBit(std::int16_t* abortFlag) {
+  if (abortFlag) *abortFlag |= 1;
+}
+
+void CopyPStr(StringPtr to, ConstStr255Param from) {
+  std::memcpy(to, from, from[0] + 1u);
+}
+
+void SetPStr(StringPtr to, std::string_view text, std::size_t max) {
+  const std::size_t n = std::min(text.size(), max);
+  to[0] = static_cast<unsigned char>(n);
+  std::memcpy(to + 1, text.data(), n);
+}
+
+// The characters of [start, start + length) of the story.
+WideString RangeText(ITextModel* model, std::int32_t start, std::int32_t length) {
+  WideString text;
+  const std::int32_t end = std::min(start + std::max(length, 0), model->TotalLength());
+  for (std::int32_t at = std::max(start, 0); at < end; ++at) text.Append(model->GetChar(at));
+  return text;
+}
+
+// A new pointer block holding the bytes; null when it cannot be had.
+char* NewBlock(const std::string& bytes) {
+  char* block = static_cast<char*>(NewPtr(static_cast<std::int32_t>(bytes.size())));
+  if (block && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  return block;
+}
+
+std::string PText(ConstStr255Param p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+}  // namespace
+
+// --- Construction ---------------------------------------------------------------------------
+
+VORAPullStoryCallback::VORAPullStoryCallback(
+    std::uint16_t showProgress, std::uint32_t total, const PMString& progressKey,
+    std::uint16_t* pulledFlag, std::uint32_t* picturePromptFlag, std::uint32_t* textFilePromptFlag,
+    RecordDefinition* definition, OpenSourceRecord* source, std::uint16_t sourceStatus,
+    ConstStr255Param sourceMessage, std::uint16_t dataType) {
+  status_ = 1;
+  ClearLinkRecord(&link_);
+  link_.auxKeys = NewHandle(0);
+  paragraphCheckList_.reserve(8);
+  pulledFlag_ = pulledFlag;
+  definition_ = definition;
+  source_ = source;
+  sourceStatus_ = sourceStatus;
+  dataType_ = dataType;
+  if (sourceMessage) CopyPStr(sourceMessage_, sourceMessage);
+
+  EngineErrorWord& err = Globals().errorWord;
+  if (!definition_ || !source_) {
+    err = FindRecordDefinition(GetActiveDbDefName(), &definition_, err);
+    if (err || !definition_) return;
+    const EngineValues& engine = Engine();
+    if (engine.PullDataSwitch || (engine.ReportModeSwitch && Prefs().ExceptionListOption)) {
+      std::uint8_t first = 0;
+      std::uint8_t second = 1;
+      if (engine.BatchPassSwitch) {
+        first = Prefs().passUseDocumentDef
+                    ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1)
+                    : 0;
+        second = static_cast<std::uint8_t>(Prefs().BatchSourceValue);
+      }
+      std::int16_t state = 0;
+      err = OpenDataSource(definition_, first, second, 0, &source_, &state, &dataType_,
+                           sourceMessage_, err);
+      sourceStatus_ = static_cast<std::uint16_t>(state);
+      if (!source_) return;
+      err = VORASyncDDFWithDataSource(definition_->body.name, source_, &definition_, err);
+      if (err) return;
+    }
+    if (LoadImportTransTable(definition_->body.importTable) != 0) {
+      err = kPullImportTableErr;
+      return;
+    }
+    if (LoadExportTransTable(definition_->body.exportTable) != 0) {
+      err = kPullExportTableErr;
+      return;
+    }
+  }
+
+  moduleName_ = PMString(GetModuleName());
+  pullOn_ = Engine().PullDataSwitch;
+  preflightPass_ = PreflightActive() ? 1 : 0;
+  pullKind_ = Engine().PullKind;
+  trailingCount_ = 0;
+
+  ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
+  if (!ruleActions_) return;
+
+  progressFlag_ = static_cast<std::int16_t>(showProgress);
+  progressTotal_ = static_cast<std::int32_t>(total);
+  taskText_ = progressKey;
+  if (progressFlag_) {
+    taskText_.Translate();
+    Str255 text;
+    SetPStr(text, taskText_.GetPlatformString(), 255);
+    ShowProgress(text, 0, Prefs().showProgress, 1, 0, 0);
+    progressOpen_ = true;
+  }
+  status_ = 0;
+  picturePromptFlag_ = picturePromptFlag;
+  textFilePromptFlag_ = textFilePromptFlag;
+}
+
+VORAPullStoryCallback::~VORAPullStoryCallback() {
+  if (progressOpen_) ShowProgress(nullptr, -1, Prefs().showProgress, 1, 0, 0);
+  FreeValue();
+  DisposePtr(ruleActions_);
+  DisposeHandle(link_.auxKeys);
+}
+
+void VORAPullStoryCallback::GetErrorInfo(std::uint16_t* status, StringPtr message) const {
+  if (status) *status = sourceStatus_;
+  if (message) CopyPStr(message, sourceMessage_);
+}
+
+// --- Link acceptance ------------------------------------------------------------------------
+
+void VORAPullStoryCallback::ResetLinkState() {
+  valuePresent_ = deleteLink_ = locked_ = am_ = replacePending_ = 0;
+  valueState_ = 0;
+  std::memset(reportItem_, 0, sizeof reportItem_);
+  if (ruleActions_) std::memset(ruleActions_, 0, 8);
+  FreeValue();
+  extraction_ = nullptr;
+  style_ = nullptr;
+  placedFileIndex_ = placedAssetIndex_ = -1;
+  oldText_.clear();
+  newText_.clear();
+  deleted_ = false;
+}
+
+std::int16_t VORAPullStoryCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
+  auto* tag = static_cast<IVORADataTagAttr*>(attribute);
+  if (!model || !tag || !(tag->GetOwnerName() == moduleName_)) return 0;
+  TextStoryThreadSpan span;
+  if (runLength_ == 1 && model->GetStoryThread(walkPosition_, &span) &&
+      walkPosition_ + 1 == span.End())
+    return 0;
+  InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+      model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+  if (owned) {
+    OwnedItemDataList items;
+    owned->CollectOwnedItems(walkPosition_, std::max(runLength_, 1), &items);
+    if (!items.empty()) return 0;
+  }
+  Globals().errorWord = UnflattenLinkRecordHandle(tag->CopyData(), 1, &link_, Globals().errorWord);
+  ResetLinkState();
+  return 1;
+}
+
+// --- The pipeline ---------------------------------------------------------------------------
+
+std::int32_t VORAPullStoryCallback::ProcessLink(ITextModel* model) {
+  EngineErrorWord& err = Globals().errorWord;
+  linkSeen_ |= 1;
+  std::int16_t pull = 0;
+  err = ResolveLink(model, &pull, err);
+  if (!pull) {
+    walkPosition_ = linkStart_ + linkLength_;
+    return 0;
+  }
+  err = FetchValue(err);
+  err = DecorateValue(err);
+  err = ApplyLinkRules(err);
+  err = CheckValueState(err);
+  err = CaptureOldText(model, err);
+  if (!err && extraction_ && value_) {
+    barcodeResult_ =
+        ExpandBarcodeKeyword(extraction_->name, &value_, &valueLength_, &barcodeFlag_, valueState_,
+                             1, dataType_ == 1 ? 1 : 0, &platformEncoded_, 0);
+  }
+  err = ReplaceLinkText(model, err);
+  err = ApplyPriceStyle(model, err);
+  err = ApplyPriceStyleSizes(model, err);
+  if (!err && pullOn_ && !preflightPass_) RunRuleActions(model);
+  err = LogLinkChange(model, err);
+  FreeValue();
+  platformEncoded_ = 0;
+  walkPosition_ = linkStart_ + linkLength_;
+  return 0;
+}
+
+std::int16_t VORAPullStoryCallback::CountRuleActions() const {
+  std::int16_t count = 0;
+  std::memcpy(&count, ruleActions_, sizeof count);
+  // The block holds 32 entries; a larger count names entries that do not exist.
+  return std::clamp<std::int16_t>(count, 0, kRuleActionMaxEntries);
+}
+
+void VORAPullStoryCallback::RunRuleActions(ITextModel* model) {
+  const auto* block = static_cast<const unsigned char*>(ruleActions_);
+  const std::int16_t count = CountRuleActions();
+  for (std::int16_t n = 0; n < count; ++n) {
+    const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
+    std::uint16_t type = 0;
+    std::memcpy(&type, entry, sizeof type);
+    if (type != kRuleActionTranslate2023 && type != kRuleActionTranslate2022) continue;
+    std::int32_t answer = 0;
+    if (RulesClient().translate)
+      answer = RulesClient().translate(static_cast<std::int16_t>(type),
+                                       entry + kRuleActionDataOffset, linkStart_, WrittenLength());
+    (void)model;
+    if (answer != 0) SetAbortBit(abortFlag_);
+  }
+}
+
+// --- Key resolution -------------------------------------------------------------------------
+
+bool VORAPullStoryCallback::UnflattenFound(void* data, FoundLink* found) {
+  ClearLinkRecord(&found->link);
+  // The found record gets an aux-key handle of its own, as a copied occurrence does, so that
+  // nothing is shared with the current link.
+  found->link.auxKeys = NewHandle(0);
+  if (!data) return false;
+  return UnflattenLinkRecordHandle(data, 1, &found->link, 0) == 0;
+}
+
+bool VORAPullStoryCallback::FindAdjacentLink(ITextModel* model, std::int16_t direction,
+                                             ConstStr255Param name, FoundLink* found) {
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!manager) return false;
+  std::int32_t start = linkStart_;
+  std::int32_t length = linkLength_;
+  for (;;) {
+    tagDataRec tag;
+    void* data = nullptr;
+    std::int32_t outStart = -1;
+    std::int32_t outLength = -1;
+    if (direction == 0)
+      manager->GetPreviousTag(model, &tag, &start, &length, &data, &outStart, &outLength);
+    else
+      manager->GetNextTag(model, &tag, &start, &length, &data, &outStart, &outLength);
+    if (outStart < 0) return false;
+    DisposeHandle(found->link.auxKeys);
+    found->link.auxKeys = nullptr;
+    if (!(tag.owner == moduleName_) || !UnflattenFound(data, found)) return false;
+    ExtractionRecord* record = nullptr;
+    if (FindExtractionRecord(definition_, found->link.extractionRecord, &record, 0) != 0 || !record)
+      return false;
+    const bool stepOver = direction == 1 && record->magicKey.values[0] != 0;
+    if (!stepOver && (name[0] == 0 || PStrCompare(record->name, name) == 0)) {
+      found->start = outStart;
+      found->length = outLength;
+      return true;
+    }
+    // Going backward from a tag's start asks for the one before it; forward from its end.
+    if (direction == 0) {
+      start = outStart;
+      length = 0;
+    } else {
+      start = outStart + outLength;
+      length = 0;
+    }
+  }
+}
+
+bool VORAPullStoryCallback::FindTagAtLink(ITextModel* model, FoundLink* found) {
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!manager) return false;
+  std::int32_t start = linkStart_;
+  std::int32_t length = 0;
+  tagDataRec tag;
+  void* data = nullptr;
+  std::int32_t outStart = -1;
+  std::int32_t outLength = -1;
+  manager->GetTag(model, &tag, &start, &length, &data, &outStart, &outLength);
+  if (outStart < 0) return false;
+  DisposeHandle(found->link.auxKeys);
+  found->link.auxKeys = nullptr;
+  if (!(tag.owner == moduleName_) || !UnflattenFound(data, found)) return false;
+  found->start = outStart;
+  found->length = outLength;
+  return true;
+}
+
+bool VORAPullStoryCallback::FindOccurrenceKey(std::uint16_t kind, StringPtr key) {
+  FirstOnLinkTracker* tracker = Engine().tracker;
+  if (!tracker) return false;
+  std::uint32_t page = 0;
+  std::uint32_t spread = 0;
+  UIDRef frame = currentFrame_;
+  VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
+  const MagicKey& magic = extraction_->magicKey;
+  Str255 found = {};
+  const bool ok = kind == 1 ? tracker->FindFirstTextOccurrence(page, magic.values[1],
+                                                               magic.values[2], magic.text, found)
+                            : tracker->FindFirstFrameOccurrence(spread, magic.values[1],
+                                                                magic.values[2], magic.text, found);
+  if (ok) SetPStr(key, PText(found), kLinkKeyMaxLength);
+  return ok;
+}
+
+EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16_t* pull,
+                                                   EngineErrorWord err) {
+  *pull = 0;
+  if (err) return err;
+  if (Prefs().trimLinkSelection && !Engine().smartTagsDone) {
+    WideString scratch;
+    VORATrimLinkedTextRange(model, &linkStart_, &linkLength_, linkAtSpanEnd_, scratch,
+                            currentLink_.get());
+    if (WrittenLength() <= 0) return 0;
+  }
+  *pull = 1;
+  err = FindExtractionRecord(definition_, link_.extractionRecord, &extraction_, err);
+  if (err) return err;
+
+  if (pullKind_ == 1) {
+    if (!extraction_) return 0;
+    const std::uint16_t kind = extraction_->magicKey.values[0];
+    const bool secondCycle = Engine().SecondCycleFlag != 0;
+    if (kind == 1 || kind == 2) {
+      if (!secondCycle) {
+        ++Engine().AnotherCycleWanted;
+        *pull = 0;
+        return 0;
+      }
+      SetPStr(link_.key, kNoLinkKey, kLinkKeyMaxLength);
+      FindOccurrenceKey(kind, link_.key);
+    } else {
+      if (secondCycle) {
+        *pull = 0;
+        return 0;
+      }
+      if (kind == 0) return 0;
+      SetPStr(link_.key, kNoLinkKey, kLinkKeyMaxLength);
+      if (kind >= 3 && kind <= 7) {
+        FoundLink found;
+        ClearLinkRecord(&found.link);
+        bool ok = false;
+        if (kind == 5)
+          ok = FindTagAtLink(model, &found);
+        else
+          ok = FindAdjacentLink(model, kind == 3 || kind == 6 ? 0 : 1, extraction_->magicKey.text,
+                                &found);
+        if (ok) {
+          if (kind == 6 || kind == 7) {
+            CopyPStr(link_.key, found.link.key);
+          } else {
+            Str255 text;
+            SetPStr(text, RangeText(model, found.start, found.length).GetUtf8(), kLinkKeyMaxLength);
+            StripAngleCodes(text);
+            CopyPStr(link_.key, text);
+          }
+        }
+        DisposeHandle(found.link.auxKeys);
+      }
+    }
+    // The resolved key is stored in the document.
+    void* blob = nullptr;
+    err = FlattenLinkRecord(&link_, &blob, err);
+    if (err) return err;
+    tagDataRec tag;
+    InitTagDescriptor(&tag, static_cast<std::int16_t>(Globals().productMode));
+    InterfacePtr<IVORADataTagAttr> attr(
+        CreateTextTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, blob,
+                            static_cast<std::int16_t>(Globals().productMode)));
+    if (attr) {
+      const TextIndex start = linkStart_;
+      const ErrorCode code = ApplyTextAttrToStoryRange(model, &start, WrittenLength(), attr.get());
+      if (code == kSuccess) currentLink_ = attr;
+    }
+    return 0;
+  }
+  if (pullKind_ == 2) {
+    if (extraction_ && preflightPass_ && Prefs().PreflightFileLinksOnly)
+      *pull = extraction_->type == 2 ? 1 : 0;
+  }
+  return 0;
+}
+
+// --- Fetch and decoration -------------------------------------------------------------------
+
+EngineErrorWord VORAPullStoryCallback::FetchValue(EngineErrorWord err) {
+  if (err) return err;
+  std::int32_t record = -1;
+  if (pullKind_ == 2) {
+    std::uint32_t page = 0;
+    std::uint32_t spread = 0;
+    UIDRef frame = currentFrame_;
+    VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
+    if (static_cast<std::int32_t>(page) < 0) page = 0;
+    std::int32_t sequence = 0;
+    PStringToNum(link_.key, &sequence);
+    record = VORARunRecordOfPage(page) - 1 + VORARecordForSequence(sequence);
+    err = VORARunGetPageRecordData(page, record, err);
+  } else if (pullKind_ == 3) {
+    record = VORARunExtremeRecord(extraction_ ? extraction_->name : link_.extractionRecord);
+  }
+  std::uint8_t mayUpdate = 0;
+  void* value = nullptr;
+  err = FetchRecordLinkData(definition_, source_, &link_, kTextLinkKind, dataType_, nullptr, &value,
+                            &valueLength_, &valueState_, &mayUpdate, &extraction_, &style_, &record,
+                            &currentFrame_, err);
+  value_ = static_cast<char*>(value);
+  if (valueState_ == kRecordStateNoMatch && !Prefs().ReportUnmatchedKeys) valueState_ = 0;
+  recordNumber_ = record;
+  return err;
+}
+
+EngineErrorWord VORAPullStoryCallback::DecorateValue(EngineErrorWord err) {
+  if (err || !value_) return err;
+  std::string joined;
+  if (extraction_) {
+    if (Prefs().trimDataSpaces) VORATrimDataSpaces(value_, &valueLength_);
+    err = static_cast<EngineErrorWord>(ExpandKeywordLink(extraction_->name, &value_, &valueLength_,
+                                                         recordNumber_, currentFrame_, &valueState_,
+                                                         err));
+    if (err) return err;
+    const bool decorate = valueState_ == 0 && (!style_ || Prefs().DecoratePriceStyledValues);
+    const auto affix = [&](std::uint8_t enabled, ConstStr255Param text) {
+      if (!decorate || !enabled) return std::string();
+      const std::string bytes = PText(text);
+      return dataType_ != 0 ? PMString::FromPlatform(bytes).GetUtf8String() : bytes;
+    };
+    joined = affix(extraction_->prefixEnabled, extraction_->prefix) +
+             std::string(value_, valueLength_) +
+             affix(extraction_->suffixEnabled, extraction_->suffix);
+  } else {
+    joined.assign(value_, valueLength_);
+  }
+  char* block = NewBlock(joined);
+  if (!block) return kPullMemoryErr;
+  FreeValue();
+  value_ = block;
+  valueLength_ = static_cast<std::uint32_t>(joined.size());
+  if (RulesClient().expand) {
+    void* expanded = value_;
+    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
+    value_ = static_cast<char*>(expanded);
+    if (!value_) return kPullMemoryErr;
+  }
+  return 0;
+}
+
+EngineErrorWord VORAPullStoryCallback::ApplyLinkRules(EngineErrorWord err) {
+  if (err) return err;
+  if (!pullOn_ || !Prefs().RulesEnabled || link_.ruleName[0] == 0 ||
+      valueState_ == kRecordStateNoMatch || valueState_ == kRecordStateBadTag ||
+      !RulesClient().runLinkRules)
+    return 0;
+  const bool noData = valueState_ == kRecordStateNoData;
+  RuleCall call{noData ? nullptr : value_, noData ? 0 : valueLength_, recordNumber_ + 1,
+                link_.ruleName};
+  void* ruled = nullptr;
+  std::uint32_t ruledLength = 0;
+  const std::int32_t result = RulesClient().runLinkRules(call, &ruled, &ruledLength, ruleActions_);
+  if (result != 0) {
+    DisposePtr(ruled);
+    if (abortFlag_) *abortFlag_ = 1;
+    return 0;
+  }
+  const auto take = [&](void* block, std::uint32_t length) {
+    FreeValue();
+    value_ = static_cast<char*>(block);
+    valueLength_ = length;
+  };
+  if (!noData) {
+    if (ruledLength == 0) {
+      DisposePtr(ruled);
+      valueState_ = kRecordStateNoData;
+      const SubstitutionEntry& entry =
+          Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
+      void* block = nullptr;
+      std::uint32_t length = 0;
+      if (extraction_ && extraction_->nodata == 3)
+        err = PStringToBytes(extraction_->nodatastring, dataType_ == 1, &block, &length, err);
+      else if (entry.enabled)
+        err = PStringToBytes(entry.text, dataType_ == 1, &block, &length, err);
+      else
+        block = NewPtr(0);
+      take(block, length);
+      if (err) return err;
+    } else {
+      take(ruled, ruledLength);
+    }
+  } else if (ruledLength > 0) {
+    take(ruled, ruledLength);
+    valueState_ = 0;
+  } else {
+    DisposePtr(ruled);
+  }
+  if (RulesClient().expand && value_) {
+    void* expanded = value_;
+    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
+    value_ = static_cast<char*>(expanded);
+  }
+  return 0;
+}
+
+EngineErrorWord VORAPullStoryCallback::CheckValueState(EngineErrorWord err) {
+  if (err) return err;
+  valuePresent_ = value_ != nullptr ? 1 : 0;
+  deleteLink_ = 0;
+  if (valueState_ == kRecordStateNoMatch) VORARunCountMissingRecord();
+  if (valueState_ == kRecordStateNoData && extraction_) {
+    switch (extraction_->nodata) {
+      case 0:
+        VORARunCountModuleDataFailure();
+        break;
+      case 1:
+        valuePresent_ = 0;
+        break;
+      case 2:
+        deleteLink_ = 1;
+        break;
+      default:
+        break;
+    }
+  }
+  deleteEmptyParagraph_ = extraction_ ? extraction_->deleteline : 0;
+  locked_ = link_.lk || (extraction_ && extraction_->locked) ? 1 : 0;
+  am_ = link_.am || (extraction_ && extraction_->associateMe) ? 1 : 0;
+  if (valueState_ == kRecordStateBadTag) {
+    if (PricingMode()) {
+      Engine().DeferredValueAlert = 1;
+    } else {
+      VORAErrorAlert(nullptr, kPullBadTagAlert);
+      VORARunSetLastError(kPullBadTagRunError);
+      SetAbortBit(abortFlag_);
+    }
+    VORARunCountDataError();
+  }
+  if (valueState_ == kRecordStateStop) SetAbortBit(abortFlag_);
+  return 0;
+}
+
+void VORAPullStoryCallback::FreeValue() {
+  DisposePtr(value_);
+  value_ = nullptr;
+  valueLength_ = 0;
+}
+
+// --- Text replacement -----------------------------------------------------------------------
+
+void VORAPullStoryCallback::AdjustLength(std::int32_t delta) {
+  progressTotal_ += delta;
+  rangeEnd_ += delta;
+  linkLength_ += delta;
+}
+
+ErrorCode VORAPullStoryCallback::ReapplyLinkAttr(ITextModel* model, std::int32_t start,
+                                                 std::int32_t length) {
+  if (!currentLink_ || length <= 0) return kSuccess;
+  const TextIndex from = start;
+  return ApplyTextAttrToStoryRange(model, &from, length, currentLink_.get());
+}
+
+EngineErrorWord VORAPullStoryCallback::CaptureOldText(ITextModel* model, EngineErrorWord err) {
+  if (err) return err;
+  pointSize_ = baselineShift_ = kerning_ = 0;
+  if ((HasReport() || style_) && oldText_.empty())
+    oldText_ = RangeText(model, linkStart_, WrittenLength());
+  if (style_) {
+    CapturePriceAttributes(model, 0);
+    for (std::int32_t n = 0; n < oldText_.CharCount(); ++n) {
+      const char16_t c = oldText_[n];
+      if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',') {
+        CapturePriceAttributes(model, n);
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+void VORAPullStoryCallback::CapturePriceAttributes(ITextModel* model, std::int32_t offset) {
+  const std::int32_t at = linkStart_ + offset;
+  ReadRealAttr(model, at, kTextAttrPointSizeBoss, &pointSize_);
+  ReadRealAttr(model, at, kTextAttrBaselineShiftBoss, &baselineShift_);
+  ReadRealAttr(model, at, kTextAttrKerningBoss, &kerning_);
+}
+
+bool VORAPullStoryCallback::ValueIsPlatformText() const {
+  return dataType_ != 1 || platformEncoded_ != 0;
+}
+
+PMString VORAPullStoryCallback::ValueString() const {
+  const std::string_view bytes(value_ ? value_ : "", value_ ? valueLength_ : 0);
+  PMString text = ValueIsPlatformText() ? PMString::FromPlatform(bytes) : PMString(bytes);
+  text.SetTranslatable(false);
+  return text;
+}
+
+void VORAPullStoryCallback::NoteParagraph(std::int32_t start) {
+  if (paragraphCheckList_.empty() || paragraphCheckList_.back() != start)
+    paragraphCheckList_.push_back(start);
+}
+
+EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, EngineErrorWord err) {
+  if (err) return err;
+  replacePending_ = 1;
+  if (!(pullOn_ && valuePresent_ && !preflightPass_ && !locked_)) return 0;
+  const std::int32_t written = WrittenLength();
+  const TextIndex start = linkStart_;
+
+  // Deletes all but the first character and replaces that by the text; false on failure.
+  const auto replaceBy = [&](const PMString& text) -> ErrorCode {
+    if (written > 1) {
+      const TextIndex second = start + 1;
+      if (const ErrorCode code = DeleteTextRange(model, &second, written - 1)) return code;
+    }
+    return ReplaceTextRange(model, &start, std::min(written, 1), text, barcodeFlag_ != 0);
+  };
+
+  if (deleteLink_) {
+    Str255 pageName = {};
+    std::uint32_t page = 0;
+    std::uint32_t spread = 0;
+    UIDRef frame = currentFrame_;
+    VORAGetItemPageInfo(&frame, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
+    const std::int16_t answer = VORARunAskLinkAction(extraction_, pageName);
+    if (answer == 3) {
+      const PMString message(kLinkDeletedStringKey, PMString::kTranslateDuringCall);
+      if (replaceBy(message) != kSuccess) return 0;
+      AdjustLength(message.CharCount() - written);
+    } else if (answer != 0 && answer != 2) {
+      return 0;
+    } else {
+      std::uint32_t id = 0;
+      GetModuleID(&id);
+      if (ClearTextAttrOnRange(model, &start, written, ClassID{id}) != kSuccess) return 0;
+      if (DeleteTextRange(model, &start, written) != kSuccess) return 0;
+      if (deleteEmptyParagraph_) {
+        TextIndex paragraph = -1;
+        if (GetParagraphRangeAt(model, start, &paragraph, nullptr, nullptr, nullptr) == 0)
+          NoteParagraph(paragraph);
+      }
+      AdjustLength(-written);
+      deleted_ = true;
+    }
+  } else {
+    const PMString text = ValueString();
+    if (style_) {
+      ApplyRealAttr(model, start, written, kTextAttrPointSizeBoss, pointSize_);
+      ApplyRealAttr(model, start, written, kTextAttrBaselineShiftBoss, baselineShift_);
+      ApplyRealAttr(model, start, written, kTextAttrKerningBoss, kerning_);
+      ApplyPositionAttr(model, start, written, 0);
+      ApplyUnderlineAttr(model, start, written, false);
+    }
+    bool plain = true;
+    if (extraction_ && valueState_ == 0 &&
+        (extraction_->importFilter != 0 || extraction_->isafile)) {
+      if (extraction_->isafile && pullKind_ == 3) {
+        replacePending_ = 0;
+        return 0;
+      }
+      InsertResult result;
+      ErrorCode code = kSuccess;
+      if (extraction_->isafile) {
+        if (Seam().placeFileAsValue)
+          code = Seam().placeFileAsValue(model, start, written, value_, valueLength_,
+                                         &placedFileIndex_, &placedAssetIndex_, &result);
+      } else if (Seam().insertValueText) {
+        code = Seam().insertValueText(model, start, written, value_, valueLength_,
+                                      extraction_->importFilter, &result);
+        if (code == 2) {
+          SetAbortBit(abortFlag_);
+          return 0;
+        }
+        if (code != kSuccess) return kPullInsertErr;
+      }
+      if (result.inserted) {
+        plain = false;
+        std::int32_t count = result.count;
+        const std::uint16_t kind = extraction_->isafile ? 0 : result.kindUsed;
+        if (count > 0 && !extraction_->isafile && kind == 1) {
+          const TextIndex last = start + count - 1;
+          if (DeleteTextRange(model, &last, 1) == kSuccess) --count;
+        }
+        ReapplyLinkAttr(model, start, count);
+        AdjustLength(count - written);
+      }
+    }
+    if (plain) {
+      if (const ErrorCode code = replaceBy(text)) return code;
+      AdjustLength(text.CharCount() - written);
+    }
+  }
+  replacePending_ = 0;
+  if (HasReport() || style_) newText_ = RangeText(model, linkStart_, WrittenLength());
+  return 0;
+}
+
+// --- Report ---------------------------------------------------------------------------------
+
+EngineErrorWord VORAPullStoryCallback::LogLinkChange(ITextModel* model, EngineErrorWord err) {
+  if (err) return err;
+  (void)model;
+  if (Seam().addPreflightDataItem) {
+    if (const std::int16_t code = Seam().addPreflightDataItem(extraction_, value_, valueLength_))
+      return code;
+  }
+  if (!HasReport()) return 0;
+  const std::int16_t change = deleted_ ? 2 : (oldText_ == newText_ ? 0 : 1);
+  std::uint32_t page = 0;
+  std::uint32_t spread = 0;
+  UIDRef frame = currentFrame_;
+  VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
+  const std::uint16_t type = definition_ ? definition_->body.dataType : 0;
+  if (type > 2 || !Seam().addStoryLinkToReport) return 0;
+  const auto bytes = [&](const WideString& text) {
+    return type == 0 ? PMString(text).GetPlatformString() : text.GetUtf8();
+  };
+  return Seam().addStoryLinkToReport(link_, change, bytes(oldText_), bytes(newText_), valueState_,
+                                     page);
+}
+
+// --- End of story ---------------------------------------------------------------------------
+
+EngineErrorWord VORAPullStoryCallback::ApplyPriceStyle(ITextModel*, EngineErrorWord err) {
+  return err;
+}
+
+EngineErrorWord VORAPullStoryCallback::ApplyPriceStyleSizes(ITextModel*, EngineErrorWord err) {
+  return err;
+}
+
+std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
+  if (pulledFlag_) *pulledFlag_ |= linkSeen_;
+  if (!pullOn_ || preflightPass_) {
+    linkSeen_ = 0;
+    return 0;
+  }
+  while (!paragraphCheckList_.empty()) {
+    const TextIndex at = paragraphCheckList_.back();
+    paragraphCheckList_.pop_back();
+    TextIndex start = -1;
+    std::int32_t length = 0;
+    TextIndex threadStart = -1;
+    std::int32_t threadLength = 0;
+    if (const std::int32_t code =
+            GetParagraphRangeAt(model, at, &start, &length, &threadStart, &threadLength))
+      return code;
+    bool empty = length == 0;
+    if (length > 0) {
+      bool white = true;
+      for (std::int32_t n = 0; n < length && white; ++n)
+        white = IsWhiteSpaceChar(model->GetChar(start + n));
+      if (white) {
+        if (const ErrorCode code = DeleteTextRange(model, &start, length)) return code;
+        progressTotal_ -= length;
+        rangeEnd_ -= length;
+        length = 0;
+        empty = true;
+      }
+    }
+    if (Prefs().trimLinkSelection && empty) {
+      // The last paragraph of its span: the span's closing character follows it.
+      TextStoryThreadSpan span;
+      const bool last = model->GetStoryThread(start, &span) && start + length >= span.End() - 1;
+      const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+      if (last && start - 1 >= span.start && isBreak(model->GetChar(start - 1)) &&
+          !(start - 2 >= span.start && isBreak(model->GetChar(start - 2)))) {
+        const TextIndex before = start - 1;
+        if (const ErrorCode code = DeleteTextRange(model, &before, 1)) return code;
+        progressTotal_ -= 1;
+        rangeEnd_ -= 1;
+      }
+    }
+  }
+  const bool seen = (pulledFlag_ ? *pulledFlag_ : linkSeen_) == 1;
+  if (!seen) {
+    linkSeen_ = 0;
+    return 0;
+  }
+  if (Seam().runVarTableRules) {
+    if (const std::int16_t code = Seam().runVarTableRules(model)) return code;
+  }
+  if (Prefs().copyFitPresent && Prefs().CopyFitOption) {
+    UIDRef graphicFrame;
+    if (GetGraphicFrameOfItem(currentFrame_, &graphicFrame) == 0) {
+      if (Prefs().CopyFitMode == 12) {
+        if (VORACopyFitIsFitFrame(graphicFrame)) VORACopyFitFrame(graphicFrame, true);
+      } else {
+        VORACopyFitFrame(graphicFrame, false);
+      }
+    }
+  }
+  std::uint16_t overset = 0;
+  const ErrorCode recomposed = RecomposeThruTextIndex(model, true, &overset);
+  if (recomposed == kSuccess && overset) {
+    if (pullKind_ == 2) {
+      std::uint32_t page = 0;
+      std::uint32_t spread = 0;
+      UIDRef frame = currentFrame_;
+      VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
+      VORAPageMapNoteOversetFrame(page, currentFrame_, recordNumber_);
+    } else {
+      VORAAddOversetFrameEntry(currentFrame_, recordNumber_);
+    }
+  }
+  linkSeen_ = 0;
+  if (recomposed != kSuccess) return recomposed;
+  return Seam().collectActionFrames ? Seam().collectActionFrames(model) : 0;
+}
+
+void VORAPullStoryCallback::VisitInlineItem(IDataBase*, UID, IFrameCallback*, IStoryCallback*) {}

@@ -19,6 +19,7 @@
 #include "data/ddf_model.h"
 #include "data/fetch.h"
 #include "data/trans_table.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_model.h"
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
@@ -617,7 +618,8 @@ EngineErrorWord VORAPullStoryCallback::CaptureOldText(ITextModel* model, EngineE
 
 void VORAPullStoryCallback::CapturePriceAttributes(ITextModel* model, std::int32_t offset) {
   const std::int32_t at = linkStart_ + offset;
-  ReadRealAttr(model, at, kTextAttrPointSizeBoss, &pointSize_);
+  // The host's point size is never missing: a character without one has the default.
+  if (!ReadRealAttr(model, at, kTextAttrPointSizeBoss, &pointSize_)) pointSize_ = kDefaultPointSize;
   ReadRealAttr(model, at, kTextAttrBaselineShiftBoss, &baselineShift_);
   ReadRealAttr(model, at, kTextAttrKerningBoss, &kerning_);
 }
@@ -758,14 +760,6 @@ EngineErrorWord VORAPullStoryCallback::LogLinkChange(ITextModel* model, EngineEr
 }
 
 // --- End of story ---------------------------------------------------------------------------
-
-EngineErrorWord VORAPullStoryCallback::ApplyPriceStyle(ITextModel*, EngineErrorWord err) {
-  return err;
-}
-
-EngineErrorWord VORAPullStoryCallback::ApplyPriceStyleSizes(ITextModel*, EngineErrorWord err) {
-  return err;
-}
 
 std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
   if (pulledFlag_) *pulledFlag_ |= linkSeen_;

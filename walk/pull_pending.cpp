@@ -5,9 +5,9 @@
 #include "host/ids/text_ids.h"
 #include "host/text/attribute_boss_list.h"
 #include "host/text/text_attributes.h"
+#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "reports/story_text.h"
-#include "walk/threaded_frames_callback.h"
 
 namespace pull_pending {
 
@@ -43,8 +43,10 @@ std::int32_t StoryCallbackBase::ProcessStory(ITextModel* model, std::int32_t* st
   };
   const auto endLink = [&]() -> std::int32_t {
     linkAtSpanEnd_ = linkSpanEnd();
-    const UIDRef holder = GetStoryContainerRef(model);
-    if (holder.IsValid()) currentFrame_ = holder;
+    // The story's first column stands for the frame that shows the link.
+    InterfacePtr<IFrameList> frames(model->QueryFrameList());
+    if (frames && frames->GetFrameCount() > 0)
+      currentFrame_ = UIDRef(GetDataBase(model), frames->GetNthFrameUID(0));
     const std::int32_t result = ProcessLink(model);
     currentLink_.reset();
     return result;

@@ -16,7 +16,9 @@ using namespace pull_pending;
 
 namespace {
 
-bool PricingMode() { return Globals().productMode == kProductModePricing; }
+bool PricingMode() {
+  return Globals().productMode == kProductModePricing;
+}
 
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';

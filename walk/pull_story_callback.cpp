@@ -20,6 +20,7 @@
 #include "data/fetch.h"
 #include "data/trans_table.h"
 #include "host/text/text_attributes.h"
+#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
@@ -822,8 +823,10 @@ std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
       }
     }
   }
+  // A story that no frame shows has nothing to compose.
   std::uint16_t overset = 0;
-  const ErrorCode recomposed = RecomposeThruTextIndex(model, true, &overset);
+  InterfacePtr<IFrameList> frames(model->QueryFrameList());
+  const ErrorCode recomposed = frames ? RecomposeThruTextIndex(model, true, &overset) : kSuccess;
   if (recomposed == kSuccess && overset) {
     if (pullKind_ == 2) {
       std::uint32_t page = 0;

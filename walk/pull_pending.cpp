@@ -1,96 +1,12 @@
 #include "walk/pull_pending.h"
 
-#include "core/engine_globals.h"
-#include "core/product_mode.h"
 #include "host/ids/text_ids.h"
 #include "host/text/attribute_boss_list.h"
 #include "host/text/text_attributes.h"
-#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "reports/story_text.h"
 
 namespace pull_pending {
-
-namespace {
-
-bool SpanAt(ITextModel* model, std::int32_t at, TextStoryThreadSpan* span) {
-  return model->GetStoryThread(at, span);
-}
-
-}  // namespace
-
-std::int32_t StoryCallbackBase::ProcessStory(ITextModel* model, std::int32_t* start,
-                                             std::int32_t* length, const UIDRef* frame,
-                                             std::int16_t* abortFlag) {
-  if (model == nullptr) return 1;
-  InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
-      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
-  if (!chars) return 1;
-  std::uint32_t id = 0;
-  GetModuleID(&id);
-  const ClassID tagClass{id};
-  abortFlag_ = abortFlag;
-  rangeStart_ = *start;
-  rangeEnd_ = *start + *length;
-  walkPosition_ = rangeStart_;
-  runLength_ = 0;
-  currentLink_.reset();
-  linkStart_ = linkLength_ = 0;
-  currentFrame_ = frame ? *frame : UIDRef();
-  const auto linkSpanEnd = [&] {
-    TextStoryThreadSpan span;
-    return SpanAt(model, linkStart_, &span) && linkStart_ + linkLength_ == span.End() ? 1 : 0;
-  };
-  const auto endLink = [&]() -> std::int32_t {
-    linkAtSpanEnd_ = linkSpanEnd();
-    // The story's first column stands for the frame that shows the link.
-    InterfacePtr<IFrameList> frames(model->QueryFrameList());
-    if (frames && frames->GetFrameCount() > 0)
-      currentFrame_ = UIDRef(GetDataBase(model), frames->GetNthFrameUID(0));
-    const std::int32_t result = ProcessLink(model);
-    currentLink_.reset();
-    return result;
-  };
-  while (walkPosition_ < rangeEnd_) {
-    if (abortFlag_ && *abortFlag_) break;
-    std::int32_t run = 0;
-    AttributeBossList overrides = chars->GetLocalOverrides(walkPosition_, &run);
-    runLength_ = run;
-    InterfacePtr<IVORADataTagAttr> attr;
-    if (overrides.CountBosses() > 0) {
-      TextStoryThreadSpan span;
-      if (SpanAt(model, walkPosition_, &span) && walkPosition_ + runLength_ > span.End())
-        runLength_ = span.End() - walkPosition_;
-      if (overrides.ContainsClass(tagClass))
-        attr.reset(static_cast<IVORADataTagAttr*>(
-            overrides.QueryByClassID(tagClass, IID_IVORADATATAGATTR)));
-    }
-    if (currentLink_) {
-      const bool ended =
-          !attr || linkSpanEnd() == 1 || attr->GetStamp() != currentLink_->GetStamp();
-      if (ended) {
-        if (const std::int32_t result = endLink()) return result;
-      } else {
-        linkLength_ += runLength_;
-      }
-    }
-    if (attr && !currentLink_) {
-      if (AcceptLink(model, attr.get()) == 1) {
-        currentLink_ = attr;
-        linkStart_ = walkPosition_;
-        linkLength_ = runLength_;
-      }
-      if (Globals().errorWord != 0) return Globals().errorWord;
-    }
-    walkPosition_ += runLength_ > 0 ? runLength_ : 1;
-  }
-  if (currentLink_) endLink();
-  walkedCount_ += rangeEnd_;
-  const std::int32_t result = EndStory(model);
-  *start = rangeStart_;
-  *length = rangeEnd_ - rangeStart_;
-  return result;
-}
 
 EngineValues& Engine() {
   static EngineValues values;

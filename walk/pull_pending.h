@@ -1,8 +1,8 @@
-// What the text pull needs from pieces that are being built beside it: the story-callback
-// base, the run's switches and services, the report and import seams, the rules client,
-// the first-occurrence tracker and the host's character attributes beyond the point size.
-// Each stands in here with the smallest behaviour the pull relies on; each goes when its
-// piece lands, and the pull then calls the real one by the same name.
+// What the text pull needs from pieces that are being built beside it: the run's switches and
+// services, the report and import seams, the rules client, the first-occurrence tracker and the
+// host's character attributes beyond the point size. Each stands in here with the smallest
+// behaviour the pull relies on; each goes when its piece lands, and the pull then calls the real
+// one by the same name.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,6 @@
 #include "host/base/pm_string.h"
 #include "host/command/error_utils.h"
 #include "host/db/uid_ref.h"
-#include "host/object/interface_ptr.h"
-#include "host/text/data_tag_attr.h"
-#include "walk/story_callback.h"
 
 class ITextModel;
 struct dbLinkRec;
@@ -25,39 +22,6 @@ struct ExtractionRecord;
 struct RecordDefinition;
 
 namespace pull_pending {
-
-// --- The story-callback base ---------------------------------------------------------------
-
-// The run walk over a story's character runs, joining runs of one stamp into a link inside
-// one story-thread span, with the fields derived callbacks read and write.
-class StoryCallbackBase : public IStoryCallback {
- public:
-  std::int32_t ProcessStory(ITextModel* model, std::int32_t* start, std::int32_t* length,
-                            const UIDRef* frame, std::int16_t* abortFlag) override;
-  std::int32_t GetStatus() const override { return status_; }
-  void SetTotal(std::int32_t total) override { progressTotal_ = total; }
-  std::int32_t EndStory(ITextModel*) override { return 0; }
-  std::int16_t AcceptLink(ITextModel*, IPMUnknown*) override { return 0; }
-  std::int32_t ProcessLink(ITextModel*) override { return currentLink_ ? 0 : 1; }
-
- protected:
-  std::int16_t progressFlag_ = 0;
-  std::int16_t* abortFlag_ = nullptr;
-  std::int32_t progressTotal_ = 0;
-  std::int32_t walkedCount_ = 0;
-  PMString taskText_;
-  std::int32_t status_ = 0;
-  std::int32_t rangeStart_ = 0;
-  std::int32_t rangeEnd_ = 0;
-  std::int32_t walkPosition_ = 0;
-  std::int32_t runLength_ = 0;
-  InterfacePtr<IVORADataTagAttr> currentLink_;
-  std::int32_t linkStart_ = 0;
-  std::int32_t linkLength_ = 0;
-  std::int32_t linkAtSpanEnd_ = 0;
-  UIDRef currentFrame_;
-  std::int16_t barcodeFlag_ = 0;
-};
 
 // --- Engine values of the run -------------------------------------------------------------
 

@@ -13,7 +13,6 @@
 #include "core/messages.h"
 #include "core/prefs_block.h"
 #include "core/product_mode.h"
-#include "core/progress.h"
 #include "core/record_fetch.h"
 #include "data/data_source.h"
 #include "data/ddf_model.h"
@@ -88,7 +87,7 @@ VORAPullStoryCallback::VORAPullStoryCallback(
     std::uint16_t* pulledFlag, std::uint32_t* picturePromptFlag, std::uint32_t* textFilePromptFlag,
     RecordDefinition* definition, OpenSourceRecord* source, std::uint16_t sourceStatus,
     ConstStr255Param sourceMessage, std::uint16_t dataType) {
-  status_ = 1;
+  BeginConstruction();
   ClearLinkRecord(&link_);
   link_.auxKeys = NewHandle(0);
   paragraphCheckList_.reserve(8);
@@ -140,23 +139,13 @@ VORAPullStoryCallback::VORAPullStoryCallback(
   ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
   if (!ruleActions_) return;
 
-  progressFlag_ = static_cast<std::int16_t>(showProgress);
   progressTotal_ = static_cast<std::int32_t>(total);
-  taskText_ = progressKey;
-  if (progressFlag_) {
-    taskText_.Translate();
-    Str255 text;
-    SetPStr(text, taskText_.GetPlatformString(), 255);
-    ShowProgress(text, 0, Prefs().showProgress, 1, 0, 0);
-    progressOpen_ = true;
-  }
-  status_ = 0;
+  CompleteConstruction(static_cast<std::int16_t>(showProgress), progressKey);
   picturePromptFlag_ = picturePromptFlag;
   textFilePromptFlag_ = textFilePromptFlag;
 }
 
 VORAPullStoryCallback::~VORAPullStoryCallback() {
-  if (progressOpen_) ShowProgress(nullptr, -1, Prefs().showProgress, 1, 0, 0);
   FreeValue();
   DisposePtr(ruleActions_);
   DisposeHandle(link_.auxKeys);
@@ -587,9 +576,7 @@ void VORAPullStoryCallback::FreeValue() {
 // --- Text replacement -----------------------------------------------------------------------
 
 void VORAPullStoryCallback::AdjustLength(std::int32_t delta) {
-  progressTotal_ += delta;
-  rangeEnd_ += delta;
-  linkLength_ += delta;
+  LinkTextChanged(linkLength_ + delta);
 }
 
 ErrorCode VORAPullStoryCallback::ReapplyLinkAttr(ITextModel* model, std::int32_t start,

@@ -21,6 +21,7 @@
 #include "links/link_record.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_pending.h"
+#include "walk/story_callback_base.h"
 
 struct OpenSourceRecord;
 
@@ -48,7 +49,7 @@ inline constexpr std::uint16_t kRecordStateStop = 65530;
 inline constexpr const char* kLinkDeletedStringKey = "0x1B9B00kVORALinkDeletedStringKey";
 inline constexpr const char* kNoLinkKey = "<No Link>";
 
-class VORAPullStoryCallback : public pull_pending::StoryCallbackBase {
+class VORAPullStoryCallback : public VORAStoryCallback {
  public:
   // The five source arguments are the run's; callers outside a run pass nulls and zeros and
   // the callback finds and opens them itself. pulledFlag (may be null) receives, after each
@@ -76,8 +77,6 @@ class VORAPullStoryCallback : public pull_pending::StoryCallbackBase {
   // Read by tests and by the walk's caller.
   OpenSourceRecord* Source() const { return source_; }
   RecordDefinition* Definition() const { return definition_; }
-  std::int32_t RangeEnd() const { return rangeEnd_; }
-  std::int32_t Total() const { return progressTotal_; }
 
  private:
   // The per-link steps: each hands a non-zero error on untouched.
@@ -162,5 +161,4 @@ class VORAPullStoryCallback : public pull_pending::StoryCallbackBase {
   std::uint16_t barcodeResult_ = 0;
   std::int16_t platformEncoded_ = 0;
   bool deleted_ = false;
-  bool progressOpen_ = false;
 };

@@ -21,6 +21,7 @@
 #include "links/link_blob.h"
 #include "platform/files.h"
 #include "reports/story_text.h"
+#include "run/run_state.h"
 #include "tests/data/source_fixture.h"
 
 namespace {
@@ -804,17 +805,42 @@ TEST_F(PullTest, InsertionFailuresAndOutOfMemory) {
   Globals().errorWord = 0;
 }
 
-TEST_F(PullTest, BadTagAndStopStates) {
-  // A value state the fetch cannot give here comes from a rule: the stop state aborts.
-  Prefs().RulesEnabled = 1;
-  pull_pending::RulesClient().runLinkRules = [](const pull_pending::RuleCall&, void** value,
-                                                std::uint32_t* length, void*) {
-    *value = NewPtr(1);
-    std::memcpy(*value, "v", 1);
-    *length = 1;
-    return 0;
+TEST_F(PullTest, BadTagValues) {
+  // A link naming an extraction record the definition lacks is a bad tag.
+  struct Case {
+    const char* name;
+    std::uint16_t mode;
+    std::int16_t abort;
+    std::int32_t lastError;
+    std::uint8_t deferred;
   };
-  EXPECT_EQ(Pull(Story({{u"x", Link{"Name", "K1", "Rule"}}})).abort, 0);
+  const std::vector<Case> cases = {
+      {"variable data: alert 196, last error, abort", kProductModeVariableData, 1,
+       kPullBadTagRunError, 0},
+      {"pricing: only the deferred alert", kProductModePricing, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetRunState().lastError = 0;
+    pull_pending::Run() = {};
+    pull_pending::Engine().DeferredValueAlert = 0;
+    Globals().productMode = c.mode;
+    if (c.mode == kProductModeVariableData) user_.PressButton(host::AlertKind::kError, 1);
+    TextTag tag;
+    tag.stamp = 5;
+    tag.data = LinkBlob(Link{"Nope", "K1"});
+    if (c.mode == kProductModePricing) {
+      tag.owner = "Tallivo";
+      tag.attributeClass = kPricingDataTagTextAttrBoss;
+    }
+    const UIDRef story = doc_->AddStory(u"<x>");
+    doc_->AddTag(story, 1, 1, tag);
+    const Pulled pulled = Pull(story);
+    EXPECT_EQ(pulled.abort, c.abort);
+    EXPECT_EQ(GetRunState().lastError, c.lastError);
+    EXPECT_EQ(pull_pending::Engine().DeferredValueAlert, c.deferred);
+    EXPECT_EQ(pull_pending::Run().dataErrors, 1u);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "reports/story_text.h"
 #include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
+#include "walk/inline_item_visitor.h"
 #include "walk/tag_descriptor.h"
 
 using namespace pull_pending;
@@ -88,8 +89,6 @@ VORAPullStoryCallback::VORAPullStoryCallback(
     RecordDefinition* definition, OpenSourceRecord* source, std::uint16_t sourceStatus,
     ConstStr255Param sourceMessage, std::uint16_t dataType) {
   BeginConstruction();
-  ClearLinkRecord(&link_);
-  link_.auxKeys = NewHandle(0);
   paragraphCheckList_.reserve(8);
   pulledFlag_ = pulledFlag;
   definition_ = definition;
@@ -130,14 +129,13 @@ VORAPullStoryCallback::VORAPullStoryCallback(
     }
   }
 
-  moduleName_ = PMString(GetModuleName());
   pullOn_ = Engine().PullDataSwitch;
   preflightPass_ = PreflightActive() ? 1 : 0;
   pullKind_ = Engine().PullKind;
   trailingCount_ = 0;
 
   ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
-  if (!ruleActions_) return;
+  if (!ruleActions_ || !pieces_.Allocated()) return;
 
   progressTotal_ = static_cast<std::int32_t>(total);
   CompleteConstruction(static_cast<std::int16_t>(showProgress), progressKey);
@@ -148,7 +146,6 @@ VORAPullStoryCallback::VORAPullStoryCallback(
 VORAPullStoryCallback::~VORAPullStoryCallback() {
   FreeValue();
   DisposePtr(ruleActions_);
-  DisposeHandle(link_.auxKeys);
 }
 
 void VORAPullStoryCallback::GetErrorInfo(std::uint16_t* status, StringPtr message) const {
@@ -173,22 +170,9 @@ void VORAPullStoryCallback::ResetLinkState() {
 }
 
 std::int16_t VORAPullStoryCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
-  auto* tag = static_cast<IVORADataTagAttr*>(attribute);
-  if (!model || !tag || !(tag->GetOwnerName() == moduleName_)) return 0;
-  TextStoryThreadSpan span;
-  if (runLength_ == 1 && model->GetStoryThread(walkPosition_, &span) &&
-      walkPosition_ + 1 == span.End())
-    return 0;
-  InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
-      model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-  if (owned) {
-    OwnedItemDataList items;
-    owned->CollectOwnedItems(walkPosition_, std::max(runLength_, 1), &items);
-    if (!items.empty()) return 0;
-  }
-  Globals().errorWord = UnflattenLinkRecordHandle(tag->CopyData(), 1, &link_, Globals().errorWord);
-  ResetLinkState();
-  return 1;
+  const std::int16_t taken = pieces_.AcceptStrictForm(*this, model, attribute);
+  if (taken == 1) ResetLinkState();
+  return taken;
 }
 
 // --- The pipeline ---------------------------------------------------------------------------
@@ -830,4 +814,11 @@ std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
   return Seam().collectActionFrames ? Seam().collectActionFrames(model) : 0;
 }
 
-void VORAPullStoryCallback::VisitInlineItem(IDataBase*, UID, IFrameCallback*, IStoryCallback*) {}
+void VORAPullStoryCallback::VisitInlineItem(IDataBase* database, UID uid,
+                                            IFrameCallback* frameCallback,
+                                            IStoryCallback* storyCallback) {
+  // Skips a missing item and stops on the abort flag; both partners get the abort flag and
+  // the story its frame, and a text frame's story is walked without its final return.
+  static constexpr InlineVisitForm kPullForm{true, true, true, true, true};
+  ::VisitInlineItem(kPullForm, database, uid, {storyCallback, frameCallback, {}, {}}, AbortFlag());
+}

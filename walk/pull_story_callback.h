@@ -19,6 +19,7 @@
 #include "data/ddf_records.h"
 #include "host/base/pm_string.h"
 #include "links/link_record.h"
+#include "walk/callback_pieces.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_pending.h"
 #include "walk/story_callback_base.h"
@@ -119,13 +120,15 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   std::int16_t CountRuleActions() const;
   void NoteParagraph(std::int32_t start);
 
-  PMString moduleName_;
+  // The owner name (only tags with it are pulled) and the current link's record.
+  VORACallbackPieces pieces_;
+  PMString& moduleName_ = pieces_.ownerName;
+  dbLinkRec& link_ = pieces_.linkRecord;
   RecordDefinition* definition_ = nullptr;
   OpenSourceRecord* source_ = nullptr;
   std::uint16_t sourceStatus_ = 0;
   std::uint16_t dataType_ = 0;
   Str255 sourceMessage_ = {};
-  dbLinkRec link_{};
   std::uint8_t pullOn_ = 0;
   std::uint8_t valuePresent_ = 0;
   std::uint8_t deleteLink_ = 0;

@@ -23,6 +23,7 @@
 #include "reports/story_text.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "walk/frame_callback.h"
 
 namespace {
 
@@ -719,6 +720,40 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
   };
   Pull(doc_->AddStory(u"plain"));
   EXPECT_TRUE(calls.empty());
+}
+
+// --- Anchored items ---------------------------------------------------------------------
+
+class CountingFrames : public IFrameCallback {
+ public:
+  std::int32_t ProcessFrame(UIDRef*, std::int16_t*) override { return ++frames, 0; }
+  std::int32_t GetStatus() const override { return 0; }
+  void SetTotal(std::int32_t) override {}
+  void SetDataKey(std::uint32_t) override {}
+  std::int16_t WantsFrame(const UIDRef*, std::int16_t*) override { return 1; }
+  std::int32_t GetResult() override { return 0; }
+  std::int16_t AcceptData(void*) override { return 0; }
+  std::int32_t ProcessItem() override { return 0; }
+  int frames = 0;
+};
+
+TEST_F(PullTest, InlineItemsGoToBothPartners) {
+  const UIDRef group = doc_->AddGroup(PMRect(0, 0, 300, 300));
+  const UIDRef first = doc_->AddTextFrameTo(group, PMRect(0, 0, 200, 100), u"x");
+  const UIDRef second = doc_->AddTextFrameTo(group, PMRect(0, 100, 200, 200), u"y");
+  doc_->AddTag(doc_->StoryOf(first), 0, 1, 5, LinkBlob(Link{"Name", "K1"}));
+  doc_->AddTag(doc_->StoryOf(second), 0, 1, 6, LinkBlob(Link{"Name", "K3"}));
+  VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, definition_, source_, 0,
+                             nullptr, 0);
+  ASSERT_EQ(pull.GetStatus(), 0);
+  CountingFrames frames;
+  // A UID without an item visits nothing.
+  pull.VisitInlineItem(doc_->database(), kInvalidUID, &frames, &pull);
+  EXPECT_EQ(frames.frames, 0);
+  pull.VisitInlineItem(doc_->database(), group.GetUID(), &frames, &pull);
+  EXPECT_EQ(frames.frames, 2);
+  EXPECT_EQ(StoryText(doc_->StoryOf(first)), "Apple");
+  EXPECT_EQ(StoryText(doc_->StoryOf(second)), "Fig");
 }
 
 // --- Errors -------------------------------------------------------------------------------

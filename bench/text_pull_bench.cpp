@@ -103,7 +103,8 @@ struct PullSession {
     }
     doc.Clean();
     pull_pending::ResetForTesting();
-    pull_pending::Engine().PullDataSwitch = 1;
+    Globals().pullDataSwitch = 1;
+    Globals().pullKind = 1;
   }
   ~PullSession() {
     pull_pending::ResetForTesting();
@@ -170,7 +171,7 @@ BENCHMARK(BM_PullStory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Resolved, fetched and decorated; no text written.
 void BM_PullStoryWithoutWriting(benchmark::State& state) {
   PullSession bench(state.range(0));
-  pull_pending::Engine().PullDataSwitch = 0;
+  Globals().pullDataSwitch = 0;
   for (auto _ : state) {
     VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, bench.definition,
                                bench.source, 0, nullptr, 0);

@@ -8,54 +8,9 @@
 
 namespace pull_pending {
 
-EngineValues& Engine() {
-  static EngineValues values;
-  return values;
-}
-
-RunServices& Run() {
-  static RunServices services;
-  return services;
-}
-
-std::int32_t VORARunRecordOfPage(std::uint32_t page) {
-  return Run().recordOfPage ? Run().recordOfPage(page) : 1;
-}
-std::int32_t VORARecordForSequence(std::int32_t sequence) {
-  return Run().recordForSequence ? Run().recordForSequence(sequence) : 0;
-}
-std::int16_t VORARunGetPageRecordData(std::uint32_t page, std::int32_t record, std::int16_t err) {
-  if (err) return err;
-  return Run().pageRecordData ? Run().pageRecordData(page, record) : 0;
-}
-std::int32_t VORARunExtremeRecord(ConstStr255Param name) {
-  return Run().extremeRecord ? Run().extremeRecord(name) : -1;
-}
-void VORARunCountMissingRecord() {
-  ++Run().missingRecords;
-}
-void VORARunCountModuleDataFailure() {
-  ++Run().moduleDataFailures;
-}
-void VORARunCountDataError() {
-  ++Run().dataErrors;
-}
-std::int16_t VORARunAskLinkAction(const ExtractionRecord* extraction, ConstStr255Param pageName) {
-  return Run().askLinkAction ? Run().askLinkAction(extraction, pageName) : 0;
-}
-void VORAPageMapNoteOversetFrame(std::uint32_t page, const UIDRef& frame, std::int32_t record) {
-  if (Run().noteOversetFrame) Run().noteOversetFrame(page, frame, record);
-}
-void VORAAddOversetFrameEntry(const UIDRef& frame, std::int32_t record) {
-  if (Run().addOversetFrame) Run().addOversetFrame(frame, record);
-}
-std::int16_t VORACopyFitFrame(const UIDRef& frame, bool prepareFirst) {
-  return Run().copyFit ? Run().copyFit(frame, prepareFirst) : 0;
-}
-
-Seams& Seam() {
-  static Seams seams;
-  return seams;
+FirstOnLinkTracker*& Tracker() {
+  static FirstOnLinkTracker* tracker = nullptr;
+  return tracker;
 }
 
 Rules& RulesClient() {
@@ -91,9 +46,7 @@ bool ReadRealAttr(ITextModel* model, std::int32_t at, ClassID cls, double* value
 }
 
 void ResetForTesting() {
-  Engine() = EngineValues{};
-  Run() = RunServices{};
-  Seam() = Seams{};
+  Tracker() = nullptr;
   RulesClient() = Rules{};
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/engine_services.h"
 #include "core/geometry.h"
 #include "core/item_marks.h"
 #include "core/item_page_info.h"
@@ -21,10 +22,19 @@
 #include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "links/action_frames.h"
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/var_table_rules.h"
+#include "reports/link_report.h"
+#include "reports/preflight_data.h"
 #include "reports/story_text.h"
+#include "reports/value_import.h"
+#include "run/field_extremes.h"
+#include "run/page_map.h"
+#include "run/run_lists.h"
+#include "run/run_phase.h"
 #include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
 #include "walk/inline_item_visitor.h"
@@ -35,11 +45,7 @@ using namespace pull_pending;
 namespace {
 
 bool HasReport() {
-  return Seam().hasCurrentReportDdf && Seam().hasCurrentReportDdf();
-}
-
-bool PreflightActive() {
-  return Seam().isPreflightDataActive && Seam().isPreflightDataActive();
+  return HasCurrentReportDdf();
 }
 
 bool PricingMode() {
@@ -101,11 +107,11 @@ VORAPullStoryCallback::VORAPullStoryCallback(
   if (!definition_ || !source_) {
     err = FindRecordDefinition(GetActiveDbDefName(), &definition_, err);
     if (err || !definition_) return;
-    const EngineValues& engine = Engine();
-    if (engine.PullDataSwitch || (engine.ReportModeSwitch && Prefs().ExceptionListOption)) {
+    const EngineGlobals& engine = Globals();
+    if (engine.pullDataSwitch || (engine.reportModeSwitch && Prefs().ExceptionListOption)) {
       std::uint8_t first = 0;
       std::uint8_t second = 1;
-      if (engine.BatchPassSwitch) {
+      if (engine.batchRequested) {
         first = Prefs().passUseDocumentDef
                     ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1)
                     : 0;
@@ -129,9 +135,9 @@ VORAPullStoryCallback::VORAPullStoryCallback(
     }
   }
 
-  pullOn_ = Engine().PullDataSwitch;
-  preflightPass_ = PreflightActive() ? 1 : 0;
-  pullKind_ = Engine().PullKind;
+  pullOn_ = Globals().pullDataSwitch;
+  preflightPass_ = IsPreflightDataActive() ? 1 : 0;
+  pullKind_ = Globals().pullKind;
   trailingCount_ = 0;
 
   ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
@@ -158,7 +164,7 @@ void VORAPullStoryCallback::GetErrorInfo(std::uint16_t* status, StringPtr messag
 void VORAPullStoryCallback::ResetLinkState() {
   valuePresent_ = deleteLink_ = locked_ = am_ = replacePending_ = 0;
   valueState_ = 0;
-  std::memset(reportItem_, 0, sizeof reportItem_);
+  reportItem_ = UIDRef();
   if (ruleActions_) std::memset(ruleActions_, 0, 8);
   FreeValue();
   extraction_ = nullptr;
@@ -301,7 +307,7 @@ bool VORAPullStoryCallback::FindTagAtLink(ITextModel* model, FoundLink* found) {
 }
 
 bool VORAPullStoryCallback::FindOccurrenceKey(std::uint16_t kind, StringPtr key) {
-  FirstOnLinkTracker* tracker = Engine().tracker;
+  pull_pending::FirstOnLinkTracker* tracker = Tracker();
   if (!tracker) return false;
   std::uint32_t page = 0;
   std::uint32_t spread = 0;
@@ -321,7 +327,7 @@ EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16
                                                    EngineErrorWord err) {
   *pull = 0;
   if (err) return err;
-  if (Prefs().trimLinkSelection && !Engine().smartTagsDone) {
+  if (Prefs().trimLinkSelection && !Globals().smartTagsDone) {
     WideString scratch;
     VORATrimLinkedTextRange(model, &linkStart_, &linkLength_, linkAtSpanEnd_, scratch,
                             currentLink_.get());
@@ -334,10 +340,10 @@ EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16
   if (pullKind_ == 1) {
     if (!extraction_) return 0;
     const std::uint16_t kind = extraction_->magicKey.values[0];
-    const bool secondCycle = Engine().SecondCycleFlag != 0;
+    const bool secondCycle = Globals().secondCycleFlag != 0;
     if (kind == 1 || kind == 2) {
       if (!secondCycle) {
-        ++Engine().AnotherCycleWanted;
+        ++Globals().anotherCycleWanted;
         *pull = 0;
         return 0;
       }
@@ -400,6 +406,10 @@ EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16
 EngineErrorWord VORAPullStoryCallback::FetchValue(EngineErrorWord err) {
   if (err) return err;
   std::int32_t record = -1;
+  // In pull kind 2 a record past the data or the range comes from the page map.
+  char* pastData = nullptr;
+  std::uint32_t pastLength = 0;
+  std::uint16_t pastState = 0;
   if (pullKind_ == 2) {
     std::uint32_t page = 0;
     std::uint32_t spread = 0;
@@ -409,7 +419,8 @@ EngineErrorWord VORAPullStoryCallback::FetchValue(EngineErrorWord err) {
     std::int32_t sequence = 0;
     PStringToNum(link_.key, &sequence);
     record = VORARunRecordOfPage(page) - 1 + VORARecordForSequence(sequence);
-    err = VORARunGetPageRecordData(page, record, err);
+    err = static_cast<EngineErrorWord>(VORARunGetPageRecordData(
+        static_cast<std::int32_t>(page), record, &pastData, &pastLength, &pastState, err));
   } else if (pullKind_ == 3) {
     record = VORARunExtremeRecord(extraction_ ? extraction_->name : link_.extractionRecord);
   }
@@ -419,6 +430,12 @@ EngineErrorWord VORAPullStoryCallback::FetchValue(EngineErrorWord err) {
                             &valueLength_, &valueState_, &mayUpdate, &extraction_, &style_, &record,
                             &currentFrame_, err);
   value_ = static_cast<char*>(value);
+  if (pastData) {
+    FreeValue();
+    value_ = pastData;
+    valueLength_ = pastLength;
+    valueState_ = pastState;
+  }
   if (valueState_ == kRecordStateNoMatch && !Prefs().ReportUnmatchedKeys) valueState_ = 0;
   recordNumber_ = record;
   return err;
@@ -539,7 +556,7 @@ EngineErrorWord VORAPullStoryCallback::CheckValueState(EngineErrorWord err) {
   am_ = link_.am || (extraction_ && extraction_->associateMe) ? 1 : 0;
   if (valueState_ == kRecordStateBadTag) {
     if (PricingMode()) {
-      Engine().DeferredValueAlert = 1;
+      Globals().deferredValueAlert = 1;
     } else {
       VORAErrorAlert(nullptr, kPullBadTagAlert);
       VORARunSetLastError(kPullBadTagRunError);
@@ -629,17 +646,13 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
   };
 
   if (deleteLink_) {
-    Str255 pageName = {};
-    std::uint32_t page = 0;
-    std::uint32_t spread = 0;
-    UIDRef frame = currentFrame_;
-    VORAGetItemPageInfo(&frame, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
-    const std::int16_t answer = VORARunAskLinkAction(extraction_, pageName);
-    if (answer == 3) {
+    std::uint32_t answer = 0;
+    const bool asked = VORARunAskLinkAction(&answer, &link_, &currentFrame_) == 1;
+    if (asked && answer == 3) {
       const PMString message(kLinkDeletedStringKey, PMString::kTranslateDuringCall);
       if (replaceBy(message) != kSuccess) return 0;
       AdjustLength(message.CharCount() - written);
-    } else if (answer != 0 && answer != 2) {
+    } else if (asked && answer != 2) {
       return 0;
     } else {
       std::uint32_t id = 0;
@@ -670,25 +683,33 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
         replacePending_ = 0;
         return 0;
       }
-      InsertResult result;
-      ErrorCode code = kSuccess;
+      std::int16_t done = 0;
+      std::int32_t inserted = 0;
+      std::int32_t kindUsed = extraction_->importFilter;
+      TextIndex at = start;
+      PMString value = text;
       if (extraction_->isafile) {
-        if (Seam().placeFileAsValue)
-          code = Seam().placeFileAsValue(model, start, written, value_, valueLength_,
-                                         &placedFileIndex_, &placedAssetIndex_, &result);
-      } else if (Seam().insertValueText) {
-        code = Seam().insertValueText(model, start, written, value_, valueLength_,
-                                      extraction_->importFilter, &result);
+        std::uint32_t placed = 0;
+        std::uint32_t asset = 0;
+        PlaceFileAsValue(model, &at, written, value, dataType_ == 1 ? 1 : 0, definition_,
+                         extraction_, &done, &inserted, textFilePromptFlag_, abortFlag_, &placed,
+                         &asset);
+        placedFileIndex_ = static_cast<std::int32_t>(placed);
+        placedAssetIndex_ = static_cast<std::int32_t>(asset);
+      } else {
+        const std::int32_t code =
+            InsertValueText(model, &at, written, value, 0, 0, &done, &inserted,
+                            static_cast<ValueImportKind>(extraction_->importFilter), &kindUsed);
         if (code == 2) {
           SetAbortBit(abortFlag_);
           return 0;
         }
-        if (code != kSuccess) return kPullInsertErr;
+        if (code != 0) return kPullInsertErr;
       }
-      if (result.inserted) {
+      if (done && inserted >= 0) {
         plain = false;
-        std::int32_t count = result.count;
-        const std::uint16_t kind = extraction_->isafile ? 0 : result.kindUsed;
+        std::int32_t count = inserted;
+        const std::int32_t kind = extraction_->isafile ? 0 : kindUsed;
         if (count > 0 && !extraction_->isafile && kind == 1) {
           const TextIndex last = start + count - 1;
           if (DeleteTextRange(model, &last, 1) == kSuccess) --count;
@@ -712,23 +733,47 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
 EngineErrorWord VORAPullStoryCallback::LogLinkChange(ITextModel* model, EngineErrorWord err) {
   if (err) return err;
   (void)model;
-  if (Seam().addPreflightDataItem) {
-    if (const std::int16_t code = Seam().addPreflightDataItem(extraction_, value_, valueLength_))
-      return code;
-  }
+  const std::uint16_t type = definition_ ? definition_->body.dataType : 0;
+  std::uint8_t active = 0;
+  err = AddPreflightDataItem(extraction_, 0, value_, valueLength_, type, placedAssetIndex_, &active,
+                             err);
+  if (err) return err;
   if (!HasReport()) return 0;
   const std::int16_t change = deleted_ ? 2 : (oldText_ == newText_ ? 0 : 1);
   std::uint32_t page = 0;
   std::uint32_t spread = 0;
+  Str255 pageName = {};
   UIDRef frame = currentFrame_;
-  VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
-  const std::uint16_t type = definition_ ? definition_->body.dataType : 0;
-  if (type > 2 || !Seam().addStoryLinkToReport) return 0;
+  VORAGetItemPageInfo(&frame, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
+  if (static_cast<std::int32_t>(page) < 0) GetPasteboardSideKey(currentFrame_, pageName);
+  if (type > 2) return 0;
+  Handle pairs = nullptr;
+  err = GetFrameTaggerPairs(static_cast<std::uint16_t>(page), currentFrame_, &pairs, err);
   const auto bytes = [&](const WideString& text) {
     return type == 0 ? PMString(text).GetPlatformString() : text.GetUtf8();
   };
-  return Seam().addStoryLinkToReport(link_, change, bytes(oldText_), bytes(newText_), valueState_,
-                                     page);
+  const std::string oldBytes = bytes(oldText_);
+  const std::string newBytes = bytes(newText_);
+  StoryLinkReportArgs args;
+  args.link = &link_;
+  args.changeStatus = change;
+  args.oldText = oldBytes.c_str();
+  args.oldLength = static_cast<std::uint32_t>(oldBytes.size());
+  args.newText = newBytes.c_str();
+  args.newLength = static_cast<std::uint32_t>(newBytes.size());
+  args.recordState = valueState_;
+  args.positionValue = walkedCount_ + linkStart_;
+  args.pageName = pageName;
+  args.runFlag = pullOn_;
+  args.locked = locked_;
+  args.associateMe = am_;
+  args.frameTagPairs = pairs;
+  args.textPosition = linkStart_;
+  args.item = &reportItem_;
+  args.caseFlag = definition_ ? definition_->body.useKeyfieldCase : 0;
+  err = AddStoryLinkToReport(args, err);
+  DisposeHandle(pairs);
+  return err;
 }
 
 // --- End of story ---------------------------------------------------------------------------
@@ -781,16 +826,17 @@ std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
     linkSeen_ = 0;
     return 0;
   }
-  if (Seam().runVarTableRules) {
-    if (const std::int16_t code = Seam().runVarTableRules(model)) return code;
-  }
+  if (const std::int32_t code = RunVarTableRules(model)) return code;
   if (Prefs().copyFitPresent && Prefs().CopyFitOption) {
     UIDRef graphicFrame;
     if (GetGraphicFrameOfItem(currentFrame_, &graphicFrame) == 0) {
       if (Prefs().CopyFitMode == 12) {
-        if (VORACopyFitIsFitFrame(graphicFrame)) VORACopyFitFrame(graphicFrame, true);
+        if (VORACopyFitIsFitFrame(graphicFrame)) {
+          VORACopyFitPrepareFrame(graphicFrame);
+          VORACopyFitFrame(graphicFrame);
+        }
       } else {
-        VORACopyFitFrame(graphicFrame, false);
+        VORACopyFitFrame(graphicFrame);
       }
     }
   }
@@ -804,14 +850,15 @@ std::int32_t VORAPullStoryCallback::EndStory(ITextModel* model) {
       std::uint32_t spread = 0;
       UIDRef frame = currentFrame_;
       VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
-      VORAPageMapNoteOversetFrame(page, currentFrame_, recordNumber_);
+      VORAPageMapNoteOversetFrame(static_cast<std::int32_t>(page), &currentFrame_,
+                                  static_cast<std::uint32_t>(recordNumber_), 0);
     } else {
-      VORAAddOversetFrameEntry(currentFrame_, recordNumber_);
+      VORAAddOversetFrameEntry(currentFrame_, static_cast<std::uint32_t>(recordNumber_));
     }
   }
   linkSeen_ = 0;
   if (recomposed != kSuccess) return recomposed;
-  return Seam().collectActionFrames ? Seam().collectActionFrames(model) : 0;
+  return CollectActionFrames(model);
 }
 
 void VORAPullStoryCallback::VisitInlineItem(IDataBase* database, UID uid,

@@ -138,7 +138,7 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   std::uint8_t decimalFormatted_ = 0;
   std::uint16_t deleteEmptyParagraph_ = 0;
   std::uint8_t preflightPass_ = 0;
-  std::uint8_t reportItem_[16] = {};
+  UIDRef reportItem_;
   std::uint16_t valueState_ = 0;
   std::int32_t placedFileIndex_ = -1;
   std::int32_t placedAssetIndex_ = -1;

@@ -8,19 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "core/module_gateway.h"
 #include "core/plugin_entry.h"
 #include "core/product_mode.h"
+#include "core/sibling_modules.h"
 #include "data/trans_table.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
+#include "links/action_frames.h"
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/var_table_rules.h"
 #include "platform/files.h"
 #include "reports/story_text.h"
+#include "reports/value_import.h"
+#include "run/page_map.h"
+#include "run/run_lists.h"
+#include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
 #include "walk/frame_callback.h"
@@ -100,7 +109,8 @@ class PullTest : public source_test::SourceFixture {
     Prefs().verifyDataFile = 0;
     Prefs().trimLinkSelection = 0;
     pull_pending::ResetForTesting();
-    pull_pending::Engine().PullDataSwitch = 1;
+    Globals().pullDataSwitch = 1;
+    Globals().pullKind = 1;
     key_ = AddExtraction("Key", "Key");
     source_ = OpenData(WriteData(kData));
     doc_.emplace();
@@ -108,6 +118,11 @@ class PullTest : public source_test::SourceFixture {
   void TearDown() override {
     doc_.reset();
     pull_pending::ResetForTesting();
+    SetRunAskLinkActionForTesting({});
+    SetInsertValueTextForTesting({});
+    SetRunVarTableRulesForTesting({});
+    SetCollectActionFramesForTesting({});
+    OversetFrameList().clear();
     Globals().productMode = kProductModeVariableData;
     Globals().errorWord = 0;
     CAlert::SetShowAlerts(true);
@@ -194,8 +209,8 @@ TEST_F(PullTest, ValueStatesAndEmptyFieldActions) {
     std::int16_t nodata;
     std::uint8_t reportUnmatched;
     std::string expected;
-    std::uint32_t missing;
-    std::uint32_t moduleFailures;
+    std::int32_t missing;
+    std::int32_t moduleFailures;
   };
   const std::vector<Case> cases = {
       {"a value replaces the text", "K1", "Name", 0, 0, "<Apple>", 0, 0},
@@ -214,7 +229,7 @@ TEST_F(PullTest, ValueStatesAndEmptyFieldActions) {
   SetSlot(price_->nodatastring, "n/a");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pull_pending::Run() = {};
+    GetRunState().missingRecordCount = GetRunState().moduleDataFailures = 0;
     Prefs().ReportUnmatchedKeys = c.reportUnmatched;
     (c.extraction == "Name" ? name_ : price_)->nodata = static_cast<std::uint16_t>(c.nodata);
     const UIDRef story = Story({{u"<"}, {u"old", Link{c.extraction, c.key}}, {u">"}});
@@ -222,8 +237,8 @@ TEST_F(PullTest, ValueStatesAndEmptyFieldActions) {
     EXPECT_EQ(pulled.result, 0);
     EXPECT_EQ(pulled.text, c.expected);
     EXPECT_EQ(pulled.length, static_cast<std::int32_t>(c.expected.size()));
-    EXPECT_EQ(pull_pending::Run().missingRecords, c.missing);
-    EXPECT_EQ(pull_pending::Run().moduleDataFailures, c.moduleFailures);
+    EXPECT_EQ(GetRunState().missingRecordCount, c.missing);
+    EXPECT_EQ(GetRunState().moduleDataFailures, c.moduleFailures);
     EXPECT_EQ(pulled.pulled, 1);
     name_->nodata = price_->nodata = 0;
   }
@@ -405,7 +420,7 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
     Kind(name, c.kind);
     FakeTracker tracker;
     tracker.answer = "K1";
-    pull_pending::Engine().tracker = &tracker;
+    pull_pending::Tracker() = &tracker;
     const UIDRef story = Story({{u"K1", Link{"Key", "K1"}},
                                 {u" "},
                                 {u"K3", Link{name, "K3"}},
@@ -413,15 +428,15 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
                                 {u"K9", Link{"Step", "K9"}},
                                 {u" "},
                                 {u"K2", Link{"Key", "K2"}}});
-    pull_pending::Engine().SecondCycleFlag = 0;
-    pull_pending::Engine().AnotherCycleWanted = 0;
+    Globals().secondCycleFlag = 0;
+    Globals().anotherCycleWanted = 0;
     const Pulled first = Pull(story);
-    EXPECT_EQ(pull_pending::Engine().AnotherCycleWanted, c.kind == 1 || c.kind == 2 ? 1u : 0u);
+    EXPECT_EQ(Globals().anotherCycleWanted, c.kind == 1 || c.kind == 2 ? 1u : 0u);
     const std::size_t middle = 3;
     EXPECT_EQ(first.text.substr(middle, first.text.find(' ', middle) - middle), c.firstCycle);
     EXPECT_EQ(StoredKey(story, middle), c.firstKey);
 
-    pull_pending::Engine().SecondCycleFlag = 1;
+    Globals().secondCycleFlag = 1;
     const Pulled second = Pull(story);
     EXPECT_EQ(second.text.substr(middle, second.text.find(' ', middle) - middle), c.secondCycle);
     EXPECT_EQ(StoredKey(story, middle), c.secondKey);
@@ -429,8 +444,8 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
     EXPECT_EQ(tracker.frame, c.kind == 2 ? 1 : 0);
   }
   // Without an occurrence the key stays "<No Link>", stored in the document.
-  pull_pending::Engine().tracker = nullptr;
-  pull_pending::Engine().SecondCycleFlag = 1;
+  pull_pending::Tracker() = nullptr;
+  Globals().secondCycleFlag = 1;
   const UIDRef story = Story({{u"K3", Link{"Kind1", "K3"}}});
   Pull(story);
   EXPECT_EQ(StoredKey(story, 0), kNoLinkKey);
@@ -480,7 +495,7 @@ TEST_F(PullTest, LockedLinksAndPullOffKeepTheirText) {
       Story({{u"a", Link{"Name", "K1", "", true}}, {u" "}, {u"b", Link{"Key", "K3"}}});
   EXPECT_EQ(Pull(story).text, "a b");
   key_->locked = 0;
-  pull_pending::Engine().PullDataSwitch = 0;
+  Globals().pullDataSwitch = 0;
   const Pulled pulled = Pull(story);
   EXPECT_EQ(pulled.text, "a b");
   EXPECT_EQ(pulled.pulled, 1);
@@ -512,12 +527,18 @@ TEST_F(PullTest, DeletedLinksAndTheirParagraphs) {
     EXPECT_EQ(Pull(Story(c.pieces)).text, c.expected);
   }
   // The link-action prompt answering 3 writes the deleted-link text; 1 leaves the link.
-  pull_pending::Run().askLinkAction = [](auto&&...) -> std::int16_t { return 3; };
+  const auto answer = [](std::uint32_t value) {
+    return [value](std::uint32_t* out, const dbLinkRec*, const UIDRef*) {
+      *out = value;
+      return 1;
+    };
+  };
+  SetRunAskLinkActionForTesting(answer(3));
   const std::string deleted =
       PMString(kLinkDeletedStringKey, PMString::kTranslateDuringCall).GetUtf8String();
   EXPECT_EQ(Pull(Story({{u"<"}, {u"gone", Link{"Price", "K2"}}, {u">"}})).text,
             "<" + deleted + ">");
-  pull_pending::Run().askLinkAction = [](auto&&...) -> std::int16_t { return 1; };
+  SetRunAskLinkActionForTesting(answer(1));
   EXPECT_EQ(Pull(Story({{u"<"}, {u"gone", Link{"Price", "K2"}}, {u">"}})).text, "<gone>");
 }
 
@@ -673,51 +694,55 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
     const char* name;
     std::int16_t pullKind;
     std::uint16_t copyFitMode;
-    bool expectFit;
+    std::int32_t isFitAnswer;  // 0: the frame is marked for fitting
+    std::vector<std::int32_t> copyFitMessages;
   };
   const std::vector<Case> cases = {
-      {"pull kind 1: the run's overset list", 1, 0, true},
-      {"pull kind 2: the page map", 2, 0, true},
-      {"copy-fit mode 12 fits only marked frames", 1, 12, false},
+      {"pull kind 1: the run's overset list", 1, 0, 0, {kCopyFitOpFitFrame}},
+      {"pull kind 2: the page's group too", 2, 0, 0, {kCopyFitOpFitFrame}},
+      {"copy-fit mode 12: a marked frame is prepared first",
+       1,
+       12,
+       0,
+       {kCopyFitOpIsFitFrame, kCopyFitOpPrepareFrame, kCopyFitOpFitFrame}},
+      {"copy-fit mode 12: an unmarked frame is left", 1, 12, 1, {kCopyFitOpIsFitFrame}},
   };
   Prefs().copyFitPresent = 1;
   Prefs().CopyFitOption = 1;
+  // One page group holding the document's one page, during a run.
+  RunPhase() = kRunPhaseRunning;
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
+  GetRunState().pageIndex[0] = PageIndexEntry{0, 0, 0, 0, 0};
+  GetRunState().pageIndexCount = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs().CopyFitMode = c.copyFitMode;
-    pull_pending::Engine().PullKind = c.pullKind;
+    Globals().pullKind = c.pullKind;
+    OversetFrameList().clear();
+    GetRunState().pageMap[0].oversetFrames = 0;
+    host::testing::FakeModules modules(test_.session());
+    host::testing::FakeModule& copyFit = modules.Install(ModuleInterfaceID(kModuleCopyFit));
+    copyFit.On(kCopyFitOpIsFitFrame, [&](ModuleMessage&) { return c.isFitAnswer; });
     std::vector<std::string> calls;
-    auto& run = pull_pending::Run();
-    run = {};
-    run.noteOversetFrame = [&](std::uint32_t, const UIDRef&, std::int32_t) {
-      calls.push_back("page map");
-    };
-    run.addOversetFrame = [&](const UIDRef&, std::int32_t) { calls.push_back("overset list"); };
-    run.copyFit = [&](const UIDRef&, bool) -> std::int16_t { return calls.push_back("fit"), 0; };
-    auto& seams = pull_pending::Seam();
-    seams.runVarTableRules = [&](ITextModel*) -> std::int16_t {
-      return calls.push_back("table rules"), 0;
-    };
-    seams.collectActionFrames = [&](ITextModel*) -> std::int16_t {
-      return calls.push_back("action frames"), 0;
-    };
+    SetRunVarTableRulesForTesting([&](ITextModel*) { return calls.push_back("table rules"), 0; });
+    SetCollectActionFramesForTesting(
+        [&](ITextModel*) { return calls.push_back("action frames"), 0; });
     const UIDRef frame = doc_->AddTextFrame(PMRect(0, 0, 40, 20), u"x");
     const UIDRef story = doc_->StoryOf(frame);
-    // In pull kind 2 the key is the record's sequence on its page.
     doc_->AddTag(story, 0, 1, 5, LinkBlob(Link{"Name", c.pullKind == 2 ? "1" : "K1"}));
     doc_->InsertText(story, 1, u" and a long text that does not fit the frame");
     Pull(story);
-    std::vector<std::string> expected = {"table rules"};
-    if (c.expectFit) expected.push_back("fit");
-    expected.push_back(c.pullKind == 2 ? "page map" : "overset list");
-    expected.push_back("action frames");
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(calls, (std::vector<std::string>{"table rules", "action frames"}));
+    EXPECT_EQ(copyFit.Received(), c.copyFitMessages);
+    EXPECT_EQ(OversetFrameList().size(), 1u);
+    EXPECT_EQ(GetRunState().pageMap[0].oversetFrames, c.pullKind == 2 ? 1u : 0u);
   }
+  VORAFreePageMap(0);
+  RunPhase() = kRunPhaseIdle;
   // A story without links runs none of it.
   std::vector<std::string> calls;
-  pull_pending::Seam().runVarTableRules = [&](ITextModel*) -> std::int16_t {
-    return calls.push_back("table rules"), 0;
-  };
+  SetRunVarTableRulesForTesting([&](ITextModel*) { return calls.push_back("table rules"), 0; });
   Pull(doc_->AddStory(u"plain"));
   EXPECT_TRUE(calls.empty());
 }
@@ -808,7 +833,7 @@ TEST_F(PullTest, InsertionFailuresAndOutOfMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pull_pending::Seam().insertValueText = [&](auto&&...) { return c.code; };
+    SetInsertValueTextForTesting([&](auto&&...) { return c.code; });
     Globals().errorWord = 0;
     const Pulled pulled = Pull(Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}}));
     EXPECT_EQ(pulled.text, "<x>");
@@ -817,19 +842,21 @@ TEST_F(PullTest, InsertionFailuresAndOutOfMemory) {
     Globals().errorWord = 0;
   }
   // An import of kind 1 loses the paragraph end it appended.
-  pull_pending::Seam().insertValueText = [](ITextModel* model, std::int32_t start,
-                                            std::int32_t length, const void*, std::uint32_t,
-                                            std::uint16_t, pull_pending::InsertResult* result) {
-    const TextIndex at = start;
-    EXPECT_EQ(ReplaceTextRange(model, &at, length, PMString("Imported\r"), false), 0);
-    *result = {true, 9, 1};
-    return ErrorCode{0};
-  };
+  SetInsertValueTextForTesting([](ITextModel* model, TextIndex* start, std::int32_t length,
+                                  PMString&, std::int16_t, std::int16_t, std::int16_t* done,
+                                  std::int32_t* inserted, ValueImportKind,
+                                  std::int32_t* resultKind) {
+    EXPECT_EQ(ReplaceTextRange(model, start, length, PMString("Imported\r"), false), 0);
+    *done = 1;
+    *inserted = 9;
+    *resultKind = 1;
+    return 0;
+  });
   EXPECT_EQ(Pull(Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}})).text, "<Imported>");
   name_->importFilter = 0;
 
   // Out of memory while the value is decorated.
-  pull_pending::Seam().insertValueText = nullptr;
+  SetInsertValueTextForTesting({});
   const UIDRef story = Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}});
   pull_pending::RulesClient().expand = [&](void** value, std::uint32_t*, std::int32_t) {
     DisposePtr(*value);
@@ -857,8 +884,8 @@ TEST_F(PullTest, BadTagValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GetRunState().lastError = 0;
-    pull_pending::Run() = {};
-    pull_pending::Engine().DeferredValueAlert = 0;
+    GetRunState().dataErrors = 0;
+    Globals().deferredValueAlert = 0;
     Globals().productMode = c.mode;
     if (c.mode == kProductModeVariableData) user_.PressButton(host::AlertKind::kError, 1);
     TextTag tag;
@@ -873,8 +900,8 @@ TEST_F(PullTest, BadTagValues) {
     const Pulled pulled = Pull(story);
     EXPECT_EQ(pulled.abort, c.abort);
     EXPECT_EQ(GetRunState().lastError, c.lastError);
-    EXPECT_EQ(pull_pending::Engine().DeferredValueAlert, c.deferred);
-    EXPECT_EQ(pull_pending::Run().dataErrors, 1u);
+    EXPECT_EQ(Globals().deferredValueAlert, c.deferred);
+    EXPECT_EQ(GetRunState().dataErrors, 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/module_gateway.h"
@@ -25,6 +26,8 @@
 #include "links/link_blob.h"
 #include "links/var_table_rules.h"
 #include "platform/files.h"
+#include "reports/link_report.h"
+#include "reports/preflight_data.h"
 #include "reports/story_text.h"
 #include "reports/value_import.h"
 #include "run/page_map.h"
@@ -540,6 +543,67 @@ TEST_F(PullTest, DeletedLinksAndTheirParagraphs) {
             "<" + deleted + ">");
   SetRunAskLinkActionForTesting(answer(1));
   EXPECT_EQ(Pull(Story({{u"<"}, {u"gone", Link{"Price", "K2"}}, {u">"}})).text, "<gone>");
+}
+
+TEST_F(PullTest, LinkReportEntries) {
+  struct Entry {
+    std::int16_t change;
+    std::string oldText;
+    std::string newText;
+    std::int32_t textPosition;
+  };
+  std::vector<Entry> entries;
+  SetHasCurrentReportDdfForTesting([] { return true; });
+  SetAddStoryLinkToReportForTesting([&](const StoryLinkReportArgs& args, std::int16_t err) {
+    entries.push_back({args.changeStatus, std::string(args.oldText, args.oldLength),
+                       std::string(args.newText, args.newLength), args.textPosition});
+    return err;
+  });
+  price_->nodata = 2;
+  Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData].enabled = 1;
+  Pull(Story({{u"Apple", Link{"Name", "K1"}},
+              {u" "},
+              {u"old", Link{"Name", "K3"}},
+              {u" "},
+              {u"gone", Link{"Price", "K2"}}}));
+  SetHasCurrentReportDdfForTesting({});
+  SetAddStoryLinkToReportForTesting({});
+  // Unchanged, changed, deleted; each at its start in the text as the pull left it.
+  const std::vector<std::tuple<std::int16_t, std::string, std::string, std::int32_t>> expected = {
+      {0, "Apple", "Apple", 0}, {1, "old", "Fig", 6}, {2, "gone", "", 10}};
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t n = 0; n < expected.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(entries[n].change, std::get<0>(expected[n]));
+    EXPECT_EQ(entries[n].oldText, std::get<1>(expected[n]));
+    EXPECT_EQ(entries[n].newText, std::get<2>(expected[n]));
+    EXPECT_EQ(entries[n].textPosition, std::get<3>(expected[n]));
+  }
+}
+
+TEST_F(PullTest, SmartTagsTrimLinksAndPreflightPassesWriteNothing) {
+  // Before the smart-tags walk, a link of tabs and returns only is not pulled; one with text
+  // is pulled over what is left.
+  Prefs().trimLinkSelection = 1;
+  const UIDRef story =
+      Story({{u"<"}, {u"\t\r", Link{"Name", "K1"}}, {u">"}, {u"\tx\t", Link{"Name", "K3"}}});
+  const Pulled pulled = Pull(story);
+  EXPECT_EQ(pulled.text, "<\t\r>\tFig\t");
+  Prefs().trimLinkSelection = 0;
+
+  // A preflight pass reads the values but changes no text.
+  std::vector<std::string> recorded;
+  SetIsPreflightDataActiveForTesting([] { return true; });
+  SetAddPreflightDataItemForTesting([&](const ExtractionRecord*, std::int16_t, const char* value,
+                                        std::uint32_t length, std::uint16_t, std::int32_t,
+                                        std::uint8_t*, std::int16_t err) {
+    recorded.emplace_back(value, length);
+    return err;
+  });
+  EXPECT_EQ(Pull(Story({{u"x", Link{"Name", "K1"}}})).text, "x");
+  SetIsPreflightDataActiveForTesting({});
+  SetAddPreflightDataItemForTesting({});
+  EXPECT_EQ(recorded, std::vector<std::string>{"Apple"});
 }
 
 // --- Prices -------------------------------------------------------------------------------

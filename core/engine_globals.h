@@ -119,7 +119,8 @@ struct EngineGlobals {
   // the page items cloned during the passes, and the groups that the frame pull placed.
   UIDList* runCloneList = nullptr;
   UIDList* runPlacedGroupsList = nullptr;
-  // Siblings a callback inserted in front of the visited page item; the walker moves by it.
+  // How many page items a callback inserted in front of the item the walker visits, in the
+  // same parent; the walker resets it before each child and moves past them by it.
   std::int32_t walkSiblingAdjustment = 0;
   // Made by whoever runs a pull with first- or last-occurrence links, destroyed after the
   // second cycle; null otherwise.

@@ -56,6 +56,10 @@ inline constexpr InterfaceID IID_ITRANSFORM{0x2C07};
 inline constexpr InterfaceID IID_ISPREAD{0x0502};
 // A master spread: its name and the master it is based on.
 inline constexpr InterfaceID IID_IMASTERSPREAD{0x1402};
+// On a document: its layer list, the host's own entry first, then the document's layers.
+inline constexpr InterfaceID IID_ILAYERLIST{0x0301};
+// A document layer: its name and its lock.
+inline constexpr InterfaceID IID_IDOCUMENTLAYER{0x0302};
 // A frame's graphic-frame data: whether it is a graphic frame, its text content.
 inline constexpr InterfaceID IID_IGRAPHICFRAMEDATA{0x16CD};
 // A page item's lock.
@@ -79,9 +83,8 @@ inline constexpr InterfaceID IID_ISIGNALMGR{0x00FF0E02};
 inline constexpr InterfaceID IID_IRESPONDER{0x00FF0E03};
 // A page: its master spread.
 inline constexpr InterfaceID IID_IMASTERPAGE{0x00FF0E07};
-// A document layer: its name.
-inline constexpr InterfaceID IID_IDOCUMENTLAYER{0x00FF0E08};
-// A spread layer: the document layer it stands for.
+// A spread layer: the document layer it stands for, whether it is that layer's content or
+// guide layer, whether it is visible.
 inline constexpr InterfaceID IID_ISPREADLAYER{0x00FF0E09};
 // A graphic attribute object: the value it sets (its class says which setting).
 inline constexpr InterfaceID IID_IGRAPHICATTRIBUTE{0x00FF0E10};
@@ -248,3 +251,4 @@ inline constexpr ImplementationID kSwatchUtilsImpl{0x00FF0E34};
 inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
+inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};

@@ -81,8 +81,33 @@ UIDRef DocumentBuilder::Page(std::int32_t spread, std::int32_t index) const {
 }
 
 UIDRef DocumentBuilder::SpreadLayer(std::int32_t spread, std::int32_t layer) const {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(Spread(spread));
-  return Ref(hierarchy->GetChildUID(layer));
+  return SpreadLayerOn(Spread(spread), layer);
+}
+
+UIDRef DocumentBuilder::SpreadLayerOn(const UIDRef& spread, std::int32_t layer, bool guide) const {
+  InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(spread);
+  const std::vector<UID>& layers = document_->GetLayers();
+  if (!spreadData || layer < 0 || layer >= static_cast<std::int32_t>(layers.size()))
+    return UIDRef();
+  InterfacePtr<ISpreadLayer> spreadLayer(
+      spreadData->QueryLayer(layers[static_cast<std::size_t>(layer)], guide));
+  return spreadLayer ? GetUIDRef(spreadLayer.get()) : UIDRef();
+}
+
+std::int32_t DocumentBuilder::AddLayer(const PMString& name) {
+  PageItemUtils::NewDocumentLayer(document_, name);
+  return static_cast<std::int32_t>(document_->GetLayers().size()) - 1;
+}
+
+void DocumentBuilder::SetLayerLocked(std::int32_t layer, bool locked) {
+  InterfacePtr<IDocumentLayer> data = InstantiateUID<IDocumentLayer>(
+      Ref(document_->GetLayers().at(static_cast<std::size_t>(layer))));
+  data->SetLocked(locked);
+}
+
+void DocumentBuilder::SetLayerVisible(const UIDRef& spreadLayer, bool visible) {
+  InterfacePtr<ISpreadLayer> data = InstantiateUID<ISpreadLayer>(spreadLayer);
+  data->SetVisible(visible);
 }
 
 UIDRef DocumentBuilder::AddItem(const UIDRef& parent, ClassID itemClass, const PMRect& bounds) {

@@ -77,8 +77,14 @@ class DocumentBuilder {
   UIDRef Spread(std::int32_t index = 0) const;
   UIDRef MasterSpread(std::int32_t index = 0) const;
   UIDRef Page(std::int32_t spread = 0, std::int32_t index = 0) const;
-  // The spread layer of the document layer on the spread.
+  // The content spread layer of the document layer (its index in IDocument::GetLayers) on
+  // the spread; on any spread or master spread, its content or guide layer.
   UIDRef SpreadLayer(std::int32_t spread = 0, std::int32_t layer = 0) const;
+  UIDRef SpreadLayerOn(const UIDRef& spread, std::int32_t layer = 0, bool guide = false) const;
+  // A new document layer last, with its spread layers everywhere; answers its index.
+  std::int32_t AddLayer(const PMString& name);
+  void SetLayerLocked(std::int32_t layer, bool locked);
+  void SetLayerVisible(const UIDRef& spreadLayer, bool visible);
 
   // A frame or group on the spread's first layer, or in a group, whose inner bounds are
   // (0, 0, width, height) and whose matrix moves them to `bounds` in the parent.

@@ -472,6 +472,10 @@ struct LayoutDocument {
 TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
   host::testing::DocumentBuilder doc(2);
   const LayoutDocument layout(doc);
+  // A locked layer, hidden on the second spread.
+  const std::int32_t prices = doc.AddLayer(PMString("Prices"));
+  doc.SetLayerLocked(prices, true);
+  doc.SetLayerVisible(doc.SpreadLayer(1, prices), false);
   ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("layout.indd")), kSuccess)
       << docs().LastError();
   docs().CloseDocument(doc.document());
@@ -498,6 +502,21 @@ TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
       ->GetPageString(InstantiateUID<ISpread>(at(layout.master))->GetNthPageUID(1), &name);
   EXPECT_EQ(name.GetUtf8String(), "B-Master");
   EXPECT_EQ(Utils<ISwatchUtils>()->GetSwatchUID("Cyan", db), attributes.fillColor);
+
+  InterfacePtr<ILayerList> layers(opened, IID_ILAYERLIST);
+  ASSERT_EQ(layers->GetCount(), 3);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(0))->GetUID(), opened->GetHostLayer());
+  EXPECT_FALSE(InterfacePtr<IDocumentLayer>(layers->QueryLayer(1))->IsLocked());
+  InterfacePtr<IDocumentLayer> locked(layers->QueryLayer(2));
+  EXPECT_TRUE(locked->IsLocked());
+  EXPECT_EQ(locked->GetName().GetUtf8String(), "Prices");
+  for (const std::int32_t s : {0, 1}) {
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(at(doc.Spread(s)));
+    EXPECT_EQ(InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID()))->IsVisible(),
+              s == 0);
+    EXPECT_TRUE(
+        InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID(), true))->IsVisible());
+  }
 }
 
 TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason) {
@@ -549,6 +568,15 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
          OfClass(f, "0x1702")["model"]["0x8802"]["optionBits"].PopBack();
        },
        "\"optionBits\" is not a list of four bytes"},
+      {"the host's layer entry among the layers",
+       [](rapidjson::Document& f) {
+         const std::uint32_t host = f["document"]["hostLayer"].GetUint();
+         f["document"]["layers"].PushBack(host, f.GetAllocator());
+       },
+       "\"hostLayer\" is one of its \"layers\""},
+      {"a host layer entry that is no layer",
+       [](rapidjson::Document& f) { f["document"]["hostLayer"].SetUint(2); },
+       "\"hostLayer\" names no such object"},
       {"a content item under a group",
        [group](rapidjson::Document& f) {
          const std::uint32_t content = OfClass(f, "0x1702")["uid"].GetUint();

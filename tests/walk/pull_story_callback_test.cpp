@@ -68,7 +68,15 @@ struct Link {
   std::string key;
   std::string rule;
   bool locked = false;
+  std::string style;
 };
+
+// A link with the price style "Style".
+Link Styled(const std::string& extraction, const std::string& key) {
+  Link link(extraction, key);
+  link.style = "Style";
+  return link;
+}
 
 std::vector<std::uint8_t> LinkBlob(const Link& spec) {
   dbLinkRec link;
@@ -76,6 +84,7 @@ std::vector<std::uint8_t> LinkBlob(const Link& spec) {
   SetSlot(link.extractionRecord, spec.extraction);
   SetSlot(link.key, spec.key);
   SetSlot(link.ruleName, spec.rule);
+  SetSlot(link.styleRecord, spec.style);
   link.lk = spec.locked ? 1 : 0;
   void* blob = nullptr;
   EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
@@ -651,19 +660,7 @@ TEST_F(PullTest, PriceStyles) {
       SetSlot(part.currency.string, c.currency);
       part.currency.insAfter = c.after;
     }
-    dbLinkRec link{};
-    Link spec{"Price", c.key};
-    std::vector<std::uint8_t> blob = LinkBlob(spec);
-    // The style record travels in the link.
-    ClearLinkRecord(&link);
-    SetSlot(link.extractionRecord, "Price");
-    SetSlot(link.key, c.key);
-    SetSlot(link.styleRecord, "Style");
-    void* flat = nullptr;
-    ASSERT_EQ(FlattenLinkRecord(&link, &flat, 0), 0);
-    const auto* bytes = static_cast<const std::uint8_t*>(flat);
-    blob.assign(bytes, bytes + GetPtrSize(flat));
-    DisposePtr(flat);
+    const std::vector<std::uint8_t> blob = LinkBlob(Styled("Price", c.key));
     const UIDRef story = doc_->AddStory(u"<x>");
     doc_->AddTag(story, 1, 1, 5, blob);
     EXPECT_EQ(Pull(story).text, "<" + c.expected + ">");
@@ -689,16 +686,7 @@ TEST_F(PullTest, CheckPriceChoosesThePart) {
   };
   for (const auto& [key, expected] : cases) {
     SCOPED_TRACE(key);
-    dbLinkRec link;
-    ClearLinkRecord(&link);
-    SetSlot(link.extractionRecord, "Price");
-    SetSlot(link.key, key);
-    SetSlot(link.styleRecord, "Style");
-    void* flat = nullptr;
-    ASSERT_EQ(FlattenLinkRecord(&link, &flat, 0), 0);
-    const auto* bytes = static_cast<const std::uint8_t*>(flat);
-    const std::vector<std::uint8_t> blob(bytes, bytes + GetPtrSize(flat));
-    DisposePtr(flat);
+    const std::vector<std::uint8_t> blob = LinkBlob(Styled("Price", key));
     const UIDRef story = doc_->AddStory(u"<x>");
     doc_->AddTag(story, 1, 1, 5, blob);
     EXPECT_EQ(Pull(story).text, "<" + expected + ">");
@@ -721,16 +709,7 @@ TEST_F(PullTest, DecimalSizesHeldBetweenTwoAnd720Points) {
     part.price.radix = 1;
     part.price.specialCentsGroup.specialCents = 1;
     part.price.specialCentsGroup.specialCents1 = static_cast<std::int32_t>(c.factor * 65536);
-    dbLinkRec link;
-    ClearLinkRecord(&link);
-    SetSlot(link.extractionRecord, "Price");
-    SetSlot(link.key, "P1");
-    SetSlot(link.styleRecord, "Style");
-    void* flat = nullptr;
-    ASSERT_EQ(FlattenLinkRecord(&link, &flat, 0), 0);
-    const auto* bytes = static_cast<const std::uint8_t*>(flat);
-    const std::vector<std::uint8_t> blob(bytes, bytes + GetPtrSize(flat));
-    DisposePtr(flat);
+    const std::vector<std::uint8_t> blob = LinkBlob(Styled("Price", "P1"));
     const UIDRef story = doc_->AddStory(u"<x>");
     doc_->ApplyRealNumber(story, 0, 3, kTextAttrPointSizeBoss, c.pointSize);
     doc_->AddTag(story, 1, 1, 5, blob);

@@ -13,8 +13,8 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "reports/preflight_objects.h"
 #include "walk/frame_callback.h"
-#include "walk/preflight_clone_frames.h"
 #include "walk/story_callback.h"
 
 namespace {
@@ -228,7 +228,7 @@ std::int32_t WalkPageItem(IPageList* pageList, IPMUnknown* item, IFrameCallback*
     const UIDList* clones = Globals().runCloneList;
     if (clones != nullptr && clones->GetDataBase() == database && clones->Contains(ref.GetUID()))
       return 0;
-    if (group && IsPreflightCloneFrame(ref.GetUID())) return 0;
+    if (group && IsPreflightCloneUID(ref.GetUID())) return 0;
   }
 
   std::int32_t result = 0;

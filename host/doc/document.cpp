@@ -454,12 +454,32 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
   loadList(document, IID_IMASTERSPREADLIST, "masterSpreads", {master});
 
   std::vector<UID> swatches;
-  for (const char* name : {"None", "Registration", "Paper", "Black", "Cyan", "Magenta", "Yellow"}) {
+  const struct {
+    const char* name;
+    const char* model;
+    int cmyk[4];
+  } kSwatches[] = {
+      {"None", "none", {0, 0, 0, 0}},        {"Registration", "registration", {100, 100, 100, 100}},
+      {"Paper", "process", {0, 0, 0, 0}},    {"Black", "process", {0, 0, 0, 100}},
+      {"Cyan", "process", {100, 0, 0, 0}},   {"Magenta", "process", {0, 100, 0, 0}},
+      {"Yellow", "process", {0, 0, 100, 0}},
+  };
+  for (const auto& swatch : kSwatches) {
     swatches.push_back(load(kSwatchBoss));
-    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHINFO, [name](JsonWriter& w) {
+    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHINFO, [&swatch](JsonWriter& w) {
            w.StartObject();
            w.Key("name");
-           w.String(name);
+           w.String(swatch.name);
+           w.EndObject();
+         });
+    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHCOLOR, [&swatch](JsonWriter& w) {
+           w.StartObject();
+           w.Key("model");
+           w.String(swatch.model);
+           w.Key("cmyk");
+           w.StartArray();
+           for (int value : swatch.cmyk) w.Int(value);
+           w.EndArray();
            w.EndObject();
          });
   }

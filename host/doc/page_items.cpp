@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "host/command/command.h"
+#include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/doc/graphic_attributes.h"
@@ -343,6 +345,24 @@ class SpreadLayerImpl : public ModelPersist<ISpreadLayer, SpreadLayerState> {
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadLayerImpl, kSpreadLayerImpl);
 
+// An item list that is not one document fails and changes nothing.
+class NewLayerCmd : public Command {
+ public:
+  explicit NewLayerCmd(IPMUnknown* boss) : Command(boss) {}
+
+  void Do() override {
+    InterfacePtr<IStringData> name(this, IID_ISTRINGDATA);
+    std::vector<InterfacePtr<IDocument>> documents;
+    if (!name || GetItemList().Length() != 1 || !InstantiateEach(GetItemList(), documents)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    const UID layer = PageItemUtils::NewDocumentLayer(documents.front().get(), name->Get());
+    SetItemList(UIDList(GetItemList().GetDataBase(), layer));
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(NewLayerCmd, kNewLayerCmdImpl);
+
 void DefinePageItemClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
   const ClassEntry geometry{IID_IGEOMETRY, kGeometryImpl};
@@ -362,6 +382,11 @@ void DefinePageItemClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kSpreadLayerBoss",
                                  {hierarchy, {IID_ISPREADLAYER, kSpreadLayerImpl}}});
+  classes.Define(
+      ClassDefinition{kNewLayerCmdBoss,
+                      kInvalidClass,
+                      "kNewLayerCmdBoss",
+                      {{IID_ICOMMAND, kNewLayerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}});
   classes.Define(ClassDefinition{kDocumentLayerBoss,
                                  kInvalidClass,
                                  "kDocumentLayerBoss",

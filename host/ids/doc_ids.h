@@ -91,6 +91,8 @@ inline constexpr InterfaceID IID_IGRAPHICATTRIBUTE{0x00FF0E10};
 // On a document's workspace: its swatches. A swatch: its name.
 inline constexpr InterfaceID IID_ISWATCHLIST{0x00FF0E11};
 inline constexpr InterfaceID IID_ISWATCHINFO{0x00FF0E12};
+// A swatch: its colour (none, a process colour's CMYK values, registration).
+inline constexpr InterfaceID IID_ISWATCHCOLOR{0x00FF0E30};
 // The data of the duplicate command and of the transform command.
 inline constexpr InterfaceID IID_IDUPLICATECMDDATA{0x00FF0E13};
 inline constexpr InterfaceID IID_ITRANSFORMCMDDATA{0x00FF0E14};
@@ -162,6 +164,10 @@ inline constexpr ClassID kApplyGraphicAttributesCmdBoss{0x6E4D};
 // "Rastelmo") or the page-item data store (0xC3803, "Tallivo") of each item of the list.
 inline constexpr ClassID kFrameTagCmdBoss{0xC3B03};
 inline constexpr ClassID kPageItemDataCmdBoss{0xC3803};
+// Adds a layer named by its IStringData last in the layer list of the document of the item
+// list, with its content and guide spread layers on every spread and master spread; the
+// item list then holds the new layer.
+inline constexpr ClassID kNewLayerCmdBoss{0x0304};
 // Sets the text preference of each document workspace of the item list to the command's
 // IBoolData.
 inline constexpr ClassID kSetTextPreferenceCmdBoss{573};
@@ -252,3 +258,5 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
 inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};
+inline constexpr ImplementationID kNewLayerCmdImpl{0x00FF0E43};
+inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};

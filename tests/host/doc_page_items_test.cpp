@@ -5,6 +5,7 @@
 
 #include "host/base/pm_geometry.h"
 #include "host/command/cmd_utils.h"
+#include "host/command/command.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
@@ -178,6 +179,39 @@ TEST_F(DocPageItemsTest, ANewLayerReachesEverySpreadAndANewSpreadEveryLayer) {
   ASSERT_TRUE(doc.database()->Undo());
   EXPECT_EQ(InstantiateUID<IHierarchy>(doc.Spread(0))->GetChildCount(), 2);
   EXPECT_EQ(document->GetLayers().size(), 1u);
+}
+
+TEST_F(DocPageItemsTest, TheNewLayerCommandAddsALayerLastWithItsSpreadLayersEverywhere) {
+  host::testing::DocumentBuilder doc(2);
+  doc.AddMaster();
+  doc.Clean();
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+  InterfacePtr<IStringData>(command, IID_ISTRINGDATA)->Set(PMString("Prices"));
+  command->SetItemList(UIDList(doc.Root()));
+  ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+  ASSERT_EQ(command->GetItemList().Length(), 1);
+  const UID layer = command->GetItemList()[0];
+  InterfacePtr<ILayerList> layers(doc.document(), IID_ILAYERLIST);
+  ASSERT_EQ(layers->GetCount(), 3);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(2))->GetUID(), layer);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(2))->GetName().GetUtf8String(),
+            "Prices");
+  for (const UIDRef& spread :
+       {doc.Spread(0), doc.Spread(1), doc.MasterSpread(0), doc.MasterSpread(1)}) {
+    InterfacePtr<ISpread> data = InstantiateUID<ISpread>(spread);
+    EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer)), nullptr);
+    EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer, true)), nullptr);
+  }
+  // One undo step.
+  ASSERT_TRUE(doc.database()->Undo());
+  EXPECT_EQ(layers->GetCount(), 2);
+  EXPECT_FALSE(doc.database()->CanUndo());
+
+  // Without a document nothing is added.
+  InterfacePtr<ICommand> onSpread(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+  onSpread->SetItemList(UIDList(doc.Spread(0)));
+  EXPECT_NE(CmdUtils::ProcessCommand(onSpread.get()), kSuccess);
+  EXPECT_EQ(layers->GetCount(), 2);
 }
 
 TEST_F(DocPageItemsTest, ALayersLockMakesNoUndoStepAndLeavesTheDocumentUnmodified) {

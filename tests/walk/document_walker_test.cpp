@@ -21,8 +21,8 @@
 #include "host/testing/test_session.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "reports/preflight_objects.h"
 #include "walk/frame_callback.h"
-#include "walk/preflight_clone_frames.h"
 #include "walk/story_callback.h"
 
 namespace {
@@ -188,7 +188,14 @@ class DocumentWalkerTest : public ::testing::Test {
     Name(doc_.AddFrame(PMRect(-400, 36, -200, 136)), "P");
     const UIDRef preflightGroup = Name(doc_.AddGroup(PMRect(300, 300, 400, 400)), "PG");
     Name(doc_.AddFrameTo(preflightGroup, PMRect(0, 0, 50, 50)), "PGF");
-    PreflightCloneFrames() = {preflightGroup.GetUID()};
+    // The group is the clone preflight made of a frame it checked (which lies elsewhere).
+    PreflightObjectRecord record;
+    record.frameUID = UID(9999);
+    PreflightCloneEntry entry;
+    entry.cloneUID = preflightGroup.GetUID();
+    entry.useCount = 1;
+    record.clones.Append(entry);
+    PreflightObjects().Append(record);
     const UIDRef clone = Name(doc_.AddFrame(PMRect(300, 36, 400, 136)), "CL");
     clones_.Append(clone.GetUID());
     Globals().runCloneList = &clones_;
@@ -234,7 +241,7 @@ class DocumentWalkerTest : public ::testing::Test {
   }
   ~DocumentWalkerTest() override {
     Globals().runCloneList = nullptr;
-    PreflightCloneFrames().clear();
+    PreflightObjects().Clear();
     Prefs().u8_18997 = 0;
   }
 

@@ -1,5 +1,5 @@
-// What the text pull needs from pieces that are being built beside it: the rules client,
-// the first-occurrence tracker and the host's character attributes beyond the point size.
+// What the text pull needs from pieces that are being built beside it: the rules client
+// and the first-occurrence tracker.
 // Each stands in here with the smallest behaviour the pull relies on; each goes when its
 // piece lands, and the pull then calls the real one by the same name.
 #pragma once
@@ -60,23 +60,6 @@ struct Rules {
   std::function<void(void** value, std::uint32_t* length, std::int32_t recordNumber)> expand;
 };
 Rules& RulesClient();
-
-// --- Host character attributes ------------------------------------------------------------
-
-inline constexpr ClassID kTextAttrBaselineShiftBoss{0x1B10};
-inline constexpr ClassID kTextAttrKerningBoss{0x1B13};
-inline constexpr ClassID kTextAttrPositionBoss{0x1B3C};
-inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};
-
-// Applies a real-number attribute over a range; 0 when applied or when the host does not
-// know the class yet.
-ErrorCode ApplyRealAttr(ITextModel* model, std::int32_t start, std::int32_t length, ClassID cls,
-                        double value);
-ErrorCode ApplyPositionAttr(ITextModel* model, std::int32_t start, std::int32_t length,
-                            std::int16_t position);
-ErrorCode ApplyUnderlineAttr(ITextModel* model, std::int32_t start, std::int32_t length, bool on);
-// The real-number attribute at a position; false (value untouched) when there is none.
-bool ReadRealAttr(ITextModel* model, std::int32_t at, ClassID cls, double* value);
 
 // Puts every stand-in back to its default.
 void ResetForTesting();

@@ -11,6 +11,7 @@
 #include "host/text/text_model.h"
 #include "reports/story_text.h"
 #include "walk/pull_story_callback.h"
+#include "walk/pull_text_attributes.h"
 
 using namespace pull_pending;
 
@@ -194,15 +195,16 @@ EngineErrorWord VORAPullStoryCallback::ApplyPriceStyleSizes(ITextModel* model,
 
   double pointSize = kDefaultPointSize;
   double baseline = 0;
-  ReadRealAttr(model, firstDigit, kTextAttrPointSizeBoss, &pointSize);
-  ReadRealAttr(model, firstDigit, kTextAttrBaselineShiftBoss, &baseline);
+  pull_attrs::ReadReal(model, firstDigit, kTextAttrPointSizeBoss, &pointSize);
+  pull_attrs::ReadReal(model, firstDigit, kTextAttrBaselineShiftBoss, &baseline);
 
   if (part.price.format == 3) {
     const std::int32_t decimals = 2 + (part.price.radix == 3 || part.price.radix == 4 ? 1 : 0);
     const TextIndex firstDecimal = digitsEnd - decimals;
     if (firstDecimal > firstDigit) {
-      ApplyRealAttr(model, firstDecimal - 1, 1, kTextAttrKerningBoss,
-                    Fixed(part.price.kernCentsGroup.kernCentsValue) / 1000.0);
+      // The style's kerning is in thousandths of an em, as the host's is.
+      pull_attrs::ApplyReal(model, firstDecimal - 1, 1, kTextAttrKerningBoss,
+                            Fixed(part.price.kernCentsGroup.kernCentsValue));
     }
     if (firstDecimal >= firstDigit) {
       const SpecialCentsGroup& shift = part.price.specialCentsGroup;
@@ -210,14 +212,14 @@ EngineErrorWord VORAPullStoryCallback::ApplyPriceStyleSizes(ITextModel* model,
       const TextIndex end = linkEnd - after;
       for (TextIndex at = firstDecimal; at < end; ++at) {
         if (shift.specialCents) {
-          ApplyRealAttr(model, at, 1, kTextAttrPointSizeBoss, size);
-          ApplyRealAttr(model, at, 1, kTextAttrBaselineShiftBoss,
-                        Fixed(shift.specialCents2) * pointSize + baseline);
+          pull_attrs::ApplyReal(model, at, 1, kTextAttrPointSizeBoss, size);
+          pull_attrs::ApplyReal(model, at, 1, kTextAttrBaselineShiftBoss,
+                                Fixed(shift.specialCents2) * pointSize + baseline);
         } else {
-          ApplyPositionAttr(model, at, 1, 1);
-          ApplyRealAttr(model, at, 1, kTextAttrBaselineShiftBoss, baseline);
+          pull_attrs::ApplyPosition(model, at, 1, 1);
+          pull_attrs::ApplyReal(model, at, 1, kTextAttrBaselineShiftBoss, baseline);
         }
-        if (part.price.underline && at < digitsEnd) ApplyUnderlineAttr(model, at, 1, true);
+        if (part.price.underline && at < digitsEnd) pull_attrs::ApplyUnderline(model, at, 1, true);
       }
     }
   }
@@ -228,18 +230,18 @@ EngineErrorWord VORAPullStoryCallback::ApplyPriceStyleSizes(ITextModel* model,
     const SizeSymbolGroup& symbol = currency.sizeSymbolGroup;
     for (TextIndex at = from; at < to; ++at) {
       if (currency.superior) {
-        ApplyPositionAttr(model, at, 1, 1);
+        pull_attrs::ApplyPosition(model, at, 1, 1);
       } else if (symbol.sizeSymbol) {
-        ApplyRealAttr(model, at, 1, kTextAttrPointSizeBoss,
-                      HoldSize(Fixed(symbol.symbolSize) * pointSize_));
-        ApplyRealAttr(model, at, 1, kTextAttrBaselineShiftBoss,
-                      Fixed(symbol.symbolSize2) * pointSize_ + baseline);
+        pull_attrs::ApplyReal(model, at, 1, kTextAttrPointSizeBoss,
+                              HoldSize(Fixed(symbol.symbolSize) * pointSize_));
+        pull_attrs::ApplyReal(model, at, 1, kTextAttrBaselineShiftBoss,
+                              Fixed(symbol.symbolSize2) * pointSize_ + baseline);
       }
     }
     const TextIndex kernAt = currency.insAfter ? from - 1 : to - 1;
     if (kernAt >= linkStart_)
-      ApplyRealAttr(model, kernAt, 1, kTextAttrKerningBoss,
-                    Fixed(currency.kernSymbolGroup.kernSymbolValue) / 1000.0);
+      pull_attrs::ApplyReal(model, kernAt, 1, kTextAttrKerningBoss,
+                            Fixed(currency.kernSymbolGroup.kernSymbolValue));
   }
   return 0;
 }

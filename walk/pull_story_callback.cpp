@@ -38,6 +38,7 @@
 #include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
 #include "walk/inline_item_visitor.h"
+#include "walk/pull_text_attributes.h"
 #include "walk/tag_descriptor.h"
 
 using namespace pull_pending;
@@ -608,9 +609,10 @@ EngineErrorWord VORAPullStoryCallback::CaptureOldText(ITextModel* model, EngineE
 void VORAPullStoryCallback::CapturePriceAttributes(ITextModel* model, std::int32_t offset) {
   const std::int32_t at = linkStart_ + offset;
   // The host's point size is never missing: a character without one has the default.
-  if (!ReadRealAttr(model, at, kTextAttrPointSizeBoss, &pointSize_)) pointSize_ = kDefaultPointSize;
-  ReadRealAttr(model, at, kTextAttrBaselineShiftBoss, &baselineShift_);
-  ReadRealAttr(model, at, kTextAttrKerningBoss, &kerning_);
+  if (!pull_attrs::ReadReal(model, at, kTextAttrPointSizeBoss, &pointSize_))
+    pointSize_ = kDefaultPointSize;
+  pull_attrs::ReadReal(model, at, kTextAttrBaselineShiftBoss, &baselineShift_);
+  pull_attrs::ReadReal(model, at, kTextAttrKerningBoss, &kerning_);
 }
 
 bool VORAPullStoryCallback::ValueIsPlatformText() const {
@@ -670,11 +672,11 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
   } else {
     const PMString text = ValueString();
     if (style_) {
-      ApplyRealAttr(model, start, written, kTextAttrPointSizeBoss, pointSize_);
-      ApplyRealAttr(model, start, written, kTextAttrBaselineShiftBoss, baselineShift_);
-      ApplyRealAttr(model, start, written, kTextAttrKerningBoss, kerning_);
-      ApplyPositionAttr(model, start, written, 0);
-      ApplyUnderlineAttr(model, start, written, false);
+      pull_attrs::ApplyReal(model, start, written, kTextAttrPointSizeBoss, pointSize_);
+      pull_attrs::ApplyReal(model, start, written, kTextAttrBaselineShiftBoss, baselineShift_);
+      pull_attrs::ApplyReal(model, start, written, kTextAttrKerningBoss, kerning_);
+      pull_attrs::ApplyPosition(model, start, written, 0);
+      pull_attrs::ApplyUnderline(model, start, written, false);
     }
     bool plain = true;
     if (extraction_ && valueState_ == 0 &&

@@ -17,6 +17,7 @@
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
+#include "host/text/attribute_boss_list.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
@@ -36,6 +37,7 @@
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
 #include "walk/frame_callback.h"
+#include "walk/pull_text_attributes.h"
 
 namespace {
 
@@ -717,16 +719,71 @@ TEST_F(PullTest, DecimalSizesHeldBetweenTwoAnd720Points) {
     InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
     const auto sizeAt = [&](TextIndex at) {
       double size = 0;
-      EXPECT_TRUE(pull_pending::ReadRealAttr(model.get(), at, kTextAttrPointSizeBoss, &size));
+      EXPECT_TRUE(pull_attrs::ReadReal(model.get(), at, kTextAttrPointSizeBoss, &size));
       return size;
     };
-    // "12" and the separator keep the captured size, the decimals and the inserted
-    // separator (code 1) take the decimal size.
+    // "12" and the separator inserted for code 1 keep the captured size; the two decimals
+    // take the decimal size.
     EXPECT_DOUBLE_EQ(sizeAt(1), c.pointSize);
     EXPECT_DOUBLE_EQ(sizeAt(2), c.pointSize);
     EXPECT_DOUBLE_EQ(sizeAt(3), c.pointSize);
     EXPECT_DOUBLE_EQ(sizeAt(4), c.expected);
     EXPECT_DOUBLE_EQ(sizeAt(5), c.expected);
+  }
+}
+
+TEST_F(PullTest, DecimalAndCurrencyRuns) {
+  StyleRecord* style = AddStyle("Style");
+  Prefs().PriceStylesInVariableData = 1;
+  StylePart& part = style->parts[0];
+  part.price.format = 3;
+  part.price.radix = 3;  // "." inserted, and counted with the decimals
+  part.price.underline = 1;
+  part.price.kernCentsGroup.kernCentsValue = 50 * 65536;
+  part.currency.enabled = 1;
+  SetSlot(part.currency.string, "$");
+  part.currency.insAfter = 1;
+  part.currency.superior = 1;
+  part.currency.kernSymbolGroup.kernSymbolValue = -20 * 65536;
+  const UIDRef story = doc_->AddStory(u"<x>");
+  doc_->AddTag(story, 1, 1, 5, LinkBlob(Styled("Price", "P1")));
+  ASSERT_EQ(Pull(story).text, "<12.45$>");
+  InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+  InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
+      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  struct Expected {
+    TextIndex at;
+    ITextAttrPosition::Position position;
+    bool underline;
+    std::optional<double> kerning;
+  };
+  // "12" normal, the kerning before the decimals; ".45" superscript and underlined; the
+  // currency after them superscript, the kerning on the digit before it.
+  const std::vector<Expected> cases = {
+      {1, ITextAttrPosition::kNormal, false, std::nullopt},
+      {2, ITextAttrPosition::kNormal, false, 50.0},
+      {3, ITextAttrPosition::kSuperscript, true, std::nullopt},
+      {4, ITextAttrPosition::kSuperscript, true, std::nullopt},
+      {5, ITextAttrPosition::kSuperscript, true, -20.0},
+      {6, ITextAttrPosition::kSuperscript, false, std::nullopt},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.at);
+    const AttributeBossList overrides = chars->GetLocalOverrides(c.at, nullptr);
+    ITextAttrPosition::Position position = ITextAttrPosition::kNormal;
+    TextAttributeUtils::GetPosition(overrides, &position);
+    EXPECT_EQ(position, c.position);
+    bool underline = false;
+    TextAttributeUtils::GetBoolean(overrides, kTextAttrUnderlineBoss, &underline);
+    EXPECT_EQ(underline, c.underline);
+    PMReal kerning = 0;
+    const bool kerned =
+        TextAttributeUtils::GetRealNumber(overrides, kTextAttrKerningBoss, &kerning);
+    if (c.kerning) {
+      EXPECT_DOUBLE_EQ(static_cast<double>(kerning), *c.kerning);
+    } else {
+      EXPECT_TRUE(!kerned || kerning == 0);
+    }
   }
 }
 

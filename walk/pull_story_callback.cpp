@@ -240,8 +240,13 @@ void VORAPullStoryCallback::RunRuleActions(ITextModel* model) {
 
 // --- Key resolution -------------------------------------------------------------------------
 
-bool VORAPullStoryCallback::UnflattenFound(void* data, FoundLink* found) {
+bool VORAPullStoryCallback::UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found) {
+  DisposeHandle(found->link.auxKeys);
   ClearLinkRecord(&found->link);
+  if (!(tag.owner == moduleName_)) {
+    DisposePtr(data);
+    return false;
+  }
   // The found record gets an aux-key handle of its own, as a copied occurrence does, so that
   // nothing is shared with the current link.
   found->link.auxKeys = NewHandle(0);
@@ -265,9 +270,7 @@ bool VORAPullStoryCallback::FindAdjacentLink(ITextModel* model, std::int16_t dir
     else
       manager->GetNextTag(model, &tag, &start, &length, &data, &outStart, &outLength);
     if (outStart < 0) return false;
-    DisposeHandle(found->link.auxKeys);
-    found->link.auxKeys = nullptr;
-    if (!(tag.owner == moduleName_) || !UnflattenFound(data, found)) return false;
+    if (!UnflattenFound(tag, data, found)) return false;
     ExtractionRecord* record = nullptr;
     if (FindExtractionRecord(definition_, found->link.extractionRecord, &record, 0) != 0 || !record)
       return false;
@@ -299,9 +302,7 @@ bool VORAPullStoryCallback::FindTagAtLink(ITextModel* model, FoundLink* found) {
   std::int32_t outLength = -1;
   manager->GetTag(model, &tag, &start, &length, &data, &outStart, &outLength);
   if (outStart < 0) return false;
-  DisposeHandle(found->link.auxKeys);
-  found->link.auxKeys = nullptr;
-  if (!(tag.owner == moduleName_) || !UnflattenFound(data, found)) return false;
+  if (!UnflattenFound(tag, data, found)) return false;
   found->start = outStart;
   found->length = outLength;
   return true;

@@ -23,6 +23,7 @@
 #include "walk/frame_callback.h"
 #include "walk/pull_pending.h"
 #include "walk/story_callback_base.h"
+#include "walk/tag_descriptor.h"
 
 struct OpenSourceRecord;
 
@@ -102,7 +103,9 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   bool FindAdjacentLink(ITextModel* model, std::int16_t direction, ConstStr255Param name,
                         FoundLink* found);
   bool FindTagAtLink(ITextModel* model, FoundLink* found);
-  bool UnflattenFound(void* data, FoundLink* found);
+  // The found tag's data (taken over) into the found record, which gets an aux-key handle
+  // of its own; false for another owner or data that does not decode.
+  bool UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found);
   // The key of the link's first-occurrence kind in the second cycle; false when none.
   bool FindOccurrenceKey(std::uint16_t kind, StringPtr key);
 

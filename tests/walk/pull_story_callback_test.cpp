@@ -125,12 +125,16 @@ class PullTest : public source_test::SourceFixture {
     pull_pending::ResetForTesting();
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
-    key_ = AddExtraction("Key", "Key");
+    key_ = SourceFixture::AddExtraction("Key", "Key");
     source_ = OpenData(WriteData(kData));
+    liveBlocks_ = test_.memory().LiveBlocks();
     doc_.emplace();
   }
   void TearDown() override {
     doc_.reset();
+    // Every value, rule-action block, link blob and aux-key handle went back; what is left
+    // are the records the test added to the definition.
+    EXPECT_EQ(test_.memory().LiveBlocks(), liveBlocks_ + recordsAdded_);
     pull_pending::ResetForTesting();
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
@@ -201,6 +205,16 @@ class PullTest : public source_test::SourceFixture {
     return source_test::Text(link.key);
   }
 
+  // The fixture's record makers, counting the blocks the records take.
+  ExtractionRecord* AddExtraction(const std::string& name, const std::string& field) {
+    ++recordsAdded_;
+    return SourceFixture::AddExtraction(name, field);
+  }
+  StyleRecord* AddStyle(const std::string& name) {
+    ++recordsAdded_;
+    return SourceFixture::AddStyle(name);
+  }
+
   ExtractionRecord* Kind(const std::string& name, std::uint16_t kind,
                          const std::string& field = "Name") {
     ExtractionRecord* record = AddExtraction(name, field);
@@ -211,6 +225,8 @@ class PullTest : public source_test::SourceFixture {
   OpenSourceRecord* source_ = nullptr;
   ExtractionRecord* key_ = nullptr;
   std::optional<DocumentBuilder> doc_;
+  std::size_t liveBlocks_ = 0;
+  std::size_t recordsAdded_ = 0;
 };
 
 // --- Value state, empty-field action, rule answer, keyword --------------------------------

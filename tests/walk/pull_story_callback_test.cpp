@@ -983,6 +983,50 @@ TEST_F(PullTest, InsertionFailuresAndOutOfMemory) {
   Globals().errorWord = 0;
 }
 
+TEST_F(PullTest, FileLinksPlaceTheFileTheValueNames) {
+  name_->isafile = 1;
+  std::vector<std::string> placed;
+  SetPlaceFileAsValueForTesting([&](ITextModel* model, TextIndex* start, std::int32_t length,
+                                    const PMString& value, std::int16_t, const RecordDefinition*,
+                                    const ExtractionRecord*, std::int16_t* done,
+                                    std::int32_t* inserted, std::uint32_t*, std::int16_t*,
+                                    std::uint32_t* placedFile, std::uint32_t* assetIndex) {
+    placed.push_back(value.GetUtf8String());
+    EXPECT_EQ(ReplaceTextRange(model, start, length, PMString("file text"), false), 0);
+    *done = 1;
+    *inserted = 9;
+    *placedFile = 0;
+    *assetIndex = 0;
+    return 0;
+  });
+  struct Case {
+    const char* name;
+    std::int16_t pullKind;
+    std::string expected;
+    std::size_t placedCount;
+  };
+  const std::vector<Case> cases = {
+      {"the file's text replaces the link", 1, "<file text>", 1},
+      {"pull kind 3 leaves a file link as it is", 3, "<x>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    placed.clear();
+    Globals().pullKind = c.pullKind;
+    const UIDRef story = Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}});
+    EXPECT_EQ(Pull(story).text, c.expected);
+    EXPECT_EQ(placed.size(), c.placedCount);
+    if (!placed.empty()) {
+      EXPECT_EQ(placed[0], "Apple");  // the file the value names
+    }
+    std::int32_t length = 0;
+    EXPECT_EQ(StoredKey(story, 1, &length), "K1");
+    EXPECT_EQ(length, static_cast<std::int32_t>(c.expected.size()) - 2);
+  }
+  SetPlaceFileAsValueForTesting({});
+  name_->isafile = 0;
+}
+
 TEST_F(PullTest, BadTagValues) {
   // A link naming an extraction record the definition lacks is a bad tag.
   struct Case {

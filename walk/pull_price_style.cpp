@@ -14,12 +14,9 @@
 #include "walk/pull_text_attributes.h"
 
 using namespace pull_pending;
+using pull_text::PricingMode;
 
 namespace {
-
-bool PricingMode() {
-  return Globals().productMode == kProductModePricing;
-}
 
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';

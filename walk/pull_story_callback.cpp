@@ -42,29 +42,12 @@
 #include "walk/tag_descriptor.h"
 
 using namespace pull_pending;
+using namespace pull_text;
 
 namespace {
 
 bool HasReport() {
   return HasCurrentReportDdf();
-}
-
-bool PricingMode() {
-  return Globals().productMode == kProductModePricing;
-}
-
-void SetAbortBit(std::int16_t* abortFlag) {
-  if (abortFlag) *abortFlag |= 1;
-}
-
-void CopyPStr(StringPtr to, ConstStr255Param from) {
-  std::memcpy(to, from, from[0] + 1u);
-}
-
-void SetPStr(StringPtr to, std::string_view text, std::size_t max) {
-  const std::size_t n = std::min(text.size(), max);
-  to[0] = static_cast<unsigned char>(n);
-  std::memcpy(to + 1, text.data(), n);
 }
 
 // The characters of [start, start + length) of the story.
@@ -73,17 +56,6 @@ WideString RangeText(ITextModel* model, std::int32_t start, std::int32_t length)
   const std::int32_t end = std::min(start + std::max(length, 0), model->TotalLength());
   for (std::int32_t at = std::max(start, 0); at < end; ++at) text.Append(model->GetChar(at));
   return text;
-}
-
-// A new pointer block holding the bytes; null when it cannot be had.
-char* NewBlock(const std::string& bytes) {
-  char* block = static_cast<char*>(NewPtr(static_cast<std::int32_t>(bytes.size())));
-  if (block && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  return block;
-}
-
-std::string PText(ConstStr255Param p) {
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
 }  // namespace
@@ -98,47 +70,7 @@ VORAPullStoryCallback::VORAPullStoryCallback(
   BeginConstruction();
   paragraphCheckList_.reserve(8);
   pulledFlag_ = pulledFlag;
-  definition_ = definition;
-  source_ = source;
-  sourceStatus_ = sourceStatus;
-  dataType_ = dataType;
-  if (sourceMessage) CopyPStr(sourceMessage_, sourceMessage);
-
-  EngineErrorWord& err = Globals().errorWord;
-  if (!definition_ || !source_) {
-    err = FindRecordDefinition(GetActiveDbDefName(), &definition_, err);
-    if (err || !definition_) return;
-    const EngineGlobals& engine = Globals();
-    if (engine.pullDataSwitch || (engine.reportModeSwitch && Prefs().ExceptionListOption)) {
-      std::uint8_t first = 0;
-      std::uint8_t second = 1;
-      if (engine.batchRequested) {
-        first = Prefs().passUseDocumentDef
-                    ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1)
-                    : 0;
-        second = static_cast<std::uint8_t>(Prefs().BatchSourceValue);
-      }
-      std::int16_t state = 0;
-      err = OpenDataSource(definition_, first, second, 0, &source_, &state, &dataType_,
-                           sourceMessage_, err);
-      sourceStatus_ = static_cast<std::uint16_t>(state);
-      if (!source_) return;
-      err = VORASyncDDFWithDataSource(definition_->body.name, source_, &definition_, err);
-      if (err) return;
-    }
-    if (LoadImportTransTable(definition_->body.importTable) != 0) {
-      err = kPullImportTableErr;
-      return;
-    }
-    if (LoadExportTransTable(definition_->body.exportTable) != 0) {
-      err = kPullExportTableErr;
-      return;
-    }
-  }
-
-  pullOn_ = Globals().pullDataSwitch;
-  preflightPass_ = IsPreflightDataActive() ? 1 : 0;
-  pullKind_ = Globals().pullKind;
+  if (!front_.Open(definition, source, sourceStatus, sourceMessage, dataType)) return;
   trailingCount_ = 0;
 
   ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
@@ -151,25 +83,20 @@ VORAPullStoryCallback::VORAPullStoryCallback(
 }
 
 VORAPullStoryCallback::~VORAPullStoryCallback() {
-  FreeValue();
   DisposePtr(ruleActions_);
 }
 
 void VORAPullStoryCallback::GetErrorInfo(std::uint16_t* status, StringPtr message) const {
-  if (status) *status = sourceStatus_;
-  if (message) CopyPStr(message, sourceMessage_);
+  front_.GetErrorInfo(status, message);
 }
 
 // --- Link acceptance ------------------------------------------------------------------------
 
 void VORAPullStoryCallback::ResetLinkState() {
-  valuePresent_ = deleteLink_ = locked_ = am_ = replacePending_ = 0;
-  valueState_ = 0;
+  front_.ResetLink();
+  replacePending_ = 0;
   reportItem_ = UIDRef();
   if (ruleActions_) std::memset(ruleActions_, 0, 8);
-  FreeValue();
-  extraction_ = nullptr;
-  style_ = nullptr;
   placedFileIndex_ = placedAssetIndex_ = -1;
   oldText_.clear();
   newText_.clear();
@@ -193,10 +120,10 @@ std::int32_t VORAPullStoryCallback::ProcessLink(ITextModel* model) {
     walkPosition_ = linkStart_ + linkLength_;
     return 0;
   }
-  err = FetchValue(err);
-  err = DecorateValue(err);
-  err = ApplyLinkRules(err);
-  err = CheckValueState(err);
+  err = front_.FetchValue(kTextLinkKind, currentFrame_, err);
+  err = front_.DecorateValue(currentFrame_, err);
+  err = front_.ApplyLinkRules(ruleActions_, abortFlag_, err);
+  err = front_.CheckValueState(abortFlag_, err);
   err = CaptureOldText(model, err);
   if (!err && extraction_ && value_) {
     barcodeResult_ =
@@ -208,37 +135,16 @@ std::int32_t VORAPullStoryCallback::ProcessLink(ITextModel* model) {
   err = ApplyPriceStyleSizes(model, err);
   if (!err && pullOn_ && !preflightPass_) RunRuleActions(model);
   err = LogLinkChange(model, err);
-  FreeValue();
+  front_.FreeValue();
   platformEncoded_ = 0;
   walkPosition_ = linkStart_ + linkLength_;
   return 0;
 }
 
-std::int16_t VORAPullStoryCallback::CountRuleActions() const {
-  std::int16_t count = 0;
-  std::memcpy(&count, ruleActions_, sizeof count);
-  // The block holds 32 entries; a larger count names entries that do not exist.
-  return std::clamp<std::int16_t>(count, 0, kRuleActionMaxEntries);
-}
-
 void VORAPullStoryCallback::RunRuleActions(ITextModel* model) {
-  const auto* block = static_cast<const unsigned char*>(ruleActions_);
-  const std::int16_t count = CountRuleActions();
-  for (std::int16_t n = 0; n < count; ++n) {
-    const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
-    std::uint16_t type = 0;
-    std::memcpy(&type, entry, sizeof type);
-    if (type != kRuleActionTranslate2023 && type != kRuleActionTranslate2022) continue;
-    std::int32_t answer = 0;
-    if (RulesClient().translate)
-      answer = RulesClient().translate(static_cast<std::int16_t>(type),
-                                       entry + kRuleActionDataOffset, linkStart_, WrittenLength());
-    (void)model;
-    if (answer != 0) SetAbortBit(abortFlag_);
-  }
+  (void)model;
+  RunTranslateActions(ruleActions_, linkStart_, WrittenLength(), abortFlag_);
 }
-
-// --- Key resolution -------------------------------------------------------------------------
 
 bool VORAPullStoryCallback::UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found) {
   DisposeHandle(found->link.auxKeys);
@@ -308,23 +214,6 @@ bool VORAPullStoryCallback::FindTagAtLink(ITextModel* model, FoundLink* found) {
   return true;
 }
 
-bool VORAPullStoryCallback::FindOccurrenceKey(std::uint16_t kind, StringPtr key) {
-  pull_pending::FirstOnLinkTracker* tracker = Tracker();
-  if (!tracker) return false;
-  std::uint32_t page = 0;
-  std::uint32_t spread = 0;
-  UIDRef frame = currentFrame_;
-  VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
-  const MagicKey& magic = extraction_->magicKey;
-  Str255 found = {};
-  const bool ok = kind == 1 ? tracker->FindFirstTextOccurrence(page, magic.values[1],
-                                                               magic.values[2], magic.text, found)
-                            : tracker->FindFirstFrameOccurrence(spread, magic.values[1],
-                                                                magic.values[2], magic.text, found);
-  if (ok) SetPStr(key, PText(found), kLinkKeyMaxLength);
-  return ok;
-}
-
 EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16_t* pull,
                                                    EngineErrorWord err) {
   *pull = 0;
@@ -350,7 +239,7 @@ EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16
         return 0;
       }
       SetPStr(link_.key, kNoLinkKey, kLinkKeyMaxLength);
-      FindOccurrenceKey(kind, link_.key);
+      front_.FindOccurrenceKey(kind, currentFrame_, link_.key);
     } else {
       if (secondCycle) {
         *pull = 0;
@@ -403,179 +292,6 @@ EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16
   return 0;
 }
 
-// --- Fetch and decoration -------------------------------------------------------------------
-
-EngineErrorWord VORAPullStoryCallback::FetchValue(EngineErrorWord err) {
-  if (err) return err;
-  std::int32_t record = -1;
-  // In pull kind 2 a record past the data or the range comes from the page map.
-  char* pastData = nullptr;
-  std::uint32_t pastLength = 0;
-  std::uint16_t pastState = 0;
-  if (pullKind_ == 2) {
-    std::uint32_t page = 0;
-    std::uint32_t spread = 0;
-    UIDRef frame = currentFrame_;
-    VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
-    if (static_cast<std::int32_t>(page) < 0) page = 0;
-    std::int32_t sequence = 0;
-    PStringToNum(link_.key, &sequence);
-    record = VORARunRecordOfPage(page) - 1 + VORARecordForSequence(sequence);
-    err = static_cast<EngineErrorWord>(VORARunGetPageRecordData(
-        static_cast<std::int32_t>(page), record, &pastData, &pastLength, &pastState, err));
-  } else if (pullKind_ == 3) {
-    record = VORARunExtremeRecord(extraction_ ? extraction_->name : link_.extractionRecord);
-  }
-  std::uint8_t mayUpdate = 0;
-  void* value = nullptr;
-  err = FetchRecordLinkData(definition_, source_, &link_, kTextLinkKind, dataType_, nullptr, &value,
-                            &valueLength_, &valueState_, &mayUpdate, &extraction_, &style_, &record,
-                            &currentFrame_, err);
-  value_ = static_cast<char*>(value);
-  if (pastData) {
-    FreeValue();
-    value_ = pastData;
-    valueLength_ = pastLength;
-    valueState_ = pastState;
-  }
-  if (valueState_ == kRecordStateNoMatch && !Prefs().ReportUnmatchedKeys) valueState_ = 0;
-  recordNumber_ = record;
-  return err;
-}
-
-EngineErrorWord VORAPullStoryCallback::DecorateValue(EngineErrorWord err) {
-  if (err || !value_) return err;
-  std::string joined;
-  if (extraction_) {
-    if (Prefs().trimDataSpaces) VORATrimDataSpaces(value_, &valueLength_);
-    err = static_cast<EngineErrorWord>(ExpandKeywordLink(extraction_->name, &value_, &valueLength_,
-                                                         recordNumber_, currentFrame_, &valueState_,
-                                                         err));
-    if (err) return err;
-    const bool decorate = valueState_ == 0 && (!style_ || Prefs().DecoratePriceStyledValues);
-    const auto affix = [&](std::uint8_t enabled, ConstStr255Param text) {
-      if (!decorate || !enabled) return std::string();
-      const std::string bytes = PText(text);
-      return dataType_ != 0 ? PMString::FromPlatform(bytes).GetUtf8String() : bytes;
-    };
-    joined = affix(extraction_->prefixEnabled, extraction_->prefix) +
-             std::string(value_, valueLength_) +
-             affix(extraction_->suffixEnabled, extraction_->suffix);
-  } else {
-    joined.assign(value_, valueLength_);
-  }
-  char* block = NewBlock(joined);
-  if (!block) return kPullMemoryErr;
-  FreeValue();
-  value_ = block;
-  valueLength_ = static_cast<std::uint32_t>(joined.size());
-  if (RulesClient().expand) {
-    void* expanded = value_;
-    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
-    value_ = static_cast<char*>(expanded);
-    if (!value_) return kPullMemoryErr;
-  }
-  return 0;
-}
-
-EngineErrorWord VORAPullStoryCallback::ApplyLinkRules(EngineErrorWord err) {
-  if (err) return err;
-  if (!pullOn_ || !Prefs().RulesEnabled || link_.ruleName[0] == 0 ||
-      valueState_ == kRecordStateNoMatch || valueState_ == kRecordStateBadTag ||
-      !RulesClient().runLinkRules)
-    return 0;
-  const bool noData = valueState_ == kRecordStateNoData;
-  RuleCall call{noData ? nullptr : value_, noData ? 0 : valueLength_, recordNumber_ + 1,
-                link_.ruleName};
-  void* ruled = nullptr;
-  std::uint32_t ruledLength = 0;
-  const std::int32_t result = RulesClient().runLinkRules(call, &ruled, &ruledLength, ruleActions_);
-  if (result != 0) {
-    DisposePtr(ruled);
-    if (abortFlag_) *abortFlag_ = 1;
-    return 0;
-  }
-  const auto take = [&](void* block, std::uint32_t length) {
-    FreeValue();
-    value_ = static_cast<char*>(block);
-    valueLength_ = length;
-  };
-  if (!noData) {
-    if (ruledLength == 0) {
-      DisposePtr(ruled);
-      valueState_ = kRecordStateNoData;
-      const SubstitutionEntry& entry =
-          Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
-      void* block = nullptr;
-      std::uint32_t length = 0;
-      if (extraction_ && extraction_->nodata == 3)
-        err = PStringToBytes(extraction_->nodatastring, dataType_ == 1, &block, &length, err);
-      else if (entry.enabled)
-        err = PStringToBytes(entry.text, dataType_ == 1, &block, &length, err);
-      else
-        block = NewPtr(0);
-      take(block, length);
-      if (err) return err;
-    } else {
-      take(ruled, ruledLength);
-    }
-  } else if (ruledLength > 0) {
-    take(ruled, ruledLength);
-    valueState_ = 0;
-  } else {
-    DisposePtr(ruled);
-  }
-  if (RulesClient().expand && value_) {
-    void* expanded = value_;
-    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
-    value_ = static_cast<char*>(expanded);
-  }
-  return 0;
-}
-
-EngineErrorWord VORAPullStoryCallback::CheckValueState(EngineErrorWord err) {
-  if (err) return err;
-  valuePresent_ = value_ != nullptr ? 1 : 0;
-  deleteLink_ = 0;
-  if (valueState_ == kRecordStateNoMatch) VORARunCountMissingRecord();
-  if (valueState_ == kRecordStateNoData && extraction_) {
-    switch (extraction_->nodata) {
-      case 0:
-        VORARunCountModuleDataFailure();
-        break;
-      case 1:
-        valuePresent_ = 0;
-        break;
-      case 2:
-        deleteLink_ = 1;
-        break;
-      default:
-        break;
-    }
-  }
-  deleteEmptyParagraph_ = extraction_ ? extraction_->deleteline : 0;
-  locked_ = link_.lk || (extraction_ && extraction_->locked) ? 1 : 0;
-  am_ = link_.am || (extraction_ && extraction_->associateMe) ? 1 : 0;
-  if (valueState_ == kRecordStateBadTag) {
-    if (PricingMode()) {
-      Globals().deferredValueAlert = 1;
-    } else {
-      VORAErrorAlert(nullptr, kPullBadTagAlert);
-      VORARunSetLastError(kPullBadTagRunError);
-      SetAbortBit(abortFlag_);
-    }
-    VORARunCountDataError();
-  }
-  if (valueState_ == kRecordStateStop) SetAbortBit(abortFlag_);
-  return 0;
-}
-
-void VORAPullStoryCallback::FreeValue() {
-  DisposePtr(value_);
-  value_ = nullptr;
-  valueLength_ = 0;
-}
-
 // --- Text replacement -----------------------------------------------------------------------
 
 void VORAPullStoryCallback::AdjustLength(std::int32_t delta) {
@@ -616,17 +332,6 @@ void VORAPullStoryCallback::CapturePriceAttributes(ITextModel* model, std::int32
   pull_attrs::ReadReal(model, at, kTextAttrKerningBoss, &kerning_);
 }
 
-bool VORAPullStoryCallback::ValueIsPlatformText() const {
-  return dataType_ != 1 || platformEncoded_ != 0;
-}
-
-PMString VORAPullStoryCallback::ValueString() const {
-  const std::string_view bytes(value_ ? value_ : "", value_ ? valueLength_ : 0);
-  PMString text = ValueIsPlatformText() ? PMString::FromPlatform(bytes) : PMString(bytes);
-  text.SetTranslatable(false);
-  return text;
-}
-
 void VORAPullStoryCallback::NoteParagraph(std::int32_t start) {
   if (paragraphCheckList_.empty() || paragraphCheckList_.back() != start)
     paragraphCheckList_.push_back(start);
@@ -639,13 +344,8 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
   const std::int32_t written = WrittenLength();
   const TextIndex start = linkStart_;
 
-  // Deletes all but the first character and replaces that by the text; false on failure.
   const auto replaceBy = [&](const PMString& text) -> ErrorCode {
-    if (written > 1) {
-      const TextIndex second = start + 1;
-      if (const ErrorCode code = DeleteTextRange(model, &second, written - 1)) return code;
-    }
-    return ReplaceTextRange(model, &start, std::min(written, 1), text, barcodeFlag_ != 0);
+    return ReplaceKeepingFirst(model, start, written, text, barcodeFlag_ != 0);
   };
 
   if (deleteLink_) {
@@ -671,7 +371,7 @@ EngineErrorWord VORAPullStoryCallback::ReplaceLinkText(ITextModel* model, Engine
       deleted_ = true;
     }
   } else {
-    const PMString text = ValueString();
+    const PMString text = front_.ValueString();
     if (style_) {
       pull_attrs::ApplyReal(model, start, written, kTextAttrPointSizeBoss, pointSize_);
       pull_attrs::ApplyReal(model, start, written, kTextAttrBaselineShiftBoss, baselineShift_);

@@ -21,35 +21,12 @@
 #include "links/link_record.h"
 #include "walk/callback_pieces.h"
 #include "walk/frame_callback.h"
+#include "walk/pull_front.h"
 #include "walk/pull_pending.h"
 #include "walk/story_callback_base.h"
 #include "walk/tag_descriptor.h"
 
 struct OpenSourceRecord;
-
-// The rule-action block the rules module fills: a count, then up to 32 entries.
-inline constexpr std::uint32_t kRuleActionBlockSize = 65730;
-inline constexpr std::int16_t kRuleActionMaxEntries = 32;
-inline constexpr std::uint32_t kRuleActionEntrySize = 2054;
-inline constexpr std::uint32_t kRuleActionDataOffset = 4;
-inline constexpr std::uint32_t kRuleActionFirstEntry = 2;
-inline constexpr std::uint16_t kRuleActionTranslate2023 = 10;
-inline constexpr std::uint16_t kRuleActionTranslate2022 = 11;
-
-// The pull's own error numbers.
-inline constexpr EngineErrorWord kPullImportTableErr = 262;
-inline constexpr EngineErrorWord kPullExportTableErr = 264;
-inline constexpr EngineErrorWord kPullMemoryErr = 113;
-inline constexpr EngineErrorWord kPullInsertErr = 348;
-// The alert of a bad-tag value in variable-data mode, and the run's last error then.
-inline constexpr std::int32_t kPullBadTagAlert = 196;
-inline constexpr std::int32_t kPullBadTagRunError = -6029;
-
-// Stop state of a value.
-inline constexpr std::uint16_t kRecordStateStop = 65530;
-
-inline constexpr const char* kLinkDeletedStringKey = "0x1B9B00kVORALinkDeletedStringKey";
-inline constexpr const char* kNoLinkKey = "<No Link>";
 
 class VORAPullStoryCallback : public VORAStoryCallback {
  public:
@@ -77,16 +54,12 @@ class VORAPullStoryCallback : public VORAStoryCallback {
                                IStoryCallback* storyCallback);
 
   // Read by tests and by the walk's caller.
-  OpenSourceRecord* Source() const { return source_; }
-  RecordDefinition* Definition() const { return definition_; }
+  OpenSourceRecord* Source() const { return front_.source; }
+  RecordDefinition* Definition() const { return front_.definition; }
 
  private:
   // The per-link steps: each hands a non-zero error on untouched.
   EngineErrorWord ResolveLink(ITextModel* model, std::int16_t* pull, EngineErrorWord err);
-  EngineErrorWord FetchValue(EngineErrorWord err);
-  EngineErrorWord DecorateValue(EngineErrorWord err);
-  EngineErrorWord ApplyLinkRules(EngineErrorWord err);
-  EngineErrorWord CheckValueState(EngineErrorWord err);
   EngineErrorWord CaptureOldText(ITextModel* model, EngineErrorWord err);
   EngineErrorWord ReplaceLinkText(ITextModel* model, EngineErrorWord err);
   EngineErrorWord ApplyPriceStyle(ITextModel* model, EngineErrorWord err);
@@ -106,8 +79,6 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   // The found tag's data (taken over) into the found record, which gets an aux-key handle
   // of its own; false for another owner or data that does not decode.
   bool UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found);
-  // The key of the link's first-occurrence kind in the second cycle; false when none.
-  bool FindOccurrenceKey(std::uint16_t kind, StringPtr key);
 
   // The link's range as written: without the span's closing character.
   std::int32_t WrittenLength() const { return linkLength_ - linkAtSpanEnd_; }
@@ -116,42 +87,37 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   // Applies the link's data-tag attribute again over [start, start + length).
   ErrorCode ReapplyLinkAttr(ITextModel* model, std::int32_t start, std::int32_t length);
   void CapturePriceAttributes(ITextModel* model, std::int32_t offset);
-  bool ValueIsPlatformText() const;
-  PMString ValueString() const;
-  void FreeValue();
   void ResetLinkState();
-  std::int16_t CountRuleActions() const;
   void NoteParagraph(std::int32_t start);
 
   // The owner name (only tags with it are pulled) and the current link's record.
   VORACallbackPieces pieces_;
   PMString& moduleName_ = pieces_.ownerName;
   dbLinkRec& link_ = pieces_.linkRecord;
-  RecordDefinition* definition_ = nullptr;
-  OpenSourceRecord* source_ = nullptr;
-  std::uint16_t sourceStatus_ = 0;
-  std::uint16_t dataType_ = 0;
-  Str255 sourceMessage_ = {};
-  std::uint8_t pullOn_ = 0;
-  std::uint8_t valuePresent_ = 0;
-  std::uint8_t deleteLink_ = 0;
-  std::uint8_t locked_ = 0;
-  std::uint8_t am_ = 0;
+  // The front steps, on the link record above.
+  VORAPullFront front_{pieces_.linkRecord};
+  RecordDefinition*& definition_ = front_.definition;
+  std::uint16_t& dataType_ = front_.dataType;
+  std::uint8_t& pullOn_ = front_.pullOn;
+  std::uint8_t& valuePresent_ = front_.valuePresent;
+  std::uint8_t& deleteLink_ = front_.deleteLink;
+  std::uint8_t& locked_ = front_.locked;
+  std::uint8_t& am_ = front_.am;
   std::uint8_t replacePending_ = 0;
   std::uint8_t decimalFormatted_ = 0;
-  std::uint16_t deleteEmptyParagraph_ = 0;
-  std::uint8_t preflightPass_ = 0;
+  std::uint16_t& deleteEmptyParagraph_ = front_.deleteLine;
+  std::uint8_t& preflightPass_ = front_.preflightPass;
   UIDRef reportItem_;
-  std::uint16_t valueState_ = 0;
+  std::uint16_t& valueState_ = front_.valueState;
   std::int32_t placedFileIndex_ = -1;
   std::int32_t placedAssetIndex_ = -1;
-  char* value_ = nullptr;
-  std::uint32_t valueLength_ = 0;
-  ExtractionRecord* extraction_ = nullptr;
-  StyleRecord* style_ = nullptr;
+  char*& value_ = front_.value;
+  std::uint32_t& valueLength_ = front_.valueLength;
+  ExtractionRecord*& extraction_ = front_.extraction;
+  StyleRecord*& style_ = front_.style;
   std::uint32_t pricePart_ = 0;
-  std::int16_t pullKind_ = 1;
-  std::int32_t recordNumber_ = -1;
+  std::int16_t& pullKind_ = front_.pullKind;
+  std::int32_t& recordNumber_ = front_.recordNumber;
   void* ruleActions_ = nullptr;
   double pointSize_ = 0;
   double baselineShift_ = 0;
@@ -165,6 +131,6 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   std::uint32_t* picturePromptFlag_ = nullptr;
   std::uint32_t trailingCount_ = 0;
   std::uint16_t barcodeResult_ = 0;
-  std::int16_t platformEncoded_ = 0;
+  std::int16_t& platformEncoded_ = front_.platformEncoded;
   bool deleted_ = false;
 };

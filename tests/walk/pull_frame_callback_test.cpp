@@ -1,0 +1,564 @@
+#include "walk/pull_frame_callback.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/layout_helper.h"
+#include "core/plugin_entry.h"
+#include "core/product_mode.h"
+#include "host/db/database.h"
+#include "host/doc/frames.h"
+#include "host/doc/page_items.h"
+#include "host/layout/placement.h"
+#include "host/layout/snapshot.h"
+#include "host/session/plugin_loader.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/placed_files.h"
+#include "host/text/text_frames.h"
+#include "host/text/text_model.h"
+#include "host/ui/alerts.h"
+#include "links/link_blob.h"
+#include "run/asset_location.h"
+#include "run/placed_pictures.h"
+#include "run/run_lists.h"
+#include "run/run_phase.h"
+#include "tests/data/source_fixture.h"
+#include "ui/modal_alert_dialog.h"
+#include "ui/widget_ids.h"
+#include "walk/frame_pull_pending.h"
+#include "walk/pull_pending.h"
+
+namespace {
+
+using host::testing::DocumentBuilder;
+using source_test::SetSlot;
+
+const std::string kPics = "C:\\pics\\";
+
+std::vector<std::uint8_t> LinkBlob(const std::string& extraction, const std::string& key) {
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  SetSlot(link.extractionRecord, extraction);
+  SetSlot(link.key, key);
+  void* blob = nullptr;
+  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  std::vector<std::uint8_t> data(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  return data;
+}
+
+struct Pulled {
+  std::uint16_t status = 0;
+  std::string oldText;
+  std::string newText;
+  std::int16_t abort = 0;
+  std::uint16_t pulled = 0;
+  std::uint32_t assetKind = 0;
+};
+
+// What a frame shows after a pull.
+struct Shown {
+  bool exists = true;
+  std::string file;                 // the file of a placed graphic
+  std::string proof;                // the text of a text proof
+  std::optional<std::string> text;  // the story of a text frame
+};
+
+enum class Kind { kGraphic, kUnassigned, kText };
+
+class FramePullTest : public source_test::SourceFixture {
+ public:
+  void SetUp() override {
+    SourceFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+    CAlert::SetShowAlerts(false);
+    source_test::TurnOffSubstitutionTexts();
+    Prefs().verifyDataFile = 0;
+    Prefs().PromptOnFileErrors = 0;
+    Prefs().MarkMissingPictures = 1;
+    pull_pending::ResetForTesting();
+    frame_pull_pending::ResetForTesting();
+    Globals().pullDataSwitch = 1;
+    Globals().pullKind = 1;
+    SourceFixture::AddExtraction("Key", "Key");
+    picture_ = SourceFixture::AddExtraction("Pic", "Name");
+    picture_->type = 1;
+    text_ = SourceFixture::AddExtraction("Txt", "Name");
+    text_->type = 0;
+    std::error_code ec;
+    platform::CreateFolders(kPics, ec);
+    source_test::WriteNative(kPics + "a.png", host::testing::PngBytes(20, 10));
+    source_test::WriteNative(kPics + "b.png", host::testing::PngBytes(40, 10));
+    source_test::WriteNative(kPics + "bad.png", std::string(64, '\0'));
+    const std::string data = "K1," + kPics + "a.png,\r\nK2," + kPics + "b.png,\r\nK3," + kPics +
+                             "missing.png,\r\nK4," + kPics + "bad.png,\r\nK5,,\r\nK6,Hello,\r\n";
+    source_ = OpenData(WriteData(data));
+    doc_.emplace();
+  }
+  void TearDown() override {
+    doc_.reset();
+    pull_pending::ResetForTesting();
+    frame_pull_pending::ResetForTesting();
+    SetRunAskLinkActionForTesting({});
+    OversetTextList().clear();
+    VORAClearPlacedPictures();
+    Globals().recordPlacedPictures = 0;
+    Globals().productMode = kProductModeVariableData;
+    Globals().errorWord = 0;
+    Globals().unattendedRun = 0;
+    CAlert::SetShowAlerts(true);
+    SourceFixture::TearDown();
+  }
+
+  UIDRef Frame(Kind kind, const std::string& extraction, const std::string& key) {
+    const PMRect bounds(36, 36, 236, 136);
+    const UIDRef frame =
+        kind == Kind::kText ? doc_->AddTextFrame(bounds, u"old") : doc_->AddFrame(bounds);
+    if (kind != Kind::kText)
+      InstantiateUID<IGraphicFrameData>(frame)->SetGraphicFrame(kind == Kind::kGraphic);
+    doc_->SetItemSlug(frame, {{kSlugTagLinkBlob, LinkBlob(extraction, key)}});
+    return frame;
+  }
+
+  Pulled Pull(const UIDRef& frame, std::uint32_t mode = 2) {
+    Pulled out;
+    VORAPullFrameCallback pull(0, 0, PMString(), mode, &out.pulled, &picturePrompt_,
+                               &textFilePrompt_, definition_, source_, 0, nullptr, 0);
+    EXPECT_EQ(pull.GetStatus(), 0);
+    UIDRef item = frame;
+    pull.ProcessFrame(&item, &out.abort);
+    out.status = pull.FrameStatus();
+    out.oldText = pull.OldText().GetUtf8String();
+    out.newText = pull.NewText().GetUtf8String();
+    out.assetKind = pull.AssetKind();
+    return out;
+  }
+
+  Shown Show(const UIDRef& frame) {
+    Shown shown;
+    if (!frame.GetDataBase()->IsValidUID(frame.GetUID())) {
+      shown.exists = false;
+      return shown;
+    }
+    if (TextFrameUtils::IsTextFrame(frame)) {
+      UIDRef story;
+      GetFrameStoryRef(&story, frame, false, nullptr);
+      InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+      WideString text;
+      for (TextIndex at = 0; at + 1 < model->TotalLength(); ++at) text.Append(model->GetChar(at));
+      shown.text = text.GetUtf8();
+      return shown;
+    }
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
+    if (hierarchy->GetChildCount() == 0) return shown;
+    const UIDRef child(frame.GetDataBase(), hierarchy->GetChildUID(0));
+    if (InterfacePtr<IGraphicData> graphic = InstantiateUID<IGraphicData>(child))
+      shown.file = graphic->GetFile().GetUtf8Path();
+    if (InterfacePtr<IImageInfo> info = InstantiateUID<IImageInfo>(child)) {
+      host::SnapshotDescription fields;
+      if (host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &fields))
+        shown.proof = fields.text;
+    }
+    return shown;
+  }
+
+  void PressInPrompt(const WidgetID& button) {
+    user_.Dialog(kVORAModalAlertDialogViewId, host::testing::DialogScript().Press(button));
+  }
+
+  OpenSourceRecord* source_ = nullptr;
+  ExtractionRecord* picture_ = nullptr;
+  ExtractionRecord* text_ = nullptr;
+  std::optional<DocumentBuilder> doc_;
+  std::uint32_t picturePrompt_ = 1;
+  std::uint32_t textFilePrompt_ = 1;
+};
+
+// --- Frame modes and routes -----------------------------------------------------------------
+
+TEST_F(FramePullTest, TheFrameModeChoosesTheFramesPulled) {
+  struct Case {
+    std::uint32_t mode;
+    bool text;
+    bool graphic;
+  };
+  for (const Case c :
+       {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}, Case{3, false, false}}) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(Pull(Frame(Kind::kText, "Txt", "K6"), c.mode).pulled, c.text ? 1 : 0);
+    EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "K1"), c.mode).pulled, c.graphic ? 1 : 0);
+  }
+}
+
+// A graphic frame takes the picture route whatever its link's type, with or without a
+// picture; a frame neither graphic nor text is converted to a text frame for a text link.
+TEST_F(FramePullTest, TheFrameAndTheLinkTypeChooseTheRoute) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string extraction;
+    std::string key;
+    std::uint16_t status;
+    Shown shown;
+  };
+  const std::vector<Case> cases = {
+      {"a graphic frame with a text link: the value is looked for as a file",
+       Kind::kGraphic,
+       "Txt",
+       "K6",
+       kFramePullMissing,
+       {true, "", "<MISSING!> Hello", std::nullopt}},
+      {"a graphic frame with a picture link",
+       Kind::kGraphic,
+       "Pic",
+       "K1",
+       0,
+       {true, kPics + "a.png", "", std::nullopt}},
+      {"an unassigned frame with a text link becomes a text frame",
+       Kind::kUnassigned,
+       "Txt",
+       "K6",
+       0,
+       {true, "", "", "Hello"}},
+      {"an unassigned frame with a picture link takes the picture",
+       Kind::kUnassigned,
+       "Pic",
+       "K1",
+       0,
+       {true, kPics + "a.png", "", std::nullopt}},
+      {"a text frame with a text link", Kind::kText, "Txt", "K6", 0, {true, "", "", "Hello"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UIDRef frame = Frame(c.kind, c.extraction, c.key);
+    const Pulled pulled = Pull(frame);
+    EXPECT_EQ(pulled.status, c.status);
+    const Shown shown = Show(frame);
+    EXPECT_EQ(shown.file, c.shown.file);
+    EXPECT_EQ(shown.proof, c.shown.proof);
+    EXPECT_EQ(shown.text, c.shown.text);
+  }
+}
+
+TEST_F(FramePullTest, AGraphicFrameWithAPictureStillTakesThePictureRouteAndNamesTheOldFile) {
+  const UIDRef frame = Frame(Kind::kGraphic, "Txt", "K1");
+  EXPECT_EQ(Pull(frame).status, 0);
+  EXPECT_EQ(Show(frame).file, kPics + "a.png");
+  doc_->SetItemSlug(frame, {{kSlugTagLinkBlob, LinkBlob("Txt", "K2")}});
+  const Pulled again = Pull(frame);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.oldText, "a.png");
+  EXPECT_EQ(again.newText, kPics + "b.png");
+  EXPECT_EQ(Show(frame).file, kPics + "b.png");
+}
+
+TEST_F(FramePullTest, TheTextRouteReportsTheOldTextAndTheTextWritten) {
+  const UIDRef frame = Frame(Kind::kText, "Txt", "K6");
+  const Pulled pulled = Pull(frame);
+  EXPECT_EQ(pulled.oldText, "old");
+  EXPECT_EQ(pulled.newText, "Hello");
+}
+
+// --- The picture route: states, actions and answers ------------------------------------------
+
+enum class Answer { kNone, kContinue, kAbort, kNoPrompt, kChoose };
+
+TEST_F(FramePullTest, MissingAndDamagedFilesByActionAndAnswer) {
+  struct Case {
+    const char* what;
+    std::string key;
+    std::uint16_t missingAction;
+    std::string defaultPicture;
+    bool prompt;
+    bool mark;
+    Answer answer;
+    std::uint16_t status;
+    std::int16_t abort;
+    Shown shown;
+    std::uint32_t picturePromptAfter;
+  };
+  const std::string missing = kPics + "missing.png";
+  const std::string bad = kPics + "bad.png";
+  const std::vector<Case> cases = {
+      {"found", "K1", 0, "", false, true, Answer::kNone, 0, 0, {true, kPics + "a.png", "", {}}, 1},
+      {"missing, marker",
+       "K3",
+       0,
+       "",
+       false,
+       true,
+       Answer::kNone,
+       kFramePullMissing,
+       0,
+       {true, "", "<MISSING!> " + missing, {}},
+       1},
+      {"missing, marking off",
+       "K3",
+       0,
+       "",
+       false,
+       false,
+       Answer::kNone,
+       kFramePullMissing,
+       0,
+       {true, "", "", {}},
+       1},
+      {"missing, leave",
+       "K3",
+       1,
+       "",
+       false,
+       true,
+       Answer::kNone,
+       kFramePullMissing,
+       0,
+       {true, "", "", {}},
+       1},
+      {"missing, delete the frame",
+       "K3",
+       2,
+       "",
+       false,
+       true,
+       Answer::kNone,
+       kFramePullMissing,
+       0,
+       {false, "", "", {}},
+       1},
+      {"missing, default picture not named",
+       "K3",
+       3,
+       "",
+       false,
+       true,
+       Answer::kNone,
+       kFramePullMissing,
+       0,
+       {true, "", "<MISSING!> ???", {}},
+       1},
+      {"missing, default picture",
+       "K3",
+       3,
+       kPics + "b.png",
+       false,
+       true,
+       Answer::kNone,
+       0,
+       0,
+       {true, kPics + "b.png", "", {}},
+       1},
+      {"damaged, marker",
+       "K4",
+       0,
+       "",
+       false,
+       false,
+       Answer::kNone,
+       kFramePullDamaged,
+       0,
+       {true, "", "<DAMAGED!> " + bad, {}},
+       1},
+      {"damaged, answer abort",
+       "K4",
+       0,
+       "",
+       true,
+       true,
+       Answer::kAbort,
+       kFramePullDamaged,
+       1,
+       {true, "", "", {}},
+       1},
+      {"damaged, answer no prompt",
+       "K4",
+       0,
+       "",
+       true,
+       true,
+       Answer::kNoPrompt,
+       kFramePullDamaged,
+       0,
+       {true, "", "<DAMAGED!> " + bad, {}},
+       0},
+      {"missing, answer continue",
+       "K3",
+       0,
+       "",
+       true,
+       true,
+       Answer::kContinue,
+       kFramePullMissing,
+       0,
+       {true, "", "<MISSING!> " + missing, {}},
+       1},
+      {"missing, answer abort",
+       "K3",
+       0,
+       "",
+       true,
+       true,
+       Answer::kAbort,
+       0,
+       1,
+       {true, "", "", {}},
+       1},
+      {"missing, answer no prompt",
+       "K3",
+       0,
+       "",
+       true,
+       true,
+       Answer::kNoPrompt,
+       kFramePullMissing,
+       0,
+       {true, "", "<MISSING!> " + missing, {}},
+       0},
+      {"missing, a file chosen",
+       "K3",
+       0,
+       "",
+       true,
+       true,
+       Answer::kChoose,
+       0,
+       0,
+       {true, kPics + "b.png", "", {}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture_->missingasset = c.missingAction;
+    std::memset(picture_->missingassetstring, 0, sizeof picture_->missingassetstring);
+    std::memcpy(picture_->missingassetstring, c.defaultPicture.data(), c.defaultPicture.size());
+    Prefs().PromptOnFileErrors = c.prompt ? 1 : 0;
+    Prefs().MarkMissingPictures = c.mark ? 1 : 0;
+    picturePrompt_ = 1;
+    switch (c.answer) {
+      case Answer::kNone:
+        break;
+      case Answer::kContinue:
+        PressInPrompt(kVORAModalAlertButton1WidgetID);
+        break;
+      case Answer::kAbort:
+        PressInPrompt(kVORAModalAlertButton2WidgetID);
+        break;
+      case Answer::kNoPrompt:
+        PressInPrompt(kVORAModalAlertButton3WidgetID);
+        break;
+      case Answer::kChoose:
+        PressInPrompt(kVORAModalAlertButton4WidgetID);
+        user_.ChooseFile(kPics + "b.png");
+        break;
+    }
+    const UIDRef frame = Frame(Kind::kGraphic, "Pic", c.key);
+    const Pulled pulled = Pull(frame);
+    EXPECT_EQ(pulled.status, c.status);
+    EXPECT_EQ(pulled.abort, c.abort);
+    const Shown shown = Show(frame);
+    EXPECT_EQ(shown.exists, c.shown.exists);
+    EXPECT_EQ(shown.file, c.shown.file);
+    EXPECT_EQ(shown.proof, c.shown.proof);
+    EXPECT_EQ(picturePrompt_, c.picturePromptAfter);
+    user_.VerifyAllConsumed();
+  }
+}
+
+TEST_F(FramePullTest, AMissingFileIsListedForTheRunWithItsName) {
+  Pull(Frame(Kind::kGraphic, "Pic", "K3"));
+  ASSERT_EQ(OversetTextList().size(), 1u);
+}
+
+TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
+  frame_pull_pending::PendingHooks().placeGraphicInFrame =
+      [](const UIDRef&, const PMString&, std::uint16_t, std::int32_t, std::uint16_t,
+         std::uint16_t) -> std::uint16_t { return kFramePullWrongPage; };
+  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
+  EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
+  // The message with the page and the file.
+  EXPECT_EQ(Show(frame).proof, kPdfPageImportErrorKey);
+}
+
+// The picture links' no-data text is the value of an empty field.
+TEST_F(FramePullTest, EmptyFieldActionsOnAPictureLink) {
+  struct Case {
+    const char* what;
+    std::uint16_t nodata;
+    std::optional<std::uint32_t> answer;
+    bool exists;
+    std::string proof;
+  };
+  auto& entry = Prefs().substitutionTexts[kPictureLinkSubstitutions].entries[kSubstitutionNoData];
+  entry.enabled = 1;
+  SetSlot(entry.text, "none");
+  for (const Case& c :
+       {Case{"count only: the text is shown", 0, std::nullopt, true, "none"},
+        Case{"no value: nothing changes", 1, std::nullopt, true, ""},
+        Case{"delete, no answer: the frame goes", 2, std::nullopt, false, ""},
+        Case{"delete, answer 2: the frame goes", 2, 2u, false, ""},
+        Case{"delete, answer 3: the frame says so", 2, 3u, true, kBoxDeletedStringKey},
+        Case{"delete, answer 1: nothing changes", 2, 1u, true, ""}}) {
+    SCOPED_TRACE(c.what);
+    picture_->nodata = c.nodata;
+    SetRunAskLinkActionForTesting([&c](std::uint32_t* answer, const dbLinkRec*, const UIDRef*) {
+      if (!c.answer) return 0;
+      *answer = *c.answer;
+      return 1;
+    });
+    const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K5");
+    EXPECT_EQ(Pull(frame).status, 0);
+    const Shown shown = Show(frame);
+    EXPECT_EQ(shown.exists, c.exists);
+    EXPECT_EQ(shown.proof, c.proof);
+  }
+}
+
+TEST_F(FramePullTest, APlacedDocumentThatCannotBeImportedStopsTheWalk) {
+  picture_->type = 3;
+  user_.PressButton(host::AlertKind::kError, 1, "GroupPictureImportErrPart1Key");
+  const Pulled pulled = Pull(Frame(Kind::kGraphic, "Pic", "K1"));
+  EXPECT_EQ(pulled.status, kFramePullAbort);
+  EXPECT_EQ(pulled.abort, 1);
+}
+
+// --- Frames left alone ------------------------------------------------------------------------
+
+TEST_F(FramePullTest, FramesLeftAlone) {
+  // A frame the passes placed already.
+  UIDRef placed = Frame(Kind::kGraphic, "Pic", "K1");
+  UIDList placedGroups(placed.GetDataBase(), placed.GetUID());
+  Globals().runPlacedGroupsList = &placedGroups;
+  EXPECT_EQ(Pull(placed).pulled, 0);
+  Globals().runPlacedGroupsList = nullptr;
+  EXPECT_EQ(Show(placed).file, "");
+
+  // Pull kind 3 places nothing.
+  Globals().pullKind = 3;
+  const UIDRef extreme = Frame(Kind::kGraphic, "Pic", "K1");
+  Pull(extreme);
+  EXPECT_EQ(Show(extreme).file, "");
+  Globals().pullKind = 1;
+
+  // A first-occurrence link waits for the second cycle, and is counted.
+  picture_->magicKey.values[0] = 1;
+  Globals().anotherCycleWanted = 0;
+  const UIDRef first = Frame(Kind::kGraphic, "Pic", "K1");
+  Pull(first);
+  EXPECT_EQ(Globals().anotherCycleWanted, 1u);
+  EXPECT_EQ(Show(first).file, "");
+  picture_->magicKey.values[0] = 0;
+}
+
+TEST_F(FramePullTest, AModuleLinkWithoutItsModuleHasNoData) {
+  picture_->type = kExtractionTypeModule;
+  picture_->nodata = 1;
+  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
+  EXPECT_EQ(Pull(frame).status, 0);
+  EXPECT_EQ(Show(frame).file, "");
+}
+
+}  // namespace

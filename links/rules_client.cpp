@@ -91,6 +91,11 @@ struct RulesBlocks {
     static_assert(sizeof(T) <= 16);
     std::memcpy(params + offset, &value, sizeof value);
   }
+  // A UIDRef as its two fields, so that its padding goes out as zeros.
+  void PutRef(std::size_t offset, const UIDRef& ref) {
+    Put(offset, ref.GetDataBase());
+    Put(offset + 8, ref.GetUID().Get());
+  }
   template <typename T>
   void PutExt(std::size_t offset, T value) {
     std::memcpy(extension + offset, &value, sizeof value);
@@ -310,7 +315,7 @@ std::int16_t RulesMsg2000OpenEditor(ConstStr255Param definitionName, void* argum
 std::int16_t RulesMsg2001GetBoxRule(const UIDRef& frame, RuleRecord* record, void* argument) {
   if (record) std::memset(record, 0, sizeof *record);
   RulesBlocks b;
-  b.Put(kSlotFrame, frame);
+  b.PutRef(kSlotFrame, frame);
   b.Put(kSlot128, record);
   b.PutExt(kExtUnattended, argument);
   return Send(kSelGetBoxRule, b.params, b.extension);
@@ -329,7 +334,7 @@ std::int16_t RulesMsg2002GetPageRule(IDocument* document, std::uint32_t pageNumb
 
 std::int16_t RulesMsg2003KeyChanged(const UIDRef& frame, const void* recordOrText) {
   RulesBlocks b;
-  b.Put(kSlotFrame, frame);
+  b.PutRef(kSlotFrame, frame);
   b.Put(kSlot128, recordOrText);
   return Send(kSelKeyChanged, b.params, nullptr);
 }
@@ -460,7 +465,7 @@ void RulesSettingsChanged() {
 
 std::int16_t RulesMsg2032FrameUnlinked(const UIDRef& frame) {
   RulesBlocks b;
-  b.Put(kSlotFrame, frame);
+  b.PutRef(kSlotFrame, frame);
   return Send(kSelFrameUnlinked, b.params, nullptr);
 }
 
@@ -606,6 +611,7 @@ std::int16_t RunPageRules(IDocument* document, std::int32_t firstSpread, std::in
         NoteRecordOnPage(page, c.recordNumber);
         result = RulesMsg2007RunPageRules(document, static_cast<std::int16_t>(preflight));
         TakeBackSharedFlag();
+        if (result == kRulesModuleAbsent) continue;
       }
       if (result < 0) {
         last = ReportRuleError(rule.bytes + kRuleRecordName, 3, result);

@@ -390,7 +390,10 @@ TEST_F(ParamLinkRulesTest, TheRuleWorksOnTheFetchedValue) {
     SCOPED_TRACE(c.what);
     seen_.clear();
     Answer(c.ruleText, c.touch, c.result);
+    const auto blocks = test_.memory().LiveBlocks();
     Value v = GetWithRule(c.record);
+    // The rule-action block went with the call; the value was freed by GetWithRule.
+    EXPECT_EQ(test_.memory().LiveBlocks(), blocks);
     EXPECT_EQ(v.err, 0);
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(seen_[0], c.seen);

@@ -26,6 +26,7 @@ demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" info examples
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc examples/Sample.indd
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" layout examples/Layout.indd
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc examples/Links.indd
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt 2
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" params examples/Sample.ddf examples/Sample.txt 2 \

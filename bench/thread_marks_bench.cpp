@@ -9,7 +9,7 @@
 #include "core/thread_marks.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
-#include "tests/walk/page_walk_stand_in.h"
+#include "walk/document_walker.h"
 #include "walk/threaded_frames_callback.h"
 
 namespace {
@@ -36,7 +36,6 @@ class ThreadedPages {
 
 void BM_MarkThreadedFrames(benchmark::State& state) {
   host::testing::TestSession session;
-  walk_test::PageWalkStandIn walker;
   ThreadedPages pages(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) VORAMarkThreadedFrames(pages.Doc().document());
   state.SetComplexityN(state.range(0));
@@ -48,18 +47,19 @@ BENCHMARK(BM_MarkThreadedFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-void BM_WalkPageItems(benchmark::State& state) {
+void BM_WalkDocument(benchmark::State& state) {
   host::testing::TestSession session;
   ThreadedPages pages(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
     UIDList found(pages.Doc().database());
     VORAThreadedTextFramesCallback collect(&found, 0, 0, PMString());
-    walk_test::WalkPageItems(pages.Doc().document(), &collect, 0, 0);
+    WalkDocument(pages.Doc().document(), &collect, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                 nullptr, 0);
     benchmark::DoNotOptimize(found.Length());
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WalkPageItems)
+BENCHMARK(BM_WalkDocument)
     ->Arg(125)
     ->Arg(250)
     ->Arg(500)

@@ -13,6 +13,7 @@
 #include "host/db/uid_ref.h"
 
 struct RecordDefinition;
+class FirstOnLinkTracker;
 
 // The error word threaded through the engine: 0 is no error. A step that receives a
 // non-zero word does nothing and hands it on unchanged.
@@ -91,6 +92,50 @@ struct EngineGlobals {
   // when it opens; it counts only while storedFileFlag is set.
   IDFile storedFile;
   std::uint16_t storedFileFlag = 0;
+
+  // --- The values that the walks, the pulls and the run share (one pass at a time) -------
+
+  // Where a pulled link's record comes from: 1 the current record, 2 the record shown on
+  // the link's page, 3 the record where the link's field had its extreme value.
+  std::int16_t pullKind = 0;
+  // A pass writes data; a document pass writes the merge report. (batchRequested above
+  // says that a document pass runs over a batch.)
+  std::uint8_t pullDataSwitch = 0;
+  std::uint8_t reportModeSwitch = 0;
+  // A document pass waits for the idle task; a document pass or its batch runs. (runActive
+  // above says that a pass or a run's setup works on a document.)
+  std::uint8_t docPassPending = 0;
+  std::uint8_t docPassRunning = 0;
+  // A pull met a value-state problem, reported once at the end of the pass.
+  std::uint8_t deferredValueAlert = 0;
+  // A first- or last-occurrence link could not be resolved in the first cycle; the caller
+  // runs the pull passes once more with secondCycleFlag set.
+  std::uint32_t anotherCycleWanted = 0;
+  std::uint8_t secondCycleFlag = 0;
+  // The page range of every walk pass; both 0 means all pages.
+  std::uint32_t walkFirstPage = 0;
+  std::uint32_t walkLastPage = 0;
+  // Lists that exist only while record passes or a document pass run (null otherwise):
+  // the page items cloned during the passes, and the groups that the frame pull placed.
+  UIDList* runCloneList = nullptr;
+  UIDList* runPlacedGroupsList = nullptr;
+  // How many page items a callback inserted in front of the item the walker visits, in the
+  // same parent; the walker resets it before each child and moves past them by it.
+  std::int32_t walkSiblingAdjustment = 0;
+  // Made by whoever runs a pull with first- or last-occurrence links, destroyed after the
+  // second cycle; null otherwise.
+  FirstOnLinkTracker* firstOnLinkTracker = nullptr;
+  // 1 = prompt: missing pictures, and unreadable text files. A no-prompt answer clears a
+  // flag; the document pass and the run's report set both back to 1.
+  std::uint32_t promptMissingPictures = 1;
+  std::uint32_t promptUnreadableTextFiles = 1;
+  // When 0, proof texts leave out the key "1".
+  std::uint16_t proofShowsDefaultKey = 1;
+  // The resource check met an automatic page-number or section character in text without
+  // links.
+  std::uint8_t staticTextPageMarkersFound = 0;
+  // The smart-tags walk of a build or of the engine API has run; cleared when a run ends.
+  std::uint16_t smartTagsDone = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

@@ -122,8 +122,10 @@ inline constexpr std::int32_t kRulesOpReportDataLast = 2036;
 
 // Copy fit: 900 to 914 through the service sender; 906 answers 0 when the module is there.
 inline constexpr std::int32_t kCopyFitOpFirst = 900;
+inline constexpr std::int32_t kCopyFitOpFitFrame = 900;
 inline constexpr std::int32_t kCopyFitOpMethodName = 906;
 inline constexpr std::int32_t kCopyFitOpIsFitFrame = 909;
+inline constexpr std::int32_t kCopyFitOpPrepareFrame = 913;
 inline constexpr std::int32_t kCopyFitOpLast = 914;
 
 // Barcode. Encoding is preset -1, the others -1018; a type name is filled only when

@@ -185,7 +185,10 @@ std::uint16_t ExpandKeywordLink(ConstStr255Param extractionRecord, char** value,
       break;
     }
     case Keyword::kRecordNum: {
-      const std::int32_t mapped = MapRecordNumber(recordNumber, VORARunGetHeaderOffset());
+      std::int32_t headerOffset = 0;
+      VORARunGetHeaderOffset(&headerOffset);
+      const std::int32_t mapped =
+          MapRecordNumber(recordNumber, static_cast<std::uint32_t>(headerOffset));
       if (mapped == kSkippedRecord) {
         PStrCopy(text, StackPadText());
       } else {
@@ -209,10 +212,13 @@ std::uint16_t FormatConsecutiveNumber(char** value, std::uint32_t* length,
   PrefsBlock& prefs = Prefs();
   const auto start =
       static_cast<std::int32_t>(std::strtol(NumberingText(prefs.str_25852).c_str(), nullptr, 10));
-  const std::uint32_t headerOffset = VORARunGetHeaderOffset();
-  const std::int32_t first =
-      MapRecordNumber(static_cast<std::int32_t>(VORARunGetFirstRecordNumber()), headerOffset);
-  const std::int32_t current = MapRecordNumber(recordNumber, headerOffset);
+  std::int32_t headerOffset = 0;
+  std::int32_t firstRecord = 0;
+  VORARunGetHeaderOffset(&headerOffset);
+  VORARunGetFirstRecordNumber(&firstRecord);
+  const auto base = static_cast<std::uint32_t>(headerOffset);
+  const std::int32_t first = MapRecordNumber(firstRecord, base);
+  const std::int32_t current = MapRecordNumber(recordNumber, base);
   if (current == kSkippedRecord) {
     const unsigned char* pad = StackPadText();
     ReplaceValueBlock(value, length, pad + 1, pad[0]);

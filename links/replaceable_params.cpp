@@ -18,7 +18,7 @@
 #include "links/keyword_links.h"
 #include "links/link_record.h"
 #include "links/rules_client.h"
-#include "run/run_lookups_standin.h"
+#include "run/page_map.h"
 
 namespace {
 
@@ -338,7 +338,7 @@ std::uint16_t Expand(typename U::Text& text, std::int32_t recordNumber, std::int
     void* value = nullptr;
     std::uint32_t length = 0;
     std::uint16_t dataType = 0;
-    void* pageData = nullptr;
+    char* pageData = nullptr;
     std::uint32_t pageLength = 0;
     std::uint16_t pageState = 0;
     const std::int32_t pageErr =

@@ -18,7 +18,7 @@
 #include "host/doc/document.h"
 #include "host/doc/page_items.h"
 #include "host/object/interface_ptr.h"
-#include "run/run_lookups_standin.h"
+#include "run/page_map.h"
 #include "run/run_queries.h"
 
 namespace {
@@ -144,7 +144,8 @@ std::uint32_t RecordReported(std::uint32_t record) {
 // The page's number within the template pages: page modulo the count, 0 meaning the
 // count. Without template pages (a count of 0 or less) the page number stays as it is.
 std::uint32_t TemplatePageOf(std::uint32_t page) {
-  const std::int32_t count = VORARunGetTemplatePageCount();
+  std::int32_t count = 0;
+  VORARunGetTemplatePageCount(&count);
   if (count <= 0) return page;
   const std::uint32_t within = page % static_cast<std::uint32_t>(count);
   return within == 0 ? static_cast<std::uint32_t>(count) : within;

@@ -1,23 +1,225 @@
 #include "run/page_map.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/prefs_block.h"
+#include "data/fetch.h"
+#include "host/db/uid_ref.h"
+#include "run/run_lists.h"
+#include "run/run_phase.h"
+#include "run/run_state.h"
 
 namespace {
-PageMapForTesting& Override() {
-  static PageMapForTesting pageMap;
-  return pageMap;
+
+// The map grows by this many entries at a time.
+constexpr std::int32_t kPageMapGrowth = 256;
+constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
+constexpr std::int32_t kNoRecordYet = 0x7FFFFFFF;
+// The range mode in which the records of a page lie side by side.
+constexpr std::int32_t kRangeModeDirect = 1;
+
+void FreeMissingRecordLists(PageMapEntry* entries, std::int32_t count) {
+  if (entries == nullptr) return;
+  // Only the entries in use were ever given a list; the room beyond is zeroed.
+  for (std::int32_t i = 0; i < count; ++i) {
+    DisposePtr(entries[i].missingRecords);
+    entries[i].missingRecords = nullptr;
+  }
 }
+
+template <typename Entry>
+void FreeBlock(Entry*& block) {
+  DisposePtr(block);
+  block = nullptr;
+}
+
+std::int32_t Capacity(const PageMapEntry* block) {
+  return static_cast<std::int32_t>(GetPtrSize(const_cast<PageMapEntry*>(block)) /
+                                   sizeof(PageMapEntry));
+}
+
+// The group of a page of the page index, or null for a page outside it (or a page whose
+// group was never added).
+PageMapEntry* GroupOfPage(std::int32_t pageIndex) {
+  RunState& run = GetRunState();
+  if (run.pageIndex == nullptr || run.pageMap == nullptr) return nullptr;
+  if (pageIndex < 0 || pageIndex >= run.pageIndexCount) return nullptr;
+  const std::int32_t entry = run.pageIndex[pageIndex].entryNumber;
+  if (entry < 0 || entry >= run.pageMapCount) return nullptr;
+  return &run.pageMap[entry];
+}
+
+// Notes a record past the data in the group's list, once; false when no slot is left.
+bool NoteMissingRecord(const PageMapEntry& group, std::int32_t recordNumber) {
+  if (group.missingRecords == nullptr) return true;
+  const std::uint32_t slots = GetPtrSize(group.missingRecords) / sizeof(std::uint32_t);
+  const auto number = static_cast<std::uint32_t>(recordNumber);
+  std::uint32_t* const begin = group.missingRecords;
+  std::uint32_t* const end = begin + slots;
+  if (std::find(begin, end, number) != end) return true;
+  std::uint32_t* const free = std::find(begin, end, kFreeSlot);
+  if (free == end) return false;
+  *free = number;
+  return true;
+}
+
 }  // namespace
 
 std::int16_t VORAAllocPageMap(std::int16_t err) {
   if (err != 0) return err;
-  return Override().alloc ? Override().alloc(err) : err;
+  // A start after a start without a shut-down between them starts afresh.
+  VORAFreePageMap(0);
+  RunState& run = GetRunState();
+  run.pageMap = static_cast<PageMapEntry*>(NewPtr(0));
+  run.savedPageMap = static_cast<PageMapEntry*>(NewPtr(0));
+  run.pageIndex = static_cast<PageIndexEntry*>(NewPtr(0));
+  run.savedPageIndex = static_cast<PageIndexEntry*>(NewPtr(0));
+  return err;
 }
 
 std::int16_t VORAFreePageMap(std::int16_t err) {
-  return Override().free ? Override().free(err) : err;
+  RunState& run = GetRunState();
+  FreeMissingRecordLists(run.pageMap, run.pageMapCount);
+  FreeMissingRecordLists(run.savedPageMap, run.savedPageMapCount);
+  FreeBlock(run.pageMap);
+  FreeBlock(run.savedPageMap);
+  FreeBlock(run.pageIndex);
+  FreeBlock(run.savedPageIndex);
+  run.pageMapCount = run.savedPageMapCount = 0;
+  run.pageIndexCount = run.savedPageIndexCount = 0;
+  return err;
 }
 
-void SetPageMapForTesting(PageMapForTesting pageMap) {
-  Override() = std::move(pageMap);
+std::int16_t VORAClearPageMap(std::int16_t err) {
+  RunState& run = GetRunState();
+  FreeMissingRecordLists(run.pageMap, run.pageMapCount);
+  run.pageIndexCount = 0;
+  run.pageMapCount = 0;
+  run.templatePageCount = 0;
+  run.pagesConsumed = 0;
+  return err;
+}
+
+std::int16_t VORAPageMapAddEntry(std::int16_t err) {
+  if (err != 0) return err;
+  RunState& run = GetRunState();
+  if (run.pageMap == nullptr || Capacity(run.pageMap) <= run.pageMapCount) {
+    const std::int32_t capacity = run.pageMapCount + kPageMapGrowth;
+    auto* grown = static_cast<PageMapEntry*>(
+        NewPtrClear(capacity * static_cast<std::int32_t>(sizeof(PageMapEntry))));
+    if (grown == nullptr) return kPageMapMemoryErr;
+    if (run.pageMapCount > 0) {
+      std::memcpy(grown, run.pageMap, sizeof(PageMapEntry) * run.pageMapCount);
+    }
+    DisposePtr(run.pageMap);
+    run.pageMap = grown;
+  }
+
+  const std::int32_t used = std::clamp(run.pageNumberCount, 0, kPageNumberTableSize);
+  auto* missing =
+      static_cast<std::uint32_t*>(NewPtr(used * static_cast<std::int32_t>(sizeof(std::uint32_t))));
+  if (missing == nullptr) return kPageMapMemoryErr;
+  std::fill(missing, missing + used, kFreeSlot);
+
+  PageMapEntry& entry = run.pageMap[run.pageMapCount];
+  entry = PageMapEntry{};
+  entry.entryNumber = run.pageMapCount;
+  entry.lowestRecord = kNoRecordYet;
+  entry.missingRecords = missing;
+  ++run.pageMapCount;
+  return 0;
+}
+
+std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recordNumber,
+                                      char** data, std::uint32_t* length, std::uint16_t* state,
+                                      std::int16_t err) {
+  if (err != 0) return err;
+  if (state != nullptr) *state = 0;
+  if (data != nullptr) *data = nullptr;
+  if (length != nullptr) *length = 0;
+  if (RunPhase() == kRunPhaseIdle) return 0;
+
+  const RunState& run = GetRunState();
+  // A page outside the page index stands on no page, as -1 does.
+  PageMapEntry* const group = GroupOfPage(pageIndex);
+  const std::int32_t limit = run.headerOffset + run.recordCount;
+  if (recordNumber < limit && recordNumber < run.sequenceEnd + run.headerOffset) {
+    if (group == nullptr) return 0;
+    group->hasData |= 1;
+  } else {
+    if (state != nullptr) *state = kRecordStatePastData;
+    const SubstitutionEntry& substitute =
+        Prefs()
+            .substitutionTexts[kTextLinkSubstitutions]
+            .entries[recordNumber >= limit && run.rangeMode == kRangeModeDirect
+                         ? kSubstitutionEndOfFile
+                         : kSubstitutionStackPad];
+    if (substitute.enabled && data != nullptr) {
+      std::uint32_t bytes = 0;
+      void* block = nullptr;
+      if (PStringToBytes(substitute.text, run.dataEncoding == 1, &block, &bytes, 0) != 0) {
+        return kSubstitutionTextErr;
+      }
+      *data = static_cast<char*>(block);
+      if (length != nullptr) *length = bytes;
+    }
+    if (group == nullptr) return 0;
+    if (Prefs().ReportUnmatchedKeys) group->hasMissingRecord |= 1;
+    if (!NoteMissingRecord(*group, recordNumber)) {
+      // The caller sees only the error, so the text it would have taken goes here.
+      if (data != nullptr) {
+        DisposePtr(*data);
+        *data = nullptr;
+      }
+      if (length != nullptr) *length = 0;
+      return kMissingRecordListFullErr;
+    }
+  }
+  group->lowestRecord = std::min(group->lowestRecord, recordNumber);
+  group->highestRecord = std::max(group->highestRecord, recordNumber);
+  return 0;
+}
+
+std::int32_t VORARunRecordOfPage(std::int32_t pageIndex) {
+  const PageMapEntry* const group = GroupOfPage(pageIndex);
+  if (group == nullptr) return -1;
+  const RunState& run = GetRunState();
+  const std::int32_t perPage = run.rangeMode == kRangeModeDirect ? run.recordsPerPage : 1;
+  return perPage * group->entryNumber + group->recordOffset + run.headerOffset + run.currentIndex;
+}
+
+std::int32_t VORARecordForSequence(std::uint32_t sequence) {
+  const RunState& run = GetRunState();
+  if (run.recordsPerPage == 0) return -1;
+  switch (run.rangeMode) {
+    case kRangeModeDirect:
+      return static_cast<std::int32_t>(sequence);
+    case 3:
+    case 4:
+    case 5: {
+      // Each sequence position takes its own stretch of the window, the window's records
+      // shared out over the records per page.
+      const std::int64_t stretch =
+          (static_cast<std::int64_t>(run.sequenceEnd) - 1 +
+           (static_cast<std::int64_t>(run.recordsPerPage) - run.sequenceStart)) /
+          run.recordsPerPage;
+      return static_cast<std::int32_t>(stretch * (static_cast<std::int64_t>(sequence) - 1) + 1);
+    }
+    default:
+      return -1;
+  }
+}
+
+std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* itemRef,
+                                         std::uint32_t number, std::int16_t err) {
+  if (err != 0) return err;
+  if (RunPhase() == kRunPhaseIdle) return 0;
+  PageMapEntry* const group = GroupOfPage(pageIndex);
+  if (group == nullptr) return 0;
+  ++group->oversetFrames;
+  if (Prefs().u16_8708 == 1) group->hasOverset |= 1;
+  if (itemRef != nullptr) VORAAddOversetFrameEntry(*itemRef, number);
+  return 0;
 }

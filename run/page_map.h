@@ -1,21 +1,64 @@
-// The run's page map, as far as start-up and shut-down reach it.
+// The run's page map: which pages of the built document belong to which page group, and
+// what the pulls noted on each group. The blocks live in RunState from start-up to
+// shut-down; a page is found through the page index, its group through the page's entry.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+class UIDRef;
+
+// Errors of the page map.
+inline constexpr std::int16_t kPageIndexMemoryErr = 305;
+inline constexpr std::int16_t kPageMapMemoryErr = 306;
+inline constexpr std::int16_t kSubstitutionTextErr = 308;
+inline constexpr std::int16_t kMissingRecordListFullErr = 342;
+
+// The record state of a record past the data or past the range.
+inline constexpr std::uint16_t kRecordStatePastData = 65534;
 
 // Makes the four page-map blocks (the page map, its saved copy, the page index and its saved
 // copy) empty; allocation failures are not reported. A non-zero incoming error is answered
 // at once and nothing is made.
 std::int16_t VORAAllocPageMap(std::int16_t err);
-// Frees whichever of the four blocks exist and forgets them; answers the error unchanged,
-// whatever it is.
+// Frees whichever of the four blocks exist, with the missing-record lists of their entries,
+// and forgets them; answers the error unchanged, whatever it is.
 std::int16_t VORAFreePageMap(std::int16_t err);
 
-// The page map is not built yet: both do nothing but answer the error. A test can stand
-// functions in for them; empty functions put the defaults back.
-struct PageMapForTesting {
-  std::function<std::int16_t(std::int16_t err)> alloc;
-  std::function<std::int16_t(std::int16_t err)> free;
-};
-void SetPageMapForTesting(PageMapForTesting pageMap);
+// Frees every entry's missing-record list and empties the page index and the page map (the
+// counts, the template page count and the pages consumed all 0); the blocks keep their room.
+// Answers the error unchanged.
+std::int16_t VORAClearPageMap(std::int16_t err);
+
+// Appends a page group: its entry number is its position, no record noted yet, and a
+// missing-record list with one free slot per used entry of the page-number table. The map
+// grows by 256 entries when full; kPageMapMemoryErr when it cannot, the map unchanged.
+std::int16_t VORAPageMapAddEntry(std::int16_t err);
+
+// Notes a record that a pull places on the page (pageIndex -1: on no page) and hands back
+// what stands in for a record past the data or the range: *state kRecordStatePastData and
+// a new block (in the data's encoding) of the end-of-file text (past the data in direct
+// range mode) or the stack-pad text, when that substitution is enabled. Each out may be
+// null. A record inside the data marks the page's group as having data; one past it is
+// noted once in the group's missing-record list (kMissingRecordListFullErr when no slot is
+// left, and no text handed back). Either way the group's lowest and highest records take it
+// in. For a page outside the page index no group is touched; outside a run (phase idle) the
+// outs are cleared and nothing else happens.
+std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recordNumber,
+                                      char** data, std::uint32_t* length, std::uint16_t* state,
+                                      std::int16_t err);
+
+// The record that the page shows first: the group's place times the records per page (in
+// direct range mode; 1 otherwise), plus the group's record offset, the header offset and the
+// current record. -1 for a page outside the page index.
+std::int32_t VORARunRecordOfPage(std::int32_t pageIndex);
+
+// The record offset of a link's sequence number on a page: the number itself in direct range
+// mode; in the stacked and step modes the start of the sequence's stretch of the window; -1
+// in any other mode, or while there are no records per page.
+std::int32_t VORARecordForSequence(std::uint32_t sequence);
+
+// The text pull met an overset story during a run: counts it on the page's group, marks the
+// group when the overset-frame option asks, and lists the item among the overset frames.
+// Does nothing outside a run or for a page outside the page index. Answers the error.
+std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* itemRef,
+                                         std::uint32_t number, std::int16_t err);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+class UIDRef;
+struct dbLinkRec;
+
 inline constexpr std::uint16_t kRunPhaseIdle = 0;
 inline constexpr std::uint16_t kRunPhaseSetup = 1;
 inline constexpr std::uint16_t kRunPhaseRunning = 2;
@@ -22,3 +25,14 @@ std::uint16_t& RunPhase();
 std::int16_t VORARunIdleStep(std::int16_t err);
 using RunIdleStepFn = std::function<std::int16_t(std::int16_t err)>;
 void SetRunIdleStepForTesting(RunIdleStepFn fn);
+
+// Asked by the pulls when a link's value would change a document that is being previewed
+// or merged: may ask the user what to do with the link on the item, answering 1 with
+// *answer 1, 2 or 3; 0 when nothing was asked.
+//
+// The link-action dialog is not built yet: this never asks and answers 0. A test can stand
+// a function in for it; an empty function puts the default back.
+std::int32_t VORARunAskLinkAction(std::uint32_t* answer, const dbLinkRec* link, const UIDRef* item);
+using RunAskLinkActionFn =
+    std::function<std::int32_t(std::uint32_t* answer, const dbLinkRec* link, const UIDRef* item)>;
+void SetRunAskLinkActionForTesting(RunAskLinkActionFn fn);

@@ -9,10 +9,35 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "reports/item_data.h"
+#include "run/run_phase.h"
 #include "run/run_state.h"
 
 std::int16_t VORARunSetLastError(std::int32_t code) {
   GetRunState().lastError = code;
+  return 1;
+}
+
+std::int32_t VORARunGetPhase() {
+  return RunPhase();
+}
+
+std::int16_t VORARunGetTemplatePageCount(std::int32_t* count) {
+  if (count != nullptr) *count = GetRunState().templatePageCount;
+  return 1;
+}
+
+std::int16_t VORARunCountDataError() {
+  ++GetRunState().dataErrors;
+  return 1;
+}
+
+std::int16_t VORARunCountModuleDataFailure() {
+  ++GetRunState().moduleDataFailures;
+  return 1;
+}
+
+std::int16_t VORARunCountMissingRecord() {
+  ++GetRunState().missingRecordCount;
   return 1;
 }
 

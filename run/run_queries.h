@@ -7,6 +7,18 @@
 // Stores the code as the run's last error; cannot fail and answers 1.
 std::int16_t VORARunSetLastError(std::int32_t code);
 
+// The run's phase itself (idle, setup, running, report).
+std::int32_t VORARunGetPhase();
+// *count = the pages of the template when the page map was reset. A null out is passed
+// over. Answers 1.
+std::int16_t VORARunGetTemplatePageCount(std::int32_t* count);
+
+// The pulls count, each by one: a link whose data could not be read, a link whose data
+// module failed, a link whose record lay past the data. Each answers 1.
+std::int16_t VORARunCountDataError();
+std::int16_t VORARunCountModuleDataFailure();
+std::int16_t VORARunCountMissingRecord();
+
 class UIDRef;
 
 // The frame that carries the item: the item itself when it is a text frame or has

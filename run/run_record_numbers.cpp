@@ -1,30 +1,14 @@
 #include "run/run_record_numbers.h"
 
-#include <utility>
+#include "run/run_state.h"
 
-namespace {
-RunRecordNumberFn& HeaderOffsetOverride() {
-  static RunRecordNumberFn fn;
-  return fn;
-}
-RunRecordNumberFn& FirstRecordOverride() {
-  static RunRecordNumberFn fn;
-  return fn;
-}
-}  // namespace
-
-std::uint32_t VORARunGetHeaderOffset() {
-  return HeaderOffsetOverride() ? HeaderOffsetOverride()() : 0;
+std::int16_t VORARunGetHeaderOffset(std::int32_t* headerOffset) {
+  if (headerOffset != nullptr) *headerOffset = GetRunState().headerOffset;
+  return 1;
 }
 
-std::uint32_t VORARunGetFirstRecordNumber() {
-  return FirstRecordOverride() ? FirstRecordOverride()() : 0;
-}
-
-void SetRunGetHeaderOffsetForTesting(RunRecordNumberFn fn) {
-  HeaderOffsetOverride() = std::move(fn);
-}
-
-void SetRunGetFirstRecordNumberForTesting(RunRecordNumberFn fn) {
-  FirstRecordOverride() = std::move(fn);
+std::int16_t VORARunGetFirstRecordNumber(std::int32_t* first) {
+  const RunState& run = GetRunState();
+  if (first != nullptr) *first = run.startIndex + run.headerOffset;
+  return 1;
 }

@@ -2,15 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-// The data's header offset (records before the first data record) of the current run.
-std::uint32_t VORARunGetHeaderOffset();
-// The run's first record number: its start index plus the header offset.
-std::uint32_t VORARunGetFirstRecordNumber();
-
-// The run-state queries are not built yet: both answer 0 until a test stands functions in
-// for them; an empty function puts the default back.
-using RunRecordNumberFn = std::function<std::uint32_t()>;
-void SetRunGetHeaderOffsetForTesting(RunRecordNumberFn fn);
-void SetRunGetFirstRecordNumberForTesting(RunRecordNumberFn fn);
+// *headerOffset = the data's header offset (1 when its first record is a header line) of
+// the current run. A null out is passed over. Answers 1.
+std::int16_t VORARunGetHeaderOffset(std::int32_t* headerOffset);
+// *first = the run's first record number: its start index plus the header offset. A null
+// out is passed over. Answers 1.
+std::int16_t VORARunGetFirstRecordNumber(std::int32_t* first);

@@ -1,17 +1,99 @@
 // The state of the merge run: one process-wide record, zeroed with the process and never
 // freed. The run's setup resets it for each run; small queries and setters read and change
-// it for the rest of the system (run/run_queries.h).
+// it for the rest of the system (run/run_queries.h), and the page map keeps its blocks in it
+// (run/page_map.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "host/db/uid_ref.h"
 
+// One page group: the pages built for one record, or for one set of records per page.
+struct PageMapEntry {
+  std::int32_t entryNumber;  // the entry's own position
+  std::int32_t recordOffset;
+  // The lowest and highest record numbers noted on the group's pages; 0x7FFFFFFF and 0
+  // while none was.
+  std::int32_t lowestRecord;
+  std::int32_t highestRecord;
+  std::uint32_t oversetFrames;
+  std::uint32_t missingFiles;  // linked files that were not found
+  std::uint32_t badFiles;      // linked files placed with any other problem
+  UIDRef controlBox0;
+  UIDRef controlBox1;
+  std::uint16_t hasData;           // a record inside the data and range was noted
+  std::uint16_t hasMissingRecord;  // a record past them was noted (when they are reported)
+  std::uint16_t hasOverset;        // an overset or file problem was noted while reported
+  // A memory block of record numbers past the data noted on the group, one slot per used
+  // entry of the page-number table; -1 marks a free slot. Null once freed.
+  std::uint32_t* missingRecords;
+};
+static_assert(sizeof(PageMapEntry) == 80);
+static_assert(offsetof(PageMapEntry, controlBox0) == 32);
+static_assert(offsetof(PageMapEntry, hasData) == 64);
+static_assert(offsetof(PageMapEntry, missingRecords) == 72);
+
+// One page of the built document, in page order.
+struct PageIndexEntry {
+  std::int32_t entryNumber;   // the page-map entry of the page
+  std::int32_t templatePage;  // the page's position within its group
+  std::uint16_t pageFlags;
+  std::uint16_t markFlags;  // bit 0: marked for removal
+  std::uint32_t itemCount;
+};
+static_assert(sizeof(PageIndexEntry) == 16);
+
+inline constexpr std::int32_t kPageNumberTableSize = 2002;
+
 struct RunState {
+  std::int32_t groupsPerStep = 0;  // page groups built per step
+  std::int32_t recordCount = 0;    // records available to the run
+  std::int32_t currentIndex = 0;   // 0-based, header not counted
+  std::int32_t totalSteps = 0;
+  std::int32_t doneSteps = 0;
+  std::int32_t headerOffset = 0;  // 1 when the data's first record is a header line
+  std::int32_t rangeFrom = 0;     // the effective range, 1-based
+  std::int32_t rangeTo = 0;
+  std::int32_t startIndex = 0;  // rangeFrom less one
+  // The 0-based window of the data that link sequence numbers map into.
+  std::int32_t sequenceStart = 0;
+  std::int32_t sequenceEnd = 0;
+  std::int32_t recordsPerPage = 0;
+  // 1 direct, 3 and 4 stacked, 5 step.
+  std::int32_t rangeMode = 0;
+  // Links whose record lay past the data, whose data module failed, whose data could not
+  // be read.
+  std::int32_t missingRecordCount = 0;
+  std::int32_t moduleDataFailures = 0;
+  std::int32_t dataErrors = 0;
   // The last error code of the run, which the engine API reports to the sibling module
   // that drives the run.
   std::int32_t lastError = 0;
+  // The text encoding of the open data source (1 UTF-8).
+  std::uint16_t dataEncoding = 0;
+
+  // The numbers found in the search keys of the document's links, ascending and without
+  // repeats; 0 ends the used part.
+  std::int32_t pageNumberCount = 0;
+  std::uint32_t pageNumbers[kPageNumberTableSize] = {};
+
+  // The page map: memory blocks whose sizes are their capacities and whose counts are
+  // their use. The saved copies hold the template's map for later steps.
+  PageIndexEntry* pageIndex = nullptr;
+  PageIndexEntry* savedPageIndex = nullptr;
+  std::int32_t pageIndexCount = 0;
+  std::int32_t savedPageIndexCount = 0;
+  PageMapEntry* pageMap = nullptr;
+  PageMapEntry* savedPageMap = nullptr;
+  std::int32_t pageMapCount = 0;
+  std::int32_t savedPageMapCount = 0;
+  std::int32_t templatePageCount = 0;  // pages of the template when the map was reset
+  std::int32_t savedTemplatePageCount = 0;
+  std::int32_t pagesConsumed = 0;  // pages of the document given to groups so far
+  std::uint16_t snapshotTaken = 0;
+
   // The items the run created (group pictures it placed, among others); absent outside a
   // run.
   std::optional<UIDList> createdItemsList;

@@ -1,5 +1,6 @@
 #include "run/sibling_module_clients.h"
 
+#include <iterator>
 #include <utility>
 
 #include "core/module_gateway.h"
@@ -59,6 +60,32 @@ bool VORACopyFitIsFitFrame(const UIDRef& item) {
   CopyFitBlock block{};
   block.item = item;
   return SendCopyFit(&block, kCopyFitOpIsFitFrame) && block.result >= 0;
+}
+
+std::int16_t VORACopyFitFrame(const UIDRef& item) {
+  CopyFitBlock block{};
+  block.item = item;
+  return SendCopyFit(&block, kCopyFitOpFitFrame) ? block.result : -1;
+}
+
+std::int32_t VORACopyFitPrepareFrame(const UIDRef& item) {
+  if (!item.IsValid() || !item.ExistsInDB()) return -1;
+  CopyFitBlock block{};
+  block.item = item;
+  if (!SendCopyFit(&block, kCopyFitOpPrepareFrame)) return 0xFFFF;
+  return static_cast<std::uint16_t>(block.result);
+}
+
+std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
+                                    void* f, void* g) {
+  ModuleCallerRecord caller;
+  InitModuleCallerRecord(&caller);
+  ModuleArgumentBlock arguments{};
+  void* const slots[] = {const_cast<UIDRef*>(item), label, c, d, e, f, g};
+  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
+  ModuleMessage message = MakeModuleMessage(kScriptingOpItemLabel, &caller, &arguments);
+  VORACallModule(kModuleScripting, &message);
+  return static_cast<std::int16_t>(message.result);
 }
 
 std::int16_t VORAGroupPictureMsg56(const UIDRef* document, UIDRef* frame, void* passThrough1,

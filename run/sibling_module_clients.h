@@ -46,6 +46,15 @@ void SetCopyFitGetMethodNameForTesting(CopyFitGetMethodNameFn fn);
 // answered and its result word is not negative.
 bool VORACopyFitIsFitFrame(const UIDRef& item);
 
+// Has the copy-fit module fit the frame (message 900). Answers the module's result word,
+// -1 when the module is absent.
+std::int16_t VORACopyFitFrame(const UIDRef& item);
+
+// Has the copy-fit module prepare the frame for fitting (message 913). Sent only for an
+// item that the host has: -1 for any other. Answers the module's result word, unsigned, or
+// 0xFFFF when the module is absent.
+std::int32_t VORACopyFitPrepareFrame(const UIDRef& item);
+
 // --- Group pictures -------------------------------------------------------------------------
 
 // Has the group-picture module build a group picture in the frame of the document from a
@@ -65,6 +74,16 @@ std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* 
                                    std::int16_t pictureBoxAction, std::uint8_t addPicBoxToGroup,
                                    std::int16_t importPosition, std::int64_t last1,
                                    std::int64_t last2);
+
+// --- Scripting --------------------------------------------------------------------------
+
+// Asks the scripting module for the item's label (message 1236): a caller record and an
+// argument block with the item in A1, the label (a Str255 the module fills, at most 255
+// characters) in A2 and the five further values, which the module reads and writes as it
+// defines them, in A3 to A7. Answers the message's result: 0 when the module answered,
+// kModuleResultAbsent (-1018) when it is absent, the label then left as it was.
+std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
+                                    void* f, void* g);
 
 // --- Frame tagging --------------------------------------------------------------------------
 

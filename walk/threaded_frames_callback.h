@@ -11,6 +11,7 @@
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 #include "walk/frame_callback.h"
+#include "walk/frame_callback_base.h"
 
 class ITextModel;
 
@@ -28,7 +29,7 @@ class VORAThreadedTextFramesCallback : public IFrameCallback {
   void SetDataKey(std::uint32_t key) override { dataKey_ = key; }
   std::int16_t WantsFrame(const UIDRef* item, std::int16_t* abortFlag) override;
   std::int32_t GetResult() override { return 0; }
-  std::int16_t AcceptData(void* chunk) override { return chunk != nullptr ? 1 : 0; }
+  std::int16_t AcceptData(void* chunk) override { return VORAAcceptRecordPresent(chunk); }
   std::int32_t ProcessItem() override;
 
   std::uint32_t DataKey() const { return dataKey_; }

@@ -39,6 +39,17 @@ class BoolData : public CPMUnknown<IBoolData> {
 };
 HOST_REGISTER_IMPLEMENTATION(BoolData, kBoolDataImpl);
 
+class StringData : public CPMUnknown<IStringData> {
+ public:
+  explicit StringData(IPMUnknown* boss) : CPMUnknown<IStringData>(boss) {}
+  void Set(const PMString& value) override { value_ = value; }
+  const PMString& Get() const override { return value_; }
+
+ private:
+  PMString value_;
+};
+HOST_REGISTER_IMPLEMENTATION(StringData, kStringDataImpl);
+
 class UIDData : public CPMUnknown<IUIDData> {
  public:
   explicit UIDData(IPMUnknown* boss) : CPMUnknown<IUIDData>(boss) {}

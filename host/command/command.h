@@ -83,6 +83,14 @@ class IBoolData : public IPMUnknown {
   virtual std::int16_t Get() const = 0;
 };
 
+// Command data: a string.
+class IStringData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ISTRINGDATA;
+  virtual void Set(const PMString& value) = 0;
+  virtual const PMString& Get() const = 0;
+};
+
 // Command data: a reference to a persistent object (interface 0x1004).
 class IUIDData : public IPMUnknown {
  public:

@@ -18,6 +18,7 @@ namespace {
 struct DocumentState {
   DocumentSettings settings;
   UID workspace;
+  UID hostLayer;
   std::vector<UID> layers;
 };
 
@@ -37,12 +38,16 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
   UIDRef GetDocWorkSpace() const override { return UIDRef(GetDataBase(), state_.workspace); }
   const DocumentSettings& GetSettings() const override { return state_.settings; }
   const std::vector<UID>& GetLayers() const override { return state_.layers; }
+  UID GetHostLayer() const override { return state_.hostLayer; }
 
   void SetWorkSpace(UID workspace) override {
     Modify([workspace](DocumentState& state) { state.workspace = workspace; });
   }
   void InsertLayer(UID layer, std::int32_t index) override {
     Modify([=](DocumentState& state) { Insert(state.layers, layer, index); });
+  }
+  void SetHostLayer(UID layer) override {
+    Modify([layer](DocumentState& state) { state.hostLayer = layer; });
   }
   void SetSettings(const DocumentSettings& settings) override {
     Modify([&settings](DocumentState& state) { state.settings = settings; });
@@ -66,6 +71,8 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
     writer.EndObject();
     writer.Key("workspace");
     writer.Uint(state_.workspace.Get());
+    writer.Key("hostLayer");
+    writer.Uint(state_.hostLayer.Get());
     writer.Key("layers");
     WriteUIDArray(writer, state_.layers);
     writer.EndObject();
@@ -76,6 +83,7 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
            ReadReal(*settings, "pageWidth", state_.settings.pageWidth, error) &&
            ReadReal(*settings, "pageHeight", state_.settings.pageHeight, error) &&
            ReadUID(value, "workspace", state_.workspace, error) &&
+           ReadUID(value, "hostLayer", state_.hostLayer, error) &&
            ReadUIDArray(value, "layers", state_.layers, error);
   }
 
@@ -184,6 +192,39 @@ class PageListImpl : public CPMUnknown<IPageList> {
 };
 HOST_REGISTER_IMPLEMENTATION(PageListImpl, kPageListImpl);
 
+class LayerListImpl : public CPMUnknown<ILayerList> {
+ public:
+  explicit LayerListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  std::int32_t GetCount() const override {
+    InterfacePtr<IDocument> document(this, IID_IDOCUMENT);
+    return document ? static_cast<std::int32_t>(document->GetLayers().size()) + 1 : 0;
+  }
+  IDocumentLayer* QueryLayer(std::int32_t index) const override {
+    const UID layer = LayerAt(index);
+    IDataBase* database = ::GetDataBase(this);
+    if (!database || layer == kInvalidUID) return nullptr;
+    return static_cast<IDocumentLayer*>(database->Instantiate(layer, IID_IDOCUMENTLAYER));
+  }
+  std::int32_t GetLayerIndex(const IDocumentLayer* layer) const override {
+    if (!layer || ::GetDataBase(layer) != ::GetDataBase(this)) return -1;
+    const UID uid = ::GetUID(layer);
+    for (std::int32_t index = 0; index < GetCount(); ++index) {
+      if (LayerAt(index) == uid) return index;
+    }
+    return -1;
+  }
+
+ private:
+  UID LayerAt(std::int32_t index) const {
+    InterfacePtr<IDocument> document(this, IID_IDOCUMENT);
+    if (!document || index < 0 || index >= GetCount()) return kInvalidUID;
+    return index == 0 ? document->GetHostLayer()
+                      : document->GetLayers()[static_cast<std::size_t>(index - 1)];
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(LayerListImpl, kLayerListImpl);
+
 struct MasterSpreadState {
   PMString name;
   UID base;
@@ -236,6 +277,7 @@ void DefineDocumentClasses(ClassTable& classes) {
                                   {IID_ISPREADLIST, kSpreadListImpl},
                                   {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
                                   {IID_IPAGELIST, kPageListImpl},
+                                  {IID_ILAYERLIST, kLayerListImpl},
                                   {IID_IUSEDFONTLIST, kUsedFontListImpl}}});
   classes.Define(ClassDefinition{kDocWorkspaceBoss,
                                  kInvalidClass,
@@ -319,18 +361,24 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
   };
   const UID document = load(kDocBoss);
   const UID workspace = load(kDocWorkspaceBoss);
+  const UID hostLayer = load(kDocumentLayerBoss);
   const UID layer = load(kDocumentLayerBoss);
   db.SetRootUID(document);
 
-  bool ok = LoadForm(db, layer, IID_IDOCUMENTLAYER, [](JsonWriter& w) {
-    w.StartObject();
-    w.Key("name");
-    w.String("Layer 1");
-    w.EndObject();
-  });
+  bool ok = true;
+  for (const auto& [uid, name] : {std::pair{hostLayer, "[Host]"}, std::pair{layer, "Layer 1"}}) {
+    ok = ok && LoadForm(db, uid, IID_IDOCUMENTLAYER, [name](JsonWriter& w) {
+           w.StartObject();
+           w.Key("name");
+           w.String(name);
+           w.Key("locked");
+           w.Bool(false);
+           w.EndObject();
+         });
+  }
 
-  // Every spread: one spread layer and its pages side by side; the pages of document
-  // spreads have the master spread.
+  // Every spread: the layer's content and guide spread layers and its pages side by side;
+  // the pages of document spreads have the master spread.
   auto loadList = [&](UID uid, InterfaceID iid, const char* key, const std::vector<UID>& uids) {
     ok = ok && LoadForm(db, uid, iid, [&](JsonWriter& w) {
            w.StartObject();
@@ -341,11 +389,13 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
   };
   auto loadSpread = [&](ClassID spreadClass, UID master, std::int32_t pages) {
     const UID spread = load(spreadClass);
-    const UID spreadLayer = load(kSpreadLayerBoss);
+    const UID contentLayer = load(kSpreadLayerBoss);
+    const UID guideLayer = load(kSpreadLayerBoss);
     std::vector<UID> pageUIDs;
     for (std::int32_t i = 0; i < pages; ++i) pageUIDs.push_back(load(kPageBoss));
-    ok = ok && LoadForm(db, spread, IID_IHIERARCHY,
-                        [&](JsonWriter& w) { WriteHierarchy(w, kInvalidUID, {spreadLayer}); });
+    ok = ok && LoadForm(db, spread, IID_IHIERARCHY, [&](JsonWriter& w) {
+           WriteHierarchy(w, kInvalidUID, {contentLayer, guideLayer});
+         });
     ok = ok && LoadForm(db, spread, IID_IGEOMETRY, [&](JsonWriter& w) {
            WriteRect(w, settings.pageWidth * pages, settings.pageHeight);
          });
@@ -355,14 +405,20 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
            WriteUIDArray(w, pageUIDs);
            w.EndObject();
          });
-    ok = ok && LoadForm(db, spreadLayer, IID_IHIERARCHY,
-                        [&](JsonWriter& w) { WriteHierarchy(w, spread, {}); });
-    ok = ok && LoadForm(db, spreadLayer, IID_ISPREADLAYER, [&](JsonWriter& w) {
-           w.StartObject();
-           w.Key("layer");
-           w.Uint(layer.Get());
-           w.EndObject();
-         });
+    for (const UID spreadLayer : {contentLayer, guideLayer}) {
+      ok = ok && LoadForm(db, spreadLayer, IID_IHIERARCHY,
+                          [&](JsonWriter& w) { WriteHierarchy(w, spread, {}); });
+      ok = ok && LoadForm(db, spreadLayer, IID_ISPREADLAYER, [&](JsonWriter& w) {
+             w.StartObject();
+             w.Key("layer");
+             w.Uint(layer.Get());
+             w.Key("guide");
+             w.Bool(spreadLayer == guideLayer);
+             w.Key("visible");
+             w.Bool(true);
+             w.EndObject();
+           });
+    }
     for (std::int32_t i = 0; i < pages; ++i) {
       const UID page = pageUIDs[static_cast<std::size_t>(i)];
       ok = ok && LoadForm(db, page, IID_IHIERARCHY,
@@ -398,12 +454,32 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
   loadList(document, IID_IMASTERSPREADLIST, "masterSpreads", {master});
 
   std::vector<UID> swatches;
-  for (const char* name : {"None", "Registration", "Paper", "Black", "Cyan", "Magenta", "Yellow"}) {
+  const struct {
+    const char* name;
+    const char* model;
+    int cmyk[4];
+  } kSwatches[] = {
+      {"None", "none", {0, 0, 0, 0}},        {"Registration", "registration", {100, 100, 100, 100}},
+      {"Paper", "process", {0, 0, 0, 0}},    {"Black", "process", {0, 0, 0, 100}},
+      {"Cyan", "process", {100, 0, 0, 0}},   {"Magenta", "process", {0, 100, 0, 0}},
+      {"Yellow", "process", {0, 0, 100, 0}},
+  };
+  for (const auto& swatch : kSwatches) {
     swatches.push_back(load(kSwatchBoss));
-    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHINFO, [name](JsonWriter& w) {
+    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHINFO, [&swatch](JsonWriter& w) {
            w.StartObject();
            w.Key("name");
-           w.String(name);
+           w.String(swatch.name);
+           w.EndObject();
+         });
+    ok = ok && LoadForm(db, swatches.back(), IID_ISWATCHCOLOR, [&swatch](JsonWriter& w) {
+           w.StartObject();
+           w.Key("model");
+           w.String(swatch.model);
+           w.Key("cmyk");
+           w.StartArray();
+           for (int value : swatch.cmyk) w.Int(value);
+           w.EndArray();
            w.EndObject();
          });
   }
@@ -420,6 +496,8 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
          w.EndObject();
          w.Key("workspace");
          w.Uint(workspace.Get());
+         w.Key("hostLayer");
+         w.Uint(hostLayer.Get());
          w.Key("layers");
          WriteUIDArray(w, {layer});
          w.EndObject();

@@ -1,7 +1,7 @@
 // A document: the root object of its own database. It holds its settings, its workspace
 // (where the companion components' document stores and its swatches live) and its layers;
-// its spread list, master-spread list, page list and used-font list are further interfaces
-// of it. Its name and file are the document list's: the name of an unsaved document is
+// its spread list, master-spread list, page list, layer list and used-font list are further
+// interfaces of it. Its name and file are the document list's: the name of an unsaved document is
 // "Untitled-n", and a saved or opened one is named after its file.
 #pragma once
 
@@ -37,11 +37,15 @@ class IDocument : public IPMUnknown {
   virtual UIDRef GetDocWorkSpace() const = 0;
   virtual const DocumentSettings& GetSettings() const = 0;
 
+  // The document's layers in order; the layer list (ILayerList) puts the host's own entry
+  // in front of them.
   virtual const std::vector<UID>& GetLayers() const = 0;
+  virtual UID GetHostLayer() const = 0;
 
   // Building the document (inside a command, a sequence or a transaction).
   virtual void SetWorkSpace(UID workspace) = 0;
   virtual void InsertLayer(UID layer, std::int32_t index = -1) = 0;
+  virtual void SetHostLayer(UID layer) = 0;
   virtual void SetSettings(const DocumentSettings& settings) = 0;
 
   // The document list sets these; they are not part of the document's data.
@@ -123,10 +127,10 @@ std::vector<UID> AllSpreads(const IDocument* document);
 PMString MasterSpreadName(std::int32_t index);
 
 // The database of a new document, built outside undo: the document (UID 1), its workspace,
-// one layer "Layer 1", a master spread "A-Master" with one page, and pageCount pages (at
-// least one) on that master, pagesPerSpread to a spread side by side (the last spread holds
-// the rest), and the swatches; then what each registered part adds. Its changes join the
-// tracker's steps (the session's without one). Null when it cannot be built.
+// the host's layer entry, one layer "Layer 1", a master spread "A-Master" with one page, and
+// pageCount pages (at least one) on that master, pagesPerSpread to a spread side by side (the last
+// spread holds the rest), and the swatches; then what each registered part adds. Its changes join
+// the tracker's steps (the session's without one). Null when it cannot be built.
 std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
                                               std::int32_t pageCount, const std::string& label,
                                               std::int32_t pagesPerSpread = 1,

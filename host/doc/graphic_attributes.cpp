@@ -1,5 +1,9 @@
 #include "host/doc/graphic_attributes.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/db/database.h"
@@ -169,6 +173,55 @@ class SwatchInfoImpl : public NameModel<ISwatchInfo> {
 };
 HOST_REGISTER_IMPLEMENTATION(SwatchInfoImpl, kSwatchInfoImpl);
 
+bool IsPercent(PMReal value) {
+  return value.Value() >= 0 && value.Value() <= 100;
+}
+
+// {"model": "none" | "process" | "registration", "cmyk": [c, m, y, k]}.
+class SwatchColorImpl : public ModelPersist<ISwatchColor, SwatchColor> {
+ public:
+  explicit SwatchColorImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+
+  const SwatchColor& GetColor() const override { return state_; }
+  void SetColor(const SwatchColor& color) override {
+    Modify([&color](SwatchColor& state) { state = color; });
+  }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("model");
+    const std::string_view name = kModelNames[state_.model];
+    writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.Key("cmyk");
+    writer.StartArray();
+    for (PMReal value : state_.cmyk) WriteReal(writer, value);
+    writer.EndArray();
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    PMString model;
+    if (!ReadString(value, "model", model, error) ||
+        !ReadReals(value, "cmyk", state_.cmyk.size(), state_.cmyk.data(), error))
+      return false;
+    const auto known = std::find(std::begin(kModelNames), std::end(kModelNames),
+                                 std::string_view(model.GetUtf8String()));
+    if (known == std::end(kModelNames)) {
+      error = "\"model\" is no colour model";
+      return false;
+    }
+    state_.model = static_cast<SwatchColor::Model>(known - std::begin(kModelNames));
+    if (!std::all_of(state_.cmyk.begin(), state_.cmyk.end(), IsPercent)) {
+      error = "\"cmyk\" holds a value outside 0 to 100";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::string_view kModelNames[] = {"none", "process", "registration"};
+};
+HOST_REGISTER_IMPLEMENTATION(SwatchColorImpl, kSwatchColorImpl);
+
 class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
  public:
   explicit GraphicAttributeUtilsImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
@@ -208,12 +261,36 @@ class SwatchUtilsImpl : public CPMUnknown<ISwatchUtils> {
   explicit SwatchUtilsImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
 
   UID GetSwatchUID(const PMString& name, IDataBase* database) const override {
-    if (!database) return kInvalidUID;
+    InterfacePtr<ISwatchList> swatches = SwatchesOf(database);
+    return swatches ? swatches->FindSwatch(name) : kInvalidUID;
+  }
+  UID CreateProcessCMYKSwatch(const PMString& name, PMReal cyan, PMReal magenta, PMReal yellow,
+                              PMReal black, IDataBase* database) const override {
+    const SwatchColor color{SwatchColor::kProcess, {cyan, magenta, yellow, black}};
+    InterfacePtr<ISwatchList> swatches = SwatchesOf(database);
+    if (!swatches || name.IsEmpty() || swatches->FindSwatch(name) != kInvalidUID ||
+        !std::all_of(color.cmyk.begin(), color.cmyk.end(), IsPercent))
+      return kInvalidUID;
+    DatabaseTransaction transaction(database);
+    const UID uid = database->NewUID(kSwatchBoss);
+    InterfacePtr<ISwatchInfo> info = InstantiateUID<ISwatchInfo>(UIDRef(database, uid));
+    InterfacePtr<ISwatchColor> swatchColor = InstantiateUID<ISwatchColor>(UIDRef(database, uid));
+    if (!info || !swatchColor) return kInvalidUID;
+    PMString held = name;
+    held.SetTranslatable(false);
+    info->SetName(held);
+    swatchColor->SetColor(color);
+    swatches->AddSwatch(uid);
+    return uid;
+  }
+
+ private:
+  static InterfacePtr<ISwatchList> SwatchesOf(IDataBase* database) {
+    if (!database) return InterfacePtr<ISwatchList>();
     InterfacePtr<IDocument> document =
         InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
-    if (!document) return kInvalidUID;
-    InterfacePtr<ISwatchList> swatches = InstantiateUID<ISwatchList>(document->GetDocWorkSpace());
-    return swatches ? swatches->FindSwatch(name) : kInvalidUID;
+    if (!document) return InterfacePtr<ISwatchList>();
+    return InstantiateUID<ISwatchList>(document->GetDocWorkSpace());
   }
 };
 HOST_REGISTER_IMPLEMENTATION(SwatchUtilsImpl, kSwatchUtilsImpl);
@@ -229,8 +306,11 @@ void DefineGraphicAttributeClasses(ClassTable& classes) {
   for (const auto& [id, name] : attributes)
     classes.Define(
         ClassDefinition{id, kInvalidClass, name, {{IID_IGRAPHICATTRIBUTE, kGraphicAttributeImpl}}});
-  classes.Define(ClassDefinition{
-      kSwatchBoss, kInvalidClass, "kSwatchBoss", {{IID_ISWATCHINFO, kSwatchInfoImpl}}});
+  classes.Define(
+      ClassDefinition{kSwatchBoss,
+                      kInvalidClass,
+                      "kSwatchBoss",
+                      {{IID_ISWATCHINFO, kSwatchInfoImpl}, {IID_ISWATCHCOLOR, kSwatchColorImpl}}});
   classes.Define(ClassDefinition{kApplyGraphicAttributesCmdBoss,
                                  kInvalidClass,
                                  "kApplyGraphicAttributesCmdBoss",

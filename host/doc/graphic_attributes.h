@@ -11,11 +11,13 @@
 // those of its IGraphicAttributeList (0x6E30) to the items of its list. SnpGraphicHelper
 // collects them for one item and applies them.
 //
-// Swatches are objects of the document (kSwatchBoss), each with its name, listed by the
-// workspace's ISwatchList. A new document has "None", "Registration", "Paper", "Black",
-// "Cyan", "Magenta" and "Yellow".
+// Swatches are objects of the document (kSwatchBoss), each with its name and its colour,
+// listed by the workspace's ISwatchList. A new document has "None" (no colour),
+// "Registration" (registration), and the process colours "Paper", "Black", "Cyan", "Magenta"
+// and "Yellow"; the swatch utility adds process colours of other CMYK values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +104,23 @@ class ISwatchInfo : public IPMUnknown {
   virtual void SetName(const PMString& name) = 0;
 };
 
+// A swatch's colour: its model and, for a process colour, its cyan, magenta, yellow and
+// black in percent (0 to 100).
+struct SwatchColor {
+  enum Model : std::int32_t { kNoColor = 0, kProcess = 1, kRegistration = 2 };
+  Model model = kNoColor;
+  std::array<PMReal, 4> cmyk{};
+  friend bool operator==(const SwatchColor&, const SwatchColor&) = default;
+};
+
+// In a transaction of the swatch's database.
+class ISwatchColor : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ISWATCHCOLOR;
+  virtual const SwatchColor& GetColor() const = 0;
+  virtual void SetColor(const SwatchColor& color) = 0;
+};
+
 // The swatch utility.
 class ISwatchUtils : public IPMUnknown {
  public:
@@ -109,6 +128,12 @@ class ISwatchUtils : public IPMUnknown {
   // The swatch of the name in the document of the database; kInvalidUID when there is none
   // or the database is null.
   virtual UID GetSwatchUID(const PMString& name, IDataBase* database) const = 0;
+  // A new process colour of the CMYK values (percent), named so, at the end of the
+  // document's swatch list, in a transaction of the database (one undo step outside a
+  // command or sequence). kInvalidUID, changing nothing, for a null database, an empty name,
+  // a name the document's swatches already have or a value outside 0 to 100.
+  virtual UID CreateProcessCMYKSwatch(const PMString& name, PMReal cyan, PMReal magenta,
+                                      PMReal yellow, PMReal black, IDataBase* database) const = 0;
 };
 
 // Collects graphic attributes for one item and applies them with one apply-attributes

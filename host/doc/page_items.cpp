@@ -4,8 +4,11 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "host/command/command.h"
+#include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/doc/graphic_attributes.h"
@@ -200,6 +203,18 @@ class SpreadImpl : public UIDListModel<ISpread> {
                       bool includePasteboard, bool topLevelOnly) const override;
   const std::vector<UID>& GetPages() const override { return state_; }
   void AddPage(UID page) override { InsertAt(page, -1); }
+  ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer) const override {
+    IDataBase* database = GetDataBase();
+    InterfacePtr<IHierarchy> hierarchy(this, IID_IHIERARCHY);
+    if (!database || !hierarchy || documentLayer == kInvalidUID) return nullptr;
+    for (UID child : hierarchy->GetChildren()) {
+      InterfacePtr<ISpreadLayer> layer = InstantiateUID<ISpreadLayer>(UIDRef(database, child));
+      if (layer && layer->GetDocumentLayerUID() == documentLayer &&
+          layer->IsGuideLayer() == guideLayer)
+        return layer.forget();
+    }
+    return nullptr;
+  }
 
  protected:
   void Changed() override { NoteLayoutChange(); }
@@ -259,32 +274,94 @@ class MasterPageImpl : public ModelPersist<IMasterPage, UID> {
 };
 HOST_REGISTER_IMPLEMENTATION(MasterPageImpl, kMasterPageImpl);
 
-class DocumentLayerImpl : public NameModel<IDocumentLayer> {
+// The lock lies outside the undoable state: undo neither saves nor restores it.
+class DocumentLayerImpl : public ModelPersist<IDocumentLayer, PMString> {
  public:
-  explicit DocumentLayerImpl(IPMUnknown* boss) : NameModel(boss) {}
+  explicit DocumentLayerImpl(IPMUnknown* boss) : ModelPersist(boss) {}
+
+  UID GetUID() const override { return ModelPersist::GetUID(); }
+  PMString GetName() const override { return state_; }
+  void SetName(const PMString& name) override {
+    Modify([&name](PMString& state) { state = name; });
+  }
+  bool IsLocked() const override { return locked_; }
+  void SetLocked(bool locked) override { locked_ = locked; }
+
+  void WriteJson(JsonWriter& writer) const override {
+    writer.StartObject();
+    writer.Key("name");
+    WriteString(writer, state_);
+    writer.Key("locked");
+    writer.Bool(locked_);
+    writer.EndObject();
+  }
+  bool ReadJson(const JsonValue& value, std::string& error) override {
+    return ReadString(value, "name", state_, error) && ReadBool(value, "locked", locked_, error);
+  }
+
+ private:
+  bool locked_ = false;
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentLayerImpl, kDocumentLayerImpl);
 
-class SpreadLayerImpl : public ModelPersist<ISpreadLayer, UID> {
+struct SpreadLayerState {
+  UID layer;
+  bool guide = false;
+  bool visible = true;
+};
+
+class SpreadLayerImpl : public ModelPersist<ISpreadLayer, SpreadLayerState> {
  public:
   explicit SpreadLayerImpl(IPMUnknown* boss) : ModelPersist(boss) {}
 
-  UID GetDocumentLayerUID() const override { return state_; }
+  UID GetDocumentLayerUID() const override { return state_.layer; }
   void SetDocumentLayerUID(UID layer) override {
-    Modify([layer](UID& state) { state = layer; });
+    Modify([layer](SpreadLayerState& state) { state.layer = layer; });
+  }
+  bool IsGuideLayer() const override { return state_.guide; }
+  void SetGuideLayer(bool guide) override {
+    Modify([guide](SpreadLayerState& state) { state.guide = guide; });
+  }
+  bool IsVisible() const override { return state_.visible; }
+  void SetVisible(bool visible) override {
+    Modify([visible](SpreadLayerState& state) { state.visible = visible; });
   }
 
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
     writer.Key("layer");
-    writer.Uint(state_.Get());
+    writer.Uint(state_.layer.Get());
+    writer.Key("guide");
+    writer.Bool(state_.guide);
+    writer.Key("visible");
+    writer.Bool(state_.visible);
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "layer", state_, error);
+    return ReadUID(value, "layer", state_.layer, error) &&
+           ReadBool(value, "guide", state_.guide, error) &&
+           ReadBool(value, "visible", state_.visible, error);
   }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadLayerImpl, kSpreadLayerImpl);
+
+// An item list that is not one document fails and changes nothing.
+class NewLayerCmd : public Command {
+ public:
+  explicit NewLayerCmd(IPMUnknown* boss) : Command(boss) {}
+
+  void Do() override {
+    InterfacePtr<IStringData> name(this, IID_ISTRINGDATA);
+    std::vector<InterfacePtr<IDocument>> documents;
+    if (!name || GetItemList().Length() != 1 || !InstantiateEach(GetItemList(), documents)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    const UID layer = PageItemUtils::NewDocumentLayer(documents.front().get(), name->Get());
+    SetItemList(UIDList(GetItemList().GetDataBase(), layer));
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(NewLayerCmd, kNewLayerCmdImpl);
 
 void DefinePageItemClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
@@ -305,6 +382,11 @@ void DefinePageItemClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kSpreadLayerBoss",
                                  {hierarchy, {IID_ISPREADLAYER, kSpreadLayerImpl}}});
+  classes.Define(
+      ClassDefinition{kNewLayerCmdBoss,
+                      kInvalidClass,
+                      "kNewLayerCmdBoss",
+                      {{IID_ICOMMAND, kNewLayerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}});
   classes.Define(ClassDefinition{kDocumentLayerBoss,
                                  kInvalidClass,
                                  "kDocumentLayerBoss",
@@ -348,24 +430,37 @@ UID ParentOf(const UIDRef& ref) {
   return hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
 }
 
-// Creates an object and puts it under its parent's hierarchy.
-UID NewChild(IDataBase* database, ClassID itemClass, UID parent) {
+// Creates an object and puts it under its parent's hierarchy, at the index (at the end for
+// -1).
+UID NewChild(IDataBase* database, ClassID itemClass, UID parent, std::int32_t index = -1) {
   const UID uid = database->NewUID(itemClass);
   if (uid == kInvalidUID) return uid;
   InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, uid));
   if (hierarchy) hierarchy->SetParentUID(parent);
   if (parent != kInvalidUID) {
     InterfacePtr<IHierarchy> parentHierarchy = InstantiateUID<IHierarchy>(UIDRef(database, parent));
-    if (parentHierarchy) parentHierarchy->AddChild(uid);
+    if (parentHierarchy) parentHierarchy->AddChild(uid, index);
   }
   return uid;
 }
 
-UID NewSpreadLayer(IDataBase* database, UID spread, UID layer) {
-  const UID uid = NewChild(database, kSpreadLayerBoss, spread);
-  InterfacePtr<ISpreadLayer> spreadLayer = InstantiateUID<ISpreadLayer>(UIDRef(database, uid));
-  if (spreadLayer) spreadLayer->SetDocumentLayerUID(layer);
-  return uid;
+// The layer's content spread layer goes after the spread's last content layer, its guide
+// layer last.
+void NewSpreadLayers(IDataBase* database, UID spread, UID layer) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, spread));
+  if (!hierarchy) return;
+  std::int32_t contentCount = 0;
+  for (UID child : hierarchy->GetChildren()) {
+    InterfacePtr<ISpreadLayer> data = InstantiateUID<ISpreadLayer>(UIDRef(database, child));
+    if (data && !data->IsGuideLayer()) ++contentCount;
+  }
+  for (const bool guide : {false, true}) {
+    const UID uid = NewChild(database, kSpreadLayerBoss, spread, guide ? -1 : contentCount);
+    InterfacePtr<ISpreadLayer> spreadLayer = InstantiateUID<ISpreadLayer>(UIDRef(database, uid));
+    if (!spreadLayer) continue;
+    spreadLayer->SetDocumentLayerUID(layer);
+    spreadLayer->SetGuideLayer(guide);
+  }
 }
 
 // The item's box, and the box of each page of its spread, in spread coordinates.
@@ -421,7 +516,7 @@ UID NewDocumentLayer(IDocument* document, const PMString& name) {
   InterfacePtr<IDocumentLayer> layerData = InstantiateUID<IDocumentLayer>(UIDRef(database, layer));
   layerData->SetName(name);
   document->InsertLayer(layer);
-  for (UID spread : host::AllSpreads(document)) host::NewSpreadLayer(database, spread, layer);
+  for (UID spread : host::AllSpreads(document)) host::NewSpreadLayers(database, spread, layer);
   return layer;
 }
 
@@ -431,7 +526,7 @@ UID NewSpread(IDocument* document, bool master) {
   host::DatabaseTransaction transaction(database);
   const UID spread =
       host::NewChild(database, master ? kMasterSpreadBoss : kSpreadBoss, kInvalidUID);
-  for (UID layer : document->GetLayers()) host::NewSpreadLayer(database, spread, layer);
+  for (UID layer : document->GetLayers()) host::NewSpreadLayers(database, spread, layer);
   if (master) {
     InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
     InterfacePtr<IMasterSpread> name = InstantiateUID<IMasterSpread>(UIDRef(database, spread));

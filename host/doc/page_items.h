@@ -31,6 +31,7 @@
 #include "host/object/ipm_unknown.h"
 
 class IDocument;
+class ISpreadLayer;
 
 inline constexpr double kSpreadPasteboardStride = 20000;
 inline constexpr double kMasterSpreadPasteboardX = -40000;
@@ -103,6 +104,9 @@ class ISpread : public IPMUnknown {
                               bool includePasteboard = false, bool topLevelOnly = true) const = 0;
   virtual const std::vector<UID>& GetPages() const = 0;
   virtual void AddPage(UID page) = 0;
+  // The spread's content layer (or guide layer) of the document layer, with a reference
+  // added; null when the spread has none.
+  virtual ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer = false) const = 0;
 };
 
 // A page's master spread (kInvalidUID for none).
@@ -116,15 +120,41 @@ class IMasterPage : public IPMUnknown {
 class IDocumentLayer : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IDOCUMENTLAYER;
+  virtual UID GetUID() const = 0;
   virtual PMString GetName() const = 0;
   virtual void SetName(const PMString& name) = 0;
+  // A locked layer's items cannot be changed by the user. The lock is a setting of the
+  // view: changing it makes no undo step and leaves the document unmodified, and it is kept
+  // in the document file.
+  virtual bool IsLocked() const = 0;
+  virtual void SetLocked(bool locked) = 0;
 };
 
+// The document's layer list: the host's own entry first (it has no spread layers, holds no
+// page items and is never walked), then the document's layers (IDocument::GetLayers) in
+// order.
+class ILayerList : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ILAYERLIST;
+  virtual std::int32_t GetCount() const = 0;
+  // With a reference added; null out of range.
+  virtual IDocumentLayer* QueryLayer(std::int32_t index) const = 0;
+  // -1 for a layer that is not in the list.
+  virtual std::int32_t GetLayerIndex(const IDocumentLayer* layer) const = 0;
+};
+
+// Each document layer has two spread layers on every spread: its content layer and its
+// guide layer. The spread's hierarchy lists the content layers in the document's layer
+// order, then the guide layers in that order.
 class ISpreadLayer : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ISPREADLAYER;
   virtual UID GetDocumentLayerUID() const = 0;
   virtual void SetDocumentLayerUID(UID layer) = 0;
+  virtual bool IsGuideLayer() const = 0;
+  virtual void SetGuideLayer(bool guide) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
 };
 
 // The item's path box as four corners, moved to pasteboard coordinates; nothing for a
@@ -159,11 +189,12 @@ bool IsPageItemClass(ClassID itemClass);
 // --- building -----------------------------------------------------------------------------
 // Each answers the new UID, or kInvalidUID when the parent is not of the right kind.
 
-// A new document layer, with its spread layer on every spread and master spread.
+// A new document layer, last in the list, with its content and guide spread layers on every
+// spread and master spread.
 UID NewDocumentLayer(IDocument* document, const PMString& name);
-// A new spread (or master spread) at the end, with one spread layer per document layer and
-// no pages. A new master spread is named after its place in the list: "A-Master",
-// "B-Master" and so on.
+// A new spread (or master spread) at the end, with the content and guide spread layers of
+// every document layer and no pages. A new master spread is named after its place in the list:
+// "A-Master", "B-Master" and so on.
 UID NewSpread(IDocument* document, bool master);
 // A new page of the size at the right of the spread's last page.
 UID NewPage(const UIDRef& spread, PMReal width, PMReal height, UID masterSpread = kInvalidUID);

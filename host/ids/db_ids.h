@@ -1,6 +1,6 @@
 // The numbers of the host's databases and commands: the session workspace, the command
-// interfaces and the host's generic command data. The three data interfaces carry the numbers
-// the plug-in's commands use; the rest are this host's own, from the band 0x00FF0D00.
+// interfaces and the host's generic command data. The first three data interfaces carry the
+// numbers the plug-in's commands use; the rest are this host's own, from the band 0x00FF0D00.
 #pragma once
 
 #include "host/base/ids.h"
@@ -23,11 +23,14 @@ inline constexpr InterfaceID IID_IINTDATA{0x1002};
 inline constexpr InterfaceID IID_IBOOLDATA{0x1003};
 // Command data: a reference to a persistent object (UIDRef).
 inline constexpr InterfaceID IID_IUIDDATA{0x1004};
+// Command data: a string.
+inline constexpr InterfaceID IID_ISTRINGDATA{0x00FF0D05};
 
 inline constexpr ImplementationID kCommandSequenceImpl{0x00FF0D02};
 inline constexpr ImplementationID kBoolDataImpl{0x00FF0D03};
 inline constexpr ImplementationID kUIDDataImpl{0x00FF0D04};
 inline constexpr ImplementationID kIntDataImpl{0x00FF0D06};
+inline constexpr ImplementationID kStringDataImpl{0x00FF0D07};
 
 // The session workspace's own interface.
 inline constexpr InterfaceID IID_IWORKSPACE{0x00FF0D03};

@@ -56,6 +56,10 @@ inline constexpr InterfaceID IID_ITRANSFORM{0x2C07};
 inline constexpr InterfaceID IID_ISPREAD{0x0502};
 // A master spread: its name and the master it is based on.
 inline constexpr InterfaceID IID_IMASTERSPREAD{0x1402};
+// On a document: its layer list, the host's own entry first, then the document's layers.
+inline constexpr InterfaceID IID_ILAYERLIST{0x0301};
+// A document layer: its name and its lock.
+inline constexpr InterfaceID IID_IDOCUMENTLAYER{0x0302};
 // A frame's graphic-frame data: whether it is a graphic frame, its text content.
 inline constexpr InterfaceID IID_IGRAPHICFRAMEDATA{0x16CD};
 // A page item's lock.
@@ -79,15 +83,16 @@ inline constexpr InterfaceID IID_ISIGNALMGR{0x00FF0E02};
 inline constexpr InterfaceID IID_IRESPONDER{0x00FF0E03};
 // A page: its master spread.
 inline constexpr InterfaceID IID_IMASTERPAGE{0x00FF0E07};
-// A document layer: its name.
-inline constexpr InterfaceID IID_IDOCUMENTLAYER{0x00FF0E08};
-// A spread layer: the document layer it stands for.
+// A spread layer: the document layer it stands for, whether it is that layer's content or
+// guide layer, whether it is visible.
 inline constexpr InterfaceID IID_ISPREADLAYER{0x00FF0E09};
 // A graphic attribute object: the value it sets (its class says which setting).
 inline constexpr InterfaceID IID_IGRAPHICATTRIBUTE{0x00FF0E10};
 // On a document's workspace: its swatches. A swatch: its name.
 inline constexpr InterfaceID IID_ISWATCHLIST{0x00FF0E11};
 inline constexpr InterfaceID IID_ISWATCHINFO{0x00FF0E12};
+// A swatch: its colour (none, a process colour's CMYK values, registration).
+inline constexpr InterfaceID IID_ISWATCHCOLOR{0x00FF0E30};
 // The data of the duplicate command and of the transform command.
 inline constexpr InterfaceID IID_IDUPLICATECMDDATA{0x00FF0E13};
 inline constexpr InterfaceID IID_ITRANSFORMCMDDATA{0x00FF0E14};
@@ -159,6 +164,10 @@ inline constexpr ClassID kApplyGraphicAttributesCmdBoss{0x6E4D};
 // "Rastelmo") or the page-item data store (0xC3803, "Tallivo") of each item of the list.
 inline constexpr ClassID kFrameTagCmdBoss{0xC3B03};
 inline constexpr ClassID kPageItemDataCmdBoss{0xC3803};
+// Adds a layer named by its IStringData last in the layer list of the document of the item
+// list, with its content and guide spread layers on every spread and master spread; the
+// item list then holds the new layer.
+inline constexpr ClassID kNewLayerCmdBoss{0x0304};
 // Sets the text preference of each document workspace of the item list to the command's
 // IBoolData.
 inline constexpr ClassID kSetTextPreferenceCmdBoss{573};
@@ -248,3 +257,6 @@ inline constexpr ImplementationID kSwatchUtilsImpl{0x00FF0E34};
 inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
+inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};
+inline constexpr ImplementationID kNewLayerCmdImpl{0x00FF0E43};
+inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};

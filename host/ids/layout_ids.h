@@ -52,10 +52,10 @@ inline constexpr InterfaceID IID_IPMFONT{0x00FF1002};
 inline constexpr InterfaceID IID_IFONTINSTANCE{0x00FF1003};
 
 // The text attributes of a font: its family, by the UID of the document's font family
-// (class 0x1B2B, IID_ITEXTATTRUID), and its style name (class 0x1B02, IID_ITEXTATTRFONTSTYLE).
+// (class 0x1B2B, IID_ITEXTATTRUID of host/ids/text_ids.h), and its style name (class 0x1B02,
+// IID_ITEXTATTRFONTSTYLE).
 inline constexpr ClassID kTextAttrFontUIDBoss{0x1B2B};
 inline constexpr ClassID kTextAttrFontStyleBoss{0x1B02};
-inline constexpr InterfaceID IID_ITEXTATTRUID{0x1B01};
 inline constexpr InterfaceID IID_ITEXTATTRFONTSTYLE{0x1B0D};
 
 inline constexpr ClassID kFontBoss{0x00FF1003};
@@ -106,5 +106,4 @@ inline constexpr ImplementationID kLinkFacadeImpl{0x00FF1011};
 inline constexpr ImplementationID kGeometryPreferencesImpl{0x00FF1012};
 inline constexpr ImplementationID kComposeDocumentCmdImpl{0x00FF1013};
 inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
-inline constexpr ImplementationID kTextAttrUIDImpl{0x00FF1015};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};

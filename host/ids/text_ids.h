@@ -65,8 +65,14 @@ inline constexpr InterfaceID IID_ITEXTUTILS{0x028A};
 inline constexpr InterfaceID IID_IINLINEITEMUTILS{0x028B};
 // The text frame whose story holds an item that lies in text.
 inline constexpr InterfaceID IID_ITEXTFRAMEUTILS{0x2C2F};
-// A text attribute's real number (point size, leading).
+// A text attribute's real number (point size, leading, baseline shift, kerning).
 inline constexpr InterfaceID IID_ITEXTATTRREALNUMBER{0x1B06};
+// A text attribute's UID (a font family, a fill colour's swatch).
+inline constexpr InterfaceID IID_ITEXTATTRUID{0x1B01};
+// A text attribute's yes or no (underline).
+inline constexpr InterfaceID IID_ITEXTATTRBOOLEAN{0x00FF0F09};
+// The character position text attribute's value: normal or superscript.
+inline constexpr InterfaceID IID_ITEXTATTRPOSITION{0x00FF0F0A};
 
 // --- classes -----------------------------------------------------------------------------
 // The strands, made on demand from a text model (QueryStrand).
@@ -104,6 +110,17 @@ inline constexpr ClassID kTextOnPathItemBoss{0x00FF0F0D};
 // and leading (auto when absent: 1.2 x the point size).
 inline constexpr ClassID kTextAttrPointSizeBoss{0x1B03};
 inline constexpr ClassID kTextAttrLeadingBoss{0x1B1B};
+// More text attributes of a real number: the baseline shift in points (0 when absent) and
+// the kerning after the character in thousandths of an em (0 when absent).
+inline constexpr ClassID kTextAttrBaselineShiftBoss{0x1B10};
+inline constexpr ClassID kTextAttrKerningBoss{0x1B13};
+// The character position (IID_ITEXTATTRPOSITION): normal when absent.
+inline constexpr ClassID kTextAttrPositionBoss{0x1B3C};
+// Underline (IID_ITEXTATTRBOOLEAN): off when absent.
+inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};
+// The fill colour of the characters (IID_ITEXTATTRUID): a swatch of the story's document;
+// the host's default colour when absent.
+inline constexpr ClassID kTextAttrFillColorBoss{0x00FF0F10};
 // Threads two text frames. Item list: the source's multi-column item, then the
 // destination's, whose story must be empty: the destination's columns follow the source's
 // in the source story's frame list, and the destination's story is deleted.
@@ -155,3 +172,6 @@ inline constexpr ImplementationID kRecomposeCmdImpl{0x00FF0F21};
 inline constexpr ImplementationID kTextUtilsImpl{0x00FF0F22};
 inline constexpr ImplementationID kInlineItemUtilsImpl{0x00FF0F23};
 inline constexpr ImplementationID kTextFrameUtilsImpl{0x00FF0F24};
+inline constexpr ImplementationID kTextAttrUIDImpl{0x00FF0F25};
+inline constexpr ImplementationID kTextAttrBooleanImpl{0x00FF0F26};
+inline constexpr ImplementationID kTextAttrPositionImpl{0x00FF0F27};

@@ -243,6 +243,7 @@ class Reader {
     if (!CheckList(root, spreadList->GetSpreads(), kSpreadBoss, "\"spreads\"") ||
         !CheckList(root, masterList->GetMasterSpreads(), kMasterSpreadBoss, "\"masterSpreads\"") ||
         !CheckList(root, document->GetLayers(), kDocumentLayerBoss, "\"layers\"") ||
+        !CheckHostLayer(root, document->GetHostLayer(), document->GetLayers()) ||
         !CheckMasters(masterList->GetMasterSpreads()) ||
         !CheckSwatches(document->GetDocWorkSpace()))
       return false;
@@ -322,6 +323,15 @@ class Reader {
   }
 
   // A frame's text content is one of its children.
+  // The host's entry of the layer list is a layer of its own, none of the document's.
+  bool CheckHostLayer(UID root, UID hostLayer, const std::vector<UID>& layers) {
+    if (ClassOf(hostLayer) != kDocumentLayerBoss)
+      return FailAt(root, "\"hostLayer\" names no such object");
+    if (std::find(layers.begin(), layers.end(), hostLayer) != layers.end())
+      return FailAt(root, "\"hostLayer\" is one of its \"layers\"");
+    return true;
+  }
+
   bool CheckFrameContent(UID frame, const std::vector<UID>& children) {
     InterfacePtr<IGraphicFrameData> data = Get<IGraphicFrameData>(frame);
     const UID content = data ? data->GetContentUID() : kInvalidUID;

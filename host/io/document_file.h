@@ -6,7 +6,7 @@
 //     "format": "vtd-document",
 //     "version": 1,
 //     "root": 1,
-//     "document": {"settings": {...}, "workspace": 2, "layers": [...]},
+//     "document": {"settings": {...}, "workspace": 2, "hostLayer": 3, "layers": [...]},
 //     "objects": [
 //       {"uid": 1, "class": "0xFF0E01", "model": {"0x501": {"spreads": [...]}, ...},
 //        "data": {...}},

@@ -173,27 +173,6 @@ class DocFontMgrImpl : public ModelPersist<IDocFontMgr, DocFontState> {
 };
 HOST_REGISTER_IMPLEMENTATION(DocFontMgrImpl, kDocFontMgrImpl);
 
-class TextAttrUID : public AttributeModel<ITextAttrUID, UID> {
- public:
-  explicit TextAttrUID(IPMUnknown* boss) : AttributeModel(boss) {}
-
-  UID GetUIDData() const override { return state_; }
-  void SetUIDData(UID uid) override {
-    Modify([uid](UID& state) { state = uid; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("uid");
-    writer.Uint(state_.Get());
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    return ReadUID(value, "uid", state_, error);
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(TextAttrUID, kTextAttrUIDImpl);
-
 class TextAttrFontStyle : public AttributeModel<ITextAttrFontStyle, PMString> {
  public:
   explicit TextAttrFontStyle(IPMUnknown* boss) : AttributeModel(boss) {}

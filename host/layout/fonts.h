@@ -18,6 +18,7 @@
 #include "host/db/uid_ref.h"
 #include "host/ids/layout_ids.h"
 #include "host/object/ipm_unknown.h"
+#include "host/text/text_attributes.h"
 
 // How far a character advances, per point of its size.
 inline constexpr double kFontAdvancePerPoint = 0.5;
@@ -72,15 +73,9 @@ class IFontMgr : public IPMUnknown {
                              std::int32_t flags = 0) const = 0;
 };
 
-// The text attributes of a font (kTextAttrFontUIDBoss, kTextAttrFontStyleBoss): host
-// attributes, which runs hold as copies of their state.
-class ITextAttrUID : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = IID_ITEXTATTRUID;
-  virtual UID GetUIDData() const = 0;
-  virtual void SetUIDData(UID uid) = 0;
-};
-
+// The text attributes of a font (kTextAttrFontUIDBoss, an ITextAttrUID of
+// host/text/text_attributes.h, and kTextAttrFontStyleBoss): host attributes, which runs hold
+// as copies of their state.
 class ITextAttrFontStyle : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ITEXTATTRFONTSTYLE;

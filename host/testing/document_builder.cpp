@@ -4,8 +4,10 @@
 #include "host/db/database.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/document_list.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_object.h"
+#include "host/object/utils.h"
 #include "host/session/memory_service.h"
 #include "host/session/session.h"
 #include "host/text/data_tag_attr.h"
@@ -14,6 +16,7 @@
 #include "host/text/tables.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
+#include "host/text/text_model.h"
 #include "host/ui/layout_windows.h"
 
 namespace host::testing {
@@ -22,6 +25,13 @@ namespace {
 void PutU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8)
     bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void ApplyCharAttribute(const UIDRef& story, TextIndex start, std::int32_t length,
+                        const IPMUnknown* attribute) {
+  AttributeBossList list;
+  list.ApplyAttribute(attribute);
+  StoryModel::Of(story)->ApplyAttributes(start, length, list, false);
 }
 
 }  // namespace
@@ -81,8 +91,33 @@ UIDRef DocumentBuilder::Page(std::int32_t spread, std::int32_t index) const {
 }
 
 UIDRef DocumentBuilder::SpreadLayer(std::int32_t spread, std::int32_t layer) const {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(Spread(spread));
-  return Ref(hierarchy->GetChildUID(layer));
+  return SpreadLayerOn(Spread(spread), layer);
+}
+
+UIDRef DocumentBuilder::SpreadLayerOn(const UIDRef& spread, std::int32_t layer, bool guide) const {
+  InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(spread);
+  const std::vector<UID>& layers = document_->GetLayers();
+  if (!spreadData || layer < 0 || layer >= static_cast<std::int32_t>(layers.size()))
+    return UIDRef();
+  InterfacePtr<ISpreadLayer> spreadLayer(
+      spreadData->QueryLayer(layers[static_cast<std::size_t>(layer)], guide));
+  return spreadLayer ? GetUIDRef(spreadLayer.get()) : UIDRef();
+}
+
+std::int32_t DocumentBuilder::AddLayer(const PMString& name) {
+  PageItemUtils::NewDocumentLayer(document_, name);
+  return static_cast<std::int32_t>(document_->GetLayers().size()) - 1;
+}
+
+void DocumentBuilder::SetLayerLocked(std::int32_t layer, bool locked) {
+  InterfacePtr<IDocumentLayer> data = InstantiateUID<IDocumentLayer>(
+      Ref(document_->GetLayers().at(static_cast<std::size_t>(layer))));
+  data->SetLocked(locked);
+}
+
+void DocumentBuilder::SetLayerVisible(const UIDRef& spreadLayer, bool visible) {
+  InterfacePtr<ISpreadLayer> data = InstantiateUID<ISpreadLayer>(spreadLayer);
+  data->SetVisible(visible);
 }
 
 UIDRef DocumentBuilder::AddItem(const UIDRef& parent, ClassID itemClass, const PMRect& bounds) {
@@ -293,11 +328,43 @@ void DocumentBuilder::SetInsets(const UIDRef& frame, const PMRect& insets) {
 
 void DocumentBuilder::ApplyRealNumber(const UIDRef& story, TextIndex start, std::int32_t length,
                                       ClassID attributeClass, PMReal value) {
-  InterfacePtr<ITextAttrRealNumber> attribute =
-      TextAttributeUtils::NewRealNumberAttr(attributeClass, value);
-  AttributeBossList list;
-  list.ApplyAttribute(attribute);
-  StoryModel::Of(story)->ApplyAttributes(start, length, list, false);
+  ApplyCharAttribute(story, start, length,
+                     TextAttributeUtils::NewRealNumberAttr(attributeClass, value));
+}
+
+void DocumentBuilder::ApplyPosition(const UIDRef& story, TextIndex start, std::int32_t length,
+                                    ITextAttrPosition::Position position) {
+  ApplyCharAttribute(story, start, length, TextAttributeUtils::NewPositionAttr(position));
+}
+
+void DocumentBuilder::ApplyUnderline(const UIDRef& story, TextIndex start, std::int32_t length,
+                                     bool on) {
+  ApplyCharAttribute(story, start, length,
+                     TextAttributeUtils::NewBooleanAttr(kTextAttrUnderlineBoss, on));
+}
+
+void DocumentBuilder::ApplyFillColor(const UIDRef& story, TextIndex start, std::int32_t length,
+                                     UID swatch) {
+  ApplyCharAttribute(story, start, length,
+                     TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, swatch));
+}
+
+AttributeBossList DocumentBuilder::CharAttributesAt(const UIDRef& story, TextIndex at) const {
+  InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(story);
+  InterfacePtr<IAttributeStrand> chars(model ? static_cast<IAttributeStrand*>(model->QueryStrand(
+                                                   kCharAttrStrandBoss, IID_IATTRIBUTESTRAND))
+                                             : nullptr);
+  return chars ? chars->GetLocalOverrides(at, nullptr) : AttributeBossList();
+}
+
+UID DocumentBuilder::AddProcessSwatch(const PMString& name, PMReal cyan, PMReal magenta,
+                                      PMReal yellow, PMReal black) {
+  return Utils<ISwatchUtils>()->CreateProcessCMYKSwatch(name, cyan, magenta, yellow, black,
+                                                        database());
+}
+
+UID DocumentBuilder::Swatch(const PMString& name) const {
+  return Utils<ISwatchUtils>()->GetSwatchUID(name, database());
 }
 
 DocumentBuilder& DocumentBuilder::Clean() {

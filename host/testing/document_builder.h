@@ -14,11 +14,13 @@
 //   UIDRef table = doc.AddTable(story, 0, 2, 2, {u"a", u"b", u"c", u"d"});
 //
 // Text frames: a spline with its multi-column item and a new story, threads of frames, text
-// on a path, columns and insets, point size and leading.
+// on a path, columns and insets; character attributes and swatches.
 //
 //   UIDRef first = doc.AddTextFrame(PMRect(36, 36, 236, 136), u"Once upon a time\r");
 //   UIDRef second = doc.AddTextFrame(PMRect(36, 200, 236, 300));
 //   doc.Thread(first, second);                         // the second shows the first's story
+//   doc.ApplyFillColor(doc.StoryOf(first), 0, 4, doc.AddProcessSwatch("C=0 M=100 Y=0 K=0",
+//                                                                     0, 100, 0, 0));
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,8 @@
 #include "host/doc/document.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/text_ids.h"
+#include "host/text/attribute_boss_list.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_types.h"
 
 namespace host::testing {
@@ -77,8 +81,14 @@ class DocumentBuilder {
   UIDRef Spread(std::int32_t index = 0) const;
   UIDRef MasterSpread(std::int32_t index = 0) const;
   UIDRef Page(std::int32_t spread = 0, std::int32_t index = 0) const;
-  // The spread layer of the document layer on the spread.
+  // The content spread layer of the document layer (its index in IDocument::GetLayers) on
+  // the spread; on any spread or master spread, its content or guide layer.
   UIDRef SpreadLayer(std::int32_t spread = 0, std::int32_t layer = 0) const;
+  UIDRef SpreadLayerOn(const UIDRef& spread, std::int32_t layer = 0, bool guide = false) const;
+  // A new document layer last, with its spread layers everywhere; answers its index.
+  std::int32_t AddLayer(const PMString& name);
+  void SetLayerLocked(std::int32_t layer, bool locked);
+  void SetLayerVisible(const UIDRef& spreadLayer, bool visible);
 
   // A frame or group on the spread's first layer, or in a group, whose inner bounds are
   // (0, 0, width, height) and whose matrix moves them to `bounds` in the parent.
@@ -145,10 +155,23 @@ class DocumentBuilder {
   UIDRef AddTextOnPath(const UIDRef& spline, std::u16string_view text);
   void SetColumns(const UIDRef& frame, std::int32_t count, PMReal gutter = 12);
   void SetInsets(const UIDRef& frame, const PMRect& insets);
-  // A text attribute of a real number (kTextAttrPointSizeBoss, kTextAttrLeadingBoss) over
-  // the range.
+  // A text attribute over the range (host/text/text_attributes.h): of a real number (point
+  // size, leading, baseline shift, kerning), the character position, underline, the fill
+  // colour (a swatch of the document).
   void ApplyRealNumber(const UIDRef& story, TextIndex start, std::int32_t length,
                        ClassID attributeClass, PMReal value);
+  void ApplyPosition(const UIDRef& story, TextIndex start, std::int32_t length,
+                     ITextAttrPosition::Position position);
+  void ApplyUnderline(const UIDRef& story, TextIndex start, std::int32_t length, bool on);
+  void ApplyFillColor(const UIDRef& story, TextIndex start, std::int32_t length, UID swatch);
+  // The character attributes set on the character at the index (its local overrides).
+  AttributeBossList CharAttributesAt(const UIDRef& story, TextIndex at) const;
+
+  // A new process swatch of the CMYK values (percent) at the end of the swatch list.
+  UID AddProcessSwatch(const PMString& name, PMReal cyan, PMReal magenta, PMReal yellow,
+                       PMReal black);
+  // The document's swatch of the name; kInvalidUID when it has none.
+  UID Swatch(const PMString& name) const;
 
   // Opens a layout window on the document (command 0x1D01C), which comes to the front;
   // answers the window (its IWindow, no reference added), null when it could not open.

@@ -8,10 +8,13 @@
 
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/item_commands.h"
 #include "host/doc/page_items.h"
+#include "host/object/utils.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_frame_model.h"
 
 namespace host {
@@ -26,18 +29,29 @@ InterfacePtr<IDocument> DocumentOf(IDataBase* database) {
   return InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
 }
 
-// The styles of one document as those of the same names in another (the root style for a
-// name it lacks).
-class StyleMap {
+// The styles and fill colours of one document as those of the same names in another: the
+// root style for a style name it lacks; for a swatch name it lacks, a new process colour of
+// the same values, or no fill colour when that cannot be made.
+class RunAttrMap {
  public:
-  StyleMap(IDataBase* source, IDataBase* target) : source_(source), target_(target) {}
+  RunAttrMap(IDataBase* source, IDataBase* target) : source_(source), target_(target) {}
 
   RunAttrsRef Map(const RunAttrsRef& attrs, ClassID strand) {
     if (source_ == target_) return attrs;
     const UID style = Style(attrs->style, strand);
-    if (style == attrs->style) return attrs;
+    UID colour;
+    const bool coloured =
+        TextAttributeUtils::GetUID(attrs->overrides, kTextAttrFillColorBoss, &colour);
+    const UID mappedColour = coloured ? Swatch(colour) : kInvalidUID;
+    if (style == attrs->style && mappedColour == colour) return attrs;
     auto mapped = std::make_shared<RunAttrs>(*attrs);
     mapped->style = style;
+    if (coloured) {
+      mapped->overrides.ClearOverride(kTextAttrFillColorBoss);
+      if (mappedColour != kInvalidUID)
+        mapped->overrides.ApplyAttribute(
+            TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, mappedColour));
+    }
     return mapped;
   }
 
@@ -53,9 +67,24 @@ class StyleMap {
     return styles_[key] = mapped;
   }
 
+  UID Swatch(UID swatch) {
+    if (const auto it = swatches_.find(swatch); it != swatches_.end()) return it->second;
+    Utils<ISwatchUtils> utils;
+    InterfacePtr<ISwatchInfo> info = InstantiateUID<ISwatchInfo>(UIDRef(source_, swatch));
+    InterfacePtr<ISwatchColor> color = InstantiateUID<ISwatchColor>(UIDRef(source_, swatch));
+    UID mapped = utils && info ? utils->GetSwatchUID(info->GetName(), target_) : kInvalidUID;
+    if (mapped == kInvalidUID && color && color->GetColor().model == SwatchColor::kProcess) {
+      const auto& cmyk = color->GetColor().cmyk;
+      mapped = utils->CreateProcessCMYKSwatch(info->GetName(), cmyk[0], cmyk[1], cmyk[2], cmyk[3],
+                                              target_);
+    }
+    return swatches_[swatch] = mapped;
+  }
+
   IDataBase* source_;
   IDataBase* target_;
   std::map<std::pair<UID, ClassID>, UID> styles_;
+  std::map<UID, UID> swatches_;
 };
 
 // Gives the piece, taken from a story of the source, its own anchored objects (holding
@@ -107,7 +136,7 @@ UIDRef CopyStoryText(const UIDRef& story, TextIndex start, TextIndex end, IDataB
   const TextStore& store = from->Store();
   const TextIndex length = store.Length();
   end = std::clamp(end, 0, length);
-  StyleMap styles(story.GetDataBase(), target);
+  RunAttrMap styles(story.GetDataBase(), target);
   for (TextIndex at = std::clamp(start, 0, length); at < end;) {
     const std::size_t span = store.SpanAt(at);
     if (store.Spans()[span].table != kInvalidUID) {

@@ -4,9 +4,11 @@
 #include <set>
 
 #include "host/doc/document.h"
+#include "host/ids/doc_ids.h"
 #include "host/text/story_model.h"
 #include "host/text/styles.h"
 #include "host/text/tables.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_frame_model.h"
 
 namespace host {
@@ -76,6 +78,10 @@ class TextChecker {
     const TextStore& store = model->Store();
     for (const CharRun& run : store.Chars()) {
       if (!CheckStyle(story, run.attrs->style)) return false;
+      UID colour;
+      if (TextAttributeUtils::GetUID(run.attrs->overrides, kTextAttrFillColorBoss, &colour) &&
+          db_.GetClass(colour) != kSwatchBoss)
+        return Fail(story, "a run's fill colour is no swatch");
     }
     for (const Paragraph& paragraph : store.Paras()) {
       if (!CheckStyle(story, paragraph.attrs->style)) return false;

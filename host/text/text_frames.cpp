@@ -646,11 +646,12 @@ UIDRef GetTextFrameOf(const UIDRef& item) {
 std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model, TextIndex start,
                                                            std::int32_t span) {
   std::vector<std::pair<TextIndex, TextIndex>> ranges;
-  if (!model || span <= 0) return ranges;
+  if (!model || span < 0) return ranges;
   const TextIndex total = model->TotalLength();
   TextIndex at = std::clamp(start, 0, total);
   const TextIndex end = static_cast<TextIndex>(
       std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + span, at, total));
+  if (at == end) ranges.emplace_back(at, at);
   while (at < end) {
     TextStoryThreadSpan thread;
     if (!model->GetStoryThread(at, &thread)) break;

@@ -184,7 +184,9 @@ ICommand* NewMergeStoriesCmd(const UIDRef& giver, const UIDRef& taker);
 ICommand* NewRecomposeCmd(const UIDRef& story, TextIndex through);
 
 // The text frame's span split into one range [first, second) per story thread, in index
-// order: each table cell inside the span gives a range of its own.
+// order: each table cell inside the span gives a range of its own. An empty span (a frame
+// that shows nothing) is one empty range at its start; the span is held to the text; no
+// model or a negative span gives no range.
 std::vector<std::pair<TextIndex, TextIndex>> SplitByThread(const ITextModel* model, TextIndex start,
                                                            std::int32_t span);
 

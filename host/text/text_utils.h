@@ -41,7 +41,8 @@ class ITextUtils : public IPMUnknown {
   // for another item.
   virtual UIDRef GetOwningFrame(const UIDRef& column) const = 0;
   // The span [start, start + span) split into one range (start, end) per story thread, in
-  // index order: each table cell inside it gives its own range.
+  // index order: each table cell inside it gives its own range. An empty span is one empty
+  // range (start, start).
   virtual std::vector<std::pair<TextIndex, TextIndex>> SplitSpanByThread(
       const ITextModel* model, TextIndex start, std::int32_t span) const = 0;
 };

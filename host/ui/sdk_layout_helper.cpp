@@ -83,16 +83,13 @@ UIDRef SDKLayoutHelper::GetSpreadLayerRef(const UIDRef& spread, std::int32_t lay
   if (!database) return UIDRef();
   InterfacePtr<IDocument> document =
       InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spread);
-  if (!document || !hierarchy || layerIndex < 0 ||
+  InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(spread);
+  if (!document || !spreadData || layerIndex < 0 ||
       layerIndex >= static_cast<std::int32_t>(document->GetLayers().size()))
     return UIDRef();
-  const UID layer = document->GetLayers()[static_cast<std::size_t>(layerIndex)];
-  for (UID child : hierarchy->GetChildren()) {
-    InterfacePtr<ISpreadLayer> spreadLayer = InstantiateUID<ISpreadLayer>(UIDRef(database, child));
-    if (spreadLayer && spreadLayer->GetDocumentLayerUID() == layer) return UIDRef(database, child);
-  }
-  return UIDRef();
+  InterfacePtr<ISpreadLayer> spreadLayer(
+      spreadData->QueryLayer(document->GetLayers()[static_cast<std::size_t>(layerIndex)]));
+  return spreadLayer ? GetUIDRef(spreadLayer.get()) : UIDRef();
 }
 
 UIDRef SDKLayoutHelper::GetGraphicFrameRef(const UIDRef& textColumn) {

@@ -49,6 +49,12 @@ TEST_F(EngineGlobalsTest, InitGlobalsStartsEveryFieldAfresh) {
   g.dataFolderIsApp = 1;
   g.overhangLimits[5] = 7;
   g.currentDataFilePath[0] = 'C';
+  g.pullKind = 3;
+  g.promptMissingPictures = 0;
+  g.promptUnreadableTextFiles = 0;
+  g.walkSiblingAdjustment = 2;
+  g.smartTagsDone = 1;
+  g.proofShowsDefaultKey = 0;
 
   InitGlobals();
 
@@ -64,6 +70,15 @@ TEST_F(EngineGlobalsTest, InitGlobalsStartsEveryFieldAfresh) {
   EXPECT_EQ(g.currentDataFilePath[0], 0);
   EXPECT_EQ(g.runLogPath, nullptr);
   EXPECT_FALSE(g.buildTargetRef.IsValid());
+  // The run's shared values: both prompt flags ask, nothing else is set.
+  EXPECT_EQ(g.pullKind, 0);
+  EXPECT_EQ(g.promptMissingPictures, 1u);
+  EXPECT_EQ(g.promptUnreadableTextFiles, 1u);
+  EXPECT_EQ(g.walkSiblingAdjustment, 0);
+  EXPECT_EQ(g.smartTagsDone, 0);
+  EXPECT_EQ(g.proofShowsDefaultKey, 1);
+  EXPECT_EQ(g.runCloneList, nullptr);
+  EXPECT_EQ(g.firstOnLinkTracker, nullptr);
 
   ASSERT_NE(g.errorArgText, nullptr);
   EXPECT_EQ(GetPtrSize(g.errorArgText), 256u);

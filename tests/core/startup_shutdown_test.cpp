@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/current_definition.h"
@@ -14,6 +15,7 @@
 #include "core/file_layer.h"
 #include "core/folders.h"
 #include "core/idle_task.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/module_gateway.h"
 #include "core/plugin_entry.h"
@@ -38,8 +40,10 @@
 #include "host/ui/alerts.h"
 #include "links/rules_client.h"
 #include "platform/files.h"
+#include "reports/import_filters.h"
 #include "reports/preflight_data.h"
 #include "run/page_map.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -80,15 +84,14 @@ class StartupShutdownTest : public ::testing::Test {
     Globals() = EngineGlobals{};
     Prefs() = PrefsBlock{};
     ResetIdleTaskFlags();
-    SetPageMapForTesting({[this](std::int16_t err) {
-                            gSteps.push_back("page map " + Facts());
-                            if (failAllocationsFromPageMap_) test_.memory().FailAllocations(0);
-                            return err;
-                          },
-                          [](std::int16_t err) {
-                            gSteps.push_back("free page map " + std::to_string(err));
-                            return err;
-                          }});
+    // The last provider start-up looks up comes just before the page map, whose four
+    // blocks are the last allocations before the index header buffer.
+    SetFindImportFilterForTesting([this](const char* name) {
+      if (failAllocationsAfterPageMap_ && std::string_view(name) == "Text Import Filter") {
+        test_.memory().FailAllocations(4);
+      }
+      return kImportFilterAbsent;
+    });
     SetFreePreflightDataForTesting([](std::int16_t err) {
       gSteps.push_back("free preflight " + std::to_string(err));
       return err;
@@ -102,7 +105,9 @@ class StartupShutdownTest : public ::testing::Test {
   }
   void TearDown() override {
     test_.memory().FailAllocations(std::nullopt);
-    SetPageMapForTesting({});
+    SetFindImportFilterForTesting({});
+    VORAFreePageMap(0);
+    GetRunState() = RunState{};
     SetFreePreflightDataForTesting(nullptr);
     modules_.reset();
     DisposeDDFs(0);
@@ -151,6 +156,16 @@ class StartupShutdownTest : public ::testing::Test {
     facts += platform::IsFolder(TransTableFolder()) ? " transtable" : " -";
     return facts;
   }
+  // The four page-map blocks: each there and empty, or each gone.
+  static std::string PageMapBlocks() {
+    const RunState& run = GetRunState();
+    const void* blocks[] = {run.pageMap, run.savedPageMap, run.pageIndex, run.savedPageIndex};
+    std::string text;
+    for (const void* block : blocks) {
+      text += block ? std::to_string(GetPtrSize(const_cast<void*>(block))) : std::string("-");
+    }
+    return text + " " + std::to_string(run.pageMapCount) + " " + std::to_string(run.pageIndexCount);
+  }
   std::vector<std::uint32_t> DriverIds() {
     std::vector<std::uint32_t> ids;
     for (const OutputDriverRecord& driver : Prefs().OutputDriverTable) {
@@ -164,7 +179,7 @@ class StartupShutdownTest : public ::testing::Test {
   host::testing::ScriptedUser user_;
   host::ScopedUserAgent install_{&user_};
   PrefsBlock savedPrefs_;
-  bool failAllocationsFromPageMap_ = false;
+  bool failAllocationsAfterPageMap_ = false;
   std::size_t startBlocks_ = 0;
 };
 
@@ -174,12 +189,12 @@ TEST_F(StartupShutdownTest, AFirstStartBringsEverythingUpInOrder) {
 
   EXPECT_EQ(gSteps, (std::vector<std::string>{
                         "batch begin 1809152 Voltrane Tag Display",
-                        "page map globals - - - -",
                         // the default DDF is open with the header buffer, the template not
                         // written yet
                         "rules 2015 globals prefs header ddf -",
                     }));
   EXPECT_TRUE(IdleTaskInstalled());
+  EXPECT_EQ(PageMapBlocks(), "0000 0 0");
   EXPECT_EQ(Globals().errorWord, 0);
   EXPECT_EQ(Text(GetCurrentDbDefName()), "Default");
   ASSERT_NE(CurrentRecordDefinition(), nullptr);
@@ -248,7 +263,7 @@ TEST_F(StartupShutdownTest, WithoutTheIdleTaskNothingIsSetUpOrReleased) {
 
 TEST_F(StartupShutdownTest, WithoutTheBatchProcessorStartUpGoesOn) {
   Service()->Startup();
-  EXPECT_EQ(gSteps.size(), 2u);  // the page map and the rules module
+  EXPECT_EQ(gSteps.size(), 1u);  // the rules module
   EXPECT_TRUE(IdleTaskInstalled());
   Service()->Shutdown();
   EXPECT_FALSE(IdleTaskInstalled());
@@ -256,7 +271,7 @@ TEST_F(StartupShutdownTest, WithoutTheBatchProcessorStartUpGoesOn) {
 
 // Error 110 ends the chain: no DDF, no definition, no template; the idle task reports it.
 TEST_F(StartupShutdownTest, AnIndexHeaderBufferThatCannotBeHadStopsTheDefinitionSteps) {
-  failAllocationsFromPageMap_ = true;
+  failAllocationsAfterPageMap_ = true;
   Service()->Startup();
   test_.memory().FailAllocations(std::nullopt);
   EXPECT_EQ(Globals().errorWord, kHeaderBufferMemoryErr);
@@ -265,7 +280,8 @@ TEST_F(StartupShutdownTest, AnIndexHeaderBufferThatCannotBeHadStopsTheDefinition
   EXPECT_FALSE(platform::Exists(GetDefaultDDFFile().GetUtf8Path()));
   EXPECT_EQ(Text(GetCurrentDbDefName()), "");
   EXPECT_FALSE(platform::IsFolder(TransTableFolder()));
-  EXPECT_EQ(gSteps.size(), 1u);                              // the rules module was not told
+  EXPECT_EQ(PageMapBlocks(), "0000 0 0");
+  EXPECT_TRUE(gSteps.empty());                               // the rules module was not told
   EXPECT_EQ(DriverIds(), std::vector<std::uint32_t>{1000});  // start-up always finishes
 
   user_.PressButton(AlertKind::kError, 1, "not enough memory for the header of an index file");
@@ -287,7 +303,7 @@ TEST_F(StartupShutdownTest, ADefaultFileThatIsNoDDFLeavesNoDefinitionAndIsReport
   EXPECT_EQ(CurrentDDF(), nullptr);
   EXPECT_EQ(Text(GetCurrentDbDefName()), "");
   EXPECT_EQ(CurrentRecordDefinition(), nullptr);
-  EXPECT_EQ(gSteps.size(), 1u);  // the rules module was not told
+  EXPECT_TRUE(gSteps.empty());  // the rules module was not told
   user_.PressButton(AlertKind::kError, 1);
   IdleTask()->RunTask(0);
   EXPECT_EQ(Globals().errorWord, 0);
@@ -298,11 +314,14 @@ TEST_F(StartupShutdownTest, ShutDownReleasesEverythingWithAnErrorPending) {
   auto service = Service();
   service->Startup();
   gSteps.clear();
+  // A page group with a missing-record list of its own, freed with the map.
+  GetRunState().pageNumberCount = 2;
+  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
   Globals().errorWord = 9;
 
   service->Shutdown();
-  EXPECT_EQ(gSteps,
-            (std::vector<std::string>{"free page map 9", "free preflight 9", "batch end 1809152"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"free preflight 9", "batch end 1809152"}));
+  EXPECT_EQ(PageMapBlocks(), "---- 0 0");
   EXPECT_EQ(CurrentDDF(), nullptr);
   EXPECT_EQ(SharedIndexHeader(), nullptr);
   EXPECT_EQ(Globals().errorWord, 0);

@@ -25,7 +25,6 @@
 #include "host/text/text_model.h"
 #include "run/run_checks.h"
 #include "run/sibling_module_clients.h"
-#include "tests/walk/page_walk_stand_in.h"
 #include "walk/threaded_frames_callback.h"
 
 namespace {
@@ -94,7 +93,6 @@ class ThreadMarksTest : public ::testing::Test {
 
   host::testing::TestSession session_;
   DocumentBuilder doc_{2};
-  walk_test::PageWalkStandIn walker_;
 };
 
 TEST_F(ThreadMarksTest, MarksThreadsOfThreeAndTwoInListOrderAndNotSingleFrames) {

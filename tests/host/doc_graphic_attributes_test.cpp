@@ -37,6 +37,71 @@ TEST_F(DocGraphicAttributesTest, ANewDocumentHasItsSwatchesByName) {
   EXPECT_EQ(swatches->GetSwatchUID("Black", nullptr), kInvalidUID);
   // A frame starts without colours, at full tints and without stroke.
   EXPECT_EQ(Of(doc_.AddFrame(PMRect(0, 0, 10, 10))), GraphicAttributes());
+  const struct {
+    const char* name;
+    SwatchColor color;
+  } colours[] = {
+      {"None", {SwatchColor::kNoColor, {0, 0, 0, 0}}},
+      {"Registration", {SwatchColor::kRegistration, {100, 100, 100, 100}}},
+      {"Paper", {SwatchColor::kProcess, {0, 0, 0, 0}}},
+      {"Black", {SwatchColor::kProcess, {0, 0, 0, 100}}},
+      {"Cyan", {SwatchColor::kProcess, {100, 0, 0, 0}}},
+      {"Magenta", {SwatchColor::kProcess, {0, 100, 0, 0}}},
+      {"Yellow", {SwatchColor::kProcess, {0, 0, 100, 0}}},
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.name);
+    InterfacePtr<ISwatchColor> color =
+        InstantiateUID<ISwatchColor>(doc_.Ref(swatches->GetSwatchUID(c.name, doc_.database())));
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->GetColor(), c.color);
+  }
+}
+
+TEST_F(DocGraphicAttributesTest, ANewProcessSwatchJoinsTheListAndUndoesWithItsStep) {
+  Utils<ISwatchUtils> swatches;
+  InterfacePtr<ISwatchList> list = InstantiateUID<ISwatchList>(doc_.Workspace());
+  const std::vector<UID> before = list->GetSwatches();
+  doc_.Clean();
+  const UID tag =
+      swatches->CreateProcessCMYKSwatch("C=0 M=100 Y=0 K=0", 0, 100, 0, 0, doc_.database());
+  ASSERT_NE(tag, kInvalidUID);
+  EXPECT_EQ(list->GetSwatches().size(), before.size() + 1);
+  EXPECT_EQ(list->GetSwatches().back(), tag);
+  EXPECT_EQ(swatches->GetSwatchUID("C=0 M=100 Y=0 K=0", doc_.database()), tag);
+  EXPECT_EQ(InstantiateUID<ISwatchColor>(doc_.Ref(tag))->GetColor(),
+            (SwatchColor{SwatchColor::kProcess, {0, 100, 0, 0}}));
+  EXPECT_TRUE(doc_.database()->IsModified());
+
+  // Refused, changing nothing: a name the document has, an empty name, a value outside 0 to
+  // 100, no database.
+  const struct {
+    const char* what;
+    PMString name;
+    PMReal cyan, black;
+    IDataBase* database;
+  } refused[] = {
+      {"a name taken", "Magenta", 0, 0, doc_.database()},
+      {"its own name again", "C=0 M=100 Y=0 K=0", 0, 0, doc_.database()},
+      {"an empty name", "", 0, 0, doc_.database()},
+      {"a negative value", "a", -0.5, 0, doc_.database()},
+      {"a value above 100", "b", 0, 100.5, doc_.database()},
+      {"no database", "c", 0, 0, nullptr},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(swatches->CreateProcessCMYKSwatch(r.name, r.cyan, 0, 0, r.black, r.database),
+              kInvalidUID);
+    EXPECT_EQ(list->GetSwatches().size(), before.size() + 1);
+  }
+  EXPECT_NE(swatches->CreateProcessCMYKSwatch("Full", 100, 100, 100, 100, doc_.database()),
+            kInvalidUID);
+
+  ASSERT_TRUE(doc_.database()->Undo());
+  ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(list->GetSwatches(), before);
+  EXPECT_EQ(swatches->GetSwatchUID("C=0 M=100 Y=0 K=0", doc_.database()), kInvalidUID);
+  EXPECT_FALSE(doc_.database()->IsValidUID(tag));
 }
 
 TEST_F(DocGraphicAttributesTest, TheHelperAppliesWhatItCollectedInOneCommandAndOneUndoStep) {

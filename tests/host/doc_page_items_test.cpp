@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/base/pm_geometry.h"
 #include "host/command/cmd_utils.h"
+#include "host/command/command.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
@@ -80,11 +82,38 @@ TEST_F(DocPageItemsTest, ANewDocumentHasItsSpreadsLayersPagesAndWorkspace) {
   EXPECT_FALSE(doc.database()->CanUndo());
   EXPECT_FALSE(doc.database()->IsModified());
 
+  // The layer list: the host's own entry, then the document's layer.
+  InterfacePtr<ILayerList> layers(document, IID_ILAYERLIST);
+  ASSERT_EQ(layers->GetCount(), 2);
+  InterfacePtr<IDocumentLayer> hostEntry(layers->QueryLayer(0));
+  InterfacePtr<IDocumentLayer> layer1(layers->QueryLayer(1));
+  ASSERT_TRUE(hostEntry && layer1);
+  EXPECT_EQ(hostEntry->GetUID(), document->GetHostLayer());
+  EXPECT_EQ(layer1->GetUID(), document->GetLayers()[0]);
+  EXPECT_EQ(layer1->GetName().GetUtf8String(), "Layer 1");
+  EXPECT_FALSE(layer1->IsLocked());
+  EXPECT_EQ(layers->GetLayerIndex(layer1.get()), 1);
+  EXPECT_EQ(layers->GetLayerIndex(nullptr), -1);
+  EXPECT_EQ(layers->QueryLayer(2), nullptr);
+
   for (std::int32_t s = 0; s < 3; ++s) {
     InterfacePtr<IHierarchy> spread = InstantiateUID<IHierarchy>(doc.Spread(s));
-    ASSERT_EQ(spread->GetChildCount(), 1);
+    // Layer 1's content and guide layers, both visible; the host's entry has none.
+    ASSERT_EQ(spread->GetChildCount(), 2);
     InterfacePtr<ISpreadLayer> layer = InstantiateUID<ISpreadLayer>(doc.SpreadLayer(s));
     EXPECT_EQ(layer->GetDocumentLayerUID(), document->GetLayers()[0]);
+    EXPECT_EQ(doc.SpreadLayer(s).GetUID(), spread->GetChildUID(0));
+    EXPECT_FALSE(layer->IsGuideLayer());
+    EXPECT_TRUE(layer->IsVisible());
+    InterfacePtr<ISpreadLayer> guide =
+        InstantiateUID<ISpreadLayer>(doc.Ref(spread->GetChildUID(1)));
+    EXPECT_EQ(guide->GetDocumentLayerUID(), document->GetLayers()[0]);
+    EXPECT_TRUE(guide->IsGuideLayer());
+    EXPECT_TRUE(guide->IsVisible());
+    InterfacePtr<ISpread> spreadData = InstantiateUID<ISpread>(doc.Spread(s));
+    EXPECT_EQ(InterfacePtr<ISpreadLayer>(spreadData->QueryLayer(document->GetLayers()[0], true)),
+              guide);
+    EXPECT_EQ(spreadData->QueryLayer(document->GetHostLayer()), nullptr);
     InterfacePtr<IMasterPage> page = InstantiateUID<IMasterPage>(doc.Page(s));
     EXPECT_EQ(page->GetMasterSpreadUID(), doc.MasterSpread().GetUID());
     EXPECT_EQ(InstantiateUID<IGeometry>(doc.Page(s))->GetPathBoundingBox(), PMRect(0, 0, 400, 300));
@@ -123,21 +152,89 @@ TEST_F(DocPageItemsTest, ANewLayerReachesEverySpreadAndANewSpreadEveryLayer) {
   InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
   ASSERT_EQ(spreads->GetSpreadCount(), 3);
   EXPECT_EQ(spreads->GetNthSpreadUID(2), spread);
+  // Content layers in layer order, then guide layers in layer order.
+  auto layerOrder = [&](const UIDRef& spreadRef) {
+    std::vector<std::pair<UID, bool>> order;
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spreadRef);
+    for (UID child : hierarchy->GetChildren()) {
+      InterfacePtr<ISpreadLayer> data = InstantiateUID<ISpreadLayer>(doc.Ref(child));
+      order.emplace_back(data->GetDocumentLayerUID(), data->IsGuideLayer());
+    }
+    return order;
+  };
+  const UID first = document->GetLayers()[0];
+  const std::vector<std::pair<UID, bool>> expected{
+      {first, false}, {layer, false}, {first, true}, {layer, true}};
   for (std::int32_t s = 0; s < 3; ++s) {
-    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(doc.Spread(s));
-    ASSERT_EQ(hierarchy->GetChildCount(), 2) << s;
+    EXPECT_EQ(layerOrder(doc.Spread(s)), expected) << s;
     EXPECT_EQ(InstantiateUID<ISpreadLayer>(doc.SpreadLayer(s, 1))->GetDocumentLayerUID(), layer);
   }
-  InterfacePtr<IHierarchy> master = InstantiateUID<IHierarchy>(doc.MasterSpread());
-  EXPECT_EQ(master->GetChildCount(), 2);
+  EXPECT_EQ(layerOrder(doc.MasterSpread()), expected);
+  EXPECT_EQ(InterfacePtr<ILayerList>(document, IID_ILAYERLIST)->GetCount(), 3);
   EXPECT_EQ(PageItemUtils::GetSpreadToPasteboardMatrix(doc.Ref(spread)),
             PMMatrix::Translation(0, 2 * kSpreadPasteboardStride));
   // Both were one undo step each.
   ASSERT_TRUE(doc.database()->Undo());
   EXPECT_EQ(spreads->GetSpreadCount(), 2);
   ASSERT_TRUE(doc.database()->Undo());
-  EXPECT_EQ(InstantiateUID<IHierarchy>(doc.Spread(0))->GetChildCount(), 1);
+  EXPECT_EQ(InstantiateUID<IHierarchy>(doc.Spread(0))->GetChildCount(), 2);
   EXPECT_EQ(document->GetLayers().size(), 1u);
+}
+
+TEST_F(DocPageItemsTest, TheNewLayerCommandAddsALayerLastWithItsSpreadLayersEverywhere) {
+  host::testing::DocumentBuilder doc(2);
+  doc.AddMaster();
+  doc.Clean();
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+  InterfacePtr<IStringData>(command, IID_ISTRINGDATA)->Set(PMString("Prices"));
+  command->SetItemList(UIDList(doc.Root()));
+  ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+  ASSERT_EQ(command->GetItemList().Length(), 1);
+  const UID layer = command->GetItemList()[0];
+  InterfacePtr<ILayerList> layers(doc.document(), IID_ILAYERLIST);
+  ASSERT_EQ(layers->GetCount(), 3);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(2))->GetUID(), layer);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(2))->GetName().GetUtf8String(),
+            "Prices");
+  for (const UIDRef& spread :
+       {doc.Spread(0), doc.Spread(1), doc.MasterSpread(0), doc.MasterSpread(1)}) {
+    InterfacePtr<ISpread> data = InstantiateUID<ISpread>(spread);
+    EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer)), nullptr);
+    EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer, true)), nullptr);
+  }
+  // One undo step.
+  ASSERT_TRUE(doc.database()->Undo());
+  EXPECT_EQ(layers->GetCount(), 2);
+  EXPECT_FALSE(doc.database()->CanUndo());
+
+  // Without a document nothing is added.
+  InterfacePtr<ICommand> onSpread(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+  onSpread->SetItemList(UIDList(doc.Spread(0)));
+  EXPECT_NE(CmdUtils::ProcessCommand(onSpread.get()), kSuccess);
+  EXPECT_EQ(layers->GetCount(), 2);
+}
+
+TEST_F(DocPageItemsTest, ALayersLockMakesNoUndoStepAndLeavesTheDocumentUnmodified) {
+  host::testing::DocumentBuilder doc(1);
+  const std::int32_t layer = doc.AddLayer(PMString("Prices"));
+  doc.Clean();
+  InterfacePtr<ILayerList> layers(doc.document(), IID_ILAYERLIST);
+  InterfacePtr<IDocumentLayer> data(layers->QueryLayer(layer + 1));
+  data->SetLocked(true);
+  EXPECT_TRUE(data->IsLocked());
+  EXPECT_FALSE(doc.database()->CanUndo());
+  EXPECT_FALSE(doc.database()->IsModified());
+  // An undo of a change made while it was locked keeps the lock as it is now.
+  data->SetName(PMString("Totals"));
+  data->SetLocked(false);
+  ASSERT_TRUE(doc.database()->Undo());
+  EXPECT_EQ(data->GetName().GetUtf8String(), "Prices");
+  EXPECT_FALSE(data->IsLocked());
+  // Visibility is the spread layer's, an undoable change.
+  doc.SetLayerVisible(doc.SpreadLayer(0, layer), false);
+  EXPECT_FALSE(InstantiateUID<ISpreadLayer>(doc.SpreadLayer(0, layer))->IsVisible());
+  ASSERT_TRUE(doc.database()->Undo());
+  EXPECT_TRUE(InstantiateUID<ISpreadLayer>(doc.SpreadLayer(0, layer))->IsVisible());
 }
 
 TEST_F(DocPageItemsTest, PagesStandSideBySideAndWidenTheirSpread) {

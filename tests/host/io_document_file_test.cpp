@@ -26,6 +26,8 @@
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "host/text/text_attributes.h"
+#include "host/text/text_model.h"
 #include "platform/files.h"
 
 namespace {
@@ -463,8 +465,17 @@ struct LayoutDocument {
     InstantiateUID<IGraphicAttributes>(frame)->Set(attributes);
     master = doc.AddMaster(2, doc.MasterSpread().GetUID());
     InstantiateUID<IMasterPage>(doc.Page(1))->SetMasterSpreadUID(master.GetUID());
+    // A price with its styles in a new process colour.
+    tagColour = doc.AddProcessSwatch("C=0 M=100 Y=0 K=0", 0, 100, 0, 0);
+    story = doc.AddStory(u"$12.45");
+    doc.ApplyFillColor(story, 0, 1, tagColour);
+    doc.ApplyRealNumber(story, 4, 2, kTextAttrBaselineShiftBoss, 4.5);
+    doc.ApplyRealNumber(story, 3, 1, kTextAttrKerningBoss, -25);
+    doc.ApplyPosition(story, 4, 2, ITextAttrPosition::kSuperscript);
+    doc.ApplyUnderline(story, 4, 2, true);
   }
-  UIDRef frame, content, group, picture, master;
+  UIDRef frame, content, group, picture, master, story;
+  UID tagColour;
   ClipSettings clip;
   GraphicAttributes attributes;
 };
@@ -472,6 +483,10 @@ struct LayoutDocument {
 TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
   host::testing::DocumentBuilder doc(2);
   const LayoutDocument layout(doc);
+  // A locked layer, hidden on the second spread.
+  const std::int32_t prices = doc.AddLayer(PMString("Prices"));
+  doc.SetLayerLocked(prices, true);
+  doc.SetLayerVisible(doc.SpreadLayer(1, prices), false);
   ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("layout.indd")), kSuccess)
       << docs().LastError();
   docs().CloseDocument(doc.document());
@@ -498,6 +513,44 @@ TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
       ->GetPageString(InstantiateUID<ISpread>(at(layout.master))->GetNthPageUID(1), &name);
   EXPECT_EQ(name.GetUtf8String(), "B-Master");
   EXPECT_EQ(Utils<ISwatchUtils>()->GetSwatchUID("Cyan", db), attributes.fillColor);
+
+  InterfacePtr<ILayerList> layers(opened, IID_ILAYERLIST);
+  ASSERT_EQ(layers->GetCount(), 3);
+  EXPECT_EQ(InterfacePtr<IDocumentLayer>(layers->QueryLayer(0))->GetUID(), opened->GetHostLayer());
+  EXPECT_FALSE(InterfacePtr<IDocumentLayer>(layers->QueryLayer(1))->IsLocked());
+  InterfacePtr<IDocumentLayer> locked(layers->QueryLayer(2));
+  EXPECT_TRUE(locked->IsLocked());
+  EXPECT_EQ(locked->GetName().GetUtf8String(), "Prices");
+  for (const std::int32_t s : {0, 1}) {
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(at(doc.Spread(s)));
+    EXPECT_EQ(InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID()))->IsVisible(),
+              s == 0);
+    EXPECT_TRUE(
+        InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID(), true))->IsVisible());
+  }
+  EXPECT_EQ(Utils<ISwatchUtils>()->GetSwatchUID("C=0 M=100 Y=0 K=0", db), layout.tagColour);
+  EXPECT_EQ(InstantiateUID<ISwatchColor>(UIDRef(db, layout.tagColour))->GetColor(),
+            (SwatchColor{SwatchColor::kProcess, {0, 100, 0, 0}}));
+  InterfacePtr<IAttributeStrand> chars(
+      static_cast<IAttributeStrand*>(StoryUtils::GetTextModel(at(layout.story))
+                                         ->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  const AttributeBossList digit = chars->GetLocalOverrides(4, nullptr);
+  UID colour;
+  EXPECT_TRUE(TextAttributeUtils::GetUID(chars->GetLocalOverrides(0, nullptr),
+                                         kTextAttrFillColorBoss, &colour));
+  EXPECT_EQ(colour, layout.tagColour);
+  PMReal value;
+  EXPECT_TRUE(TextAttributeUtils::GetRealNumber(digit, kTextAttrBaselineShiftBoss, &value));
+  EXPECT_EQ(value.Value(), 4.5);
+  EXPECT_TRUE(TextAttributeUtils::GetRealNumber(chars->GetLocalOverrides(3, nullptr),
+                                                kTextAttrKerningBoss, &value));
+  EXPECT_EQ(value.Value(), -25);
+  ITextAttrPosition::Position position = ITextAttrPosition::kNormal;
+  EXPECT_TRUE(TextAttributeUtils::GetPosition(digit, &position));
+  EXPECT_EQ(position, ITextAttrPosition::kSuperscript);
+  bool underline = false;
+  EXPECT_TRUE(TextAttributeUtils::GetBoolean(digit, kTextAttrUnderlineBoss, &underline));
+  EXPECT_TRUE(underline);
 }
 
 TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason) {
@@ -539,6 +592,36 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
          Object(f, 2)["model"]["0xFF0E11"]["swatches"].PushBack(3, f.GetAllocator());
        },
        "\"swatches\" names no such object"},
+      {"a text colour that is no swatch",
+       [&layout](rapidjson::Document& f) {
+         for (auto& run : Object(f, layout.story.GetUID().Get())["model"]["0x202"]["characterRuns"]
+                              .GetArray()) {
+           for (auto& value : run["overrides"].GetArray()) {
+             if (value["class"] == "0xFF0F10") value["model"]["0x1B01"]["uid"].SetUint(3);
+           }
+         }
+       },
+       "a run's fill colour is no swatch"},
+      {"a swatch of an unknown colour model",
+       [&layout](rapidjson::Document& f) {
+         Object(f, layout.tagColour.Get())["model"]["0xFF0E30"]["model"].SetString("spot");
+       },
+       "\"model\" is no colour model"},
+      {"a swatch colour above 100",
+       [&layout](rapidjson::Document& f) {
+         Object(f, layout.tagColour.Get())["model"]["0xFF0E30"]["cmyk"][1].SetDouble(100.5);
+       },
+       "outside 0 to 100"},
+      {"a character position that is neither normal nor superscript",
+       [&layout](rapidjson::Document& f) {
+         for (auto& run : Object(f, layout.story.GetUID().Get())["model"]["0x202"]["characterRuns"]
+                              .GetArray()) {
+           for (auto& value : run["overrides"].GetArray()) {
+             if (value["class"] == "0x1B3C") value["model"]["0xFF0F0A"]["position"].SetInt(2);
+           }
+         }
+       },
+       "position"},
       {"a stroke type that is no class",
        [frame](rapidjson::Document& f) {
          Object(f, frame)["model"]["0x6E02"]["strokeType"].SetString("dashed");
@@ -549,6 +632,15 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
          OfClass(f, "0x1702")["model"]["0x8802"]["optionBits"].PopBack();
        },
        "\"optionBits\" is not a list of four bytes"},
+      {"the host's layer entry among the layers",
+       [](rapidjson::Document& f) {
+         const std::uint32_t host = f["document"]["hostLayer"].GetUint();
+         f["document"]["layers"].PushBack(host, f.GetAllocator());
+       },
+       "\"hostLayer\" is one of its \"layers\""},
+      {"a host layer entry that is no layer",
+       [](rapidjson::Document& f) { f["document"]["hostLayer"].SetUint(2); },
+       "\"hostLayer\" names no such object"},
       {"a content item under a group",
        [group](rapidjson::Document& f) {
          const std::uint32_t content = OfClass(f, "0x1702")["uid"].GetUint();

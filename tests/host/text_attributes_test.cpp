@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/graphic_attributes.h"
 #include "host/session/memory_service.h"
+#include "host/text/text_attributes.h"
 #include "text_fixture.h"
 
 namespace {
@@ -122,6 +124,90 @@ TEST_F(TextAttributesTest, APlugInsAttributeIsCopiedThroughItsStreamForm) {
   const UIDRef story = doc_.AddStory(u"abc");
   ASSERT_EQ(Apply(story, 0, 2, note), kSuccess);
   EXPECT_EQ(RunsOf(story), "0+2 x:0x7E5B01 | 2+2");
+}
+
+// The character attributes of the price styles and the tag heads, each applied by the text
+// model's apply command over a range and read at a position from the local overrides.
+TEST_F(TextAttributesTest, CharacterAttributesApplyOverARangeAndReadAtAPosition) {
+  const UIDRef story = doc_.AddStory(u"Price 12.45");
+  const UID magenta = doc_.AddProcessSwatch("C=0 M=100 Y=0 K=0", 0, 100, 0, 0);
+  auto at = [&](TextIndex index) { return doc_.CharAttributesAt(story, index); };
+  auto real = [&](ClassID c, TextIndex index) {
+    PMReal value = -1;
+    return TextAttributeUtils::GetRealNumber(at(index), c, &value) ? value.Value() : -1.0;
+  };
+  for (ClassID c : {kTextAttrPointSizeBoss, kTextAttrBaselineShiftBoss, kTextAttrKerningBoss,
+                    kTextAttrLeadingBoss}) {
+    SCOPED_TRACE(host::HexId(c.Get()));
+    ASSERT_EQ(Apply(story, 9, 2, TextAttributeUtils::NewRealNumberAttr(c, 3.5)), kSuccess);
+    EXPECT_EQ(real(c, 8), -1.0);  // absent: the value is left as it was
+    EXPECT_EQ(real(c, 9), 3.5);
+    EXPECT_EQ(real(c, 10), 3.5);
+    EXPECT_EQ(real(c, 11), -1.0);
+  }
+  ASSERT_EQ(
+      Apply(story, 9, 2, TextAttributeUtils::NewPositionAttr(ITextAttrPosition::kSuperscript)),
+      kSuccess);
+  ASSERT_EQ(Apply(story, 6, 5, TextAttributeUtils::NewBooleanAttr(kTextAttrUnderlineBoss, true)),
+            kSuccess);
+  ASSERT_EQ(Apply(story, 0, 5, TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, magenta)),
+            kSuccess);
+  ITextAttrPosition::Position position = ITextAttrPosition::kNormal;
+  EXPECT_TRUE(TextAttributeUtils::GetPosition(at(10), &position));
+  EXPECT_EQ(position, ITextAttrPosition::kSuperscript);
+  EXPECT_FALSE(TextAttributeUtils::GetPosition(at(8), &position));
+  bool underline = false;
+  EXPECT_TRUE(TextAttributeUtils::GetBoolean(at(6), kTextAttrUnderlineBoss, &underline));
+  EXPECT_TRUE(underline);
+  EXPECT_FALSE(TextAttributeUtils::GetBoolean(at(5), kTextAttrUnderlineBoss, &underline));
+  UID colour;
+  EXPECT_TRUE(TextAttributeUtils::GetUID(at(4), kTextAttrFillColorBoss, &colour));
+  EXPECT_EQ(colour, magenta);
+  EXPECT_FALSE(TextAttributeUtils::GetUID(at(5), kTextAttrFillColorBoss, &colour));
+  EXPECT_EQ(RunsOf(story),
+            "0+5 x:0xFF0F10 | 5+1 | 6+3 x:0x1B2A | "
+            "9+2 x:0x1B03 x:0x1B10 x:0x1B13 x:0x1B1B x:0x1B2A x:0x1B3C | 11+1");
+
+  // A later value replaces the earlier over its range only, and is undone with its command;
+  // the same value again joins the runs.
+  doc_.Clean();
+  ASSERT_EQ(Apply(story, 10, 1, TextAttributeUtils::NewPositionAttr(ITextAttrPosition::kNormal)),
+            kSuccess);
+  ASSERT_EQ(Apply(story, 9, 1, TextAttributeUtils::NewRealNumberAttr(kTextAttrKerningBoss, -20)),
+            kSuccess);
+  EXPECT_TRUE(TextAttributeUtils::GetPosition(at(10), &position));
+  EXPECT_EQ(position, ITextAttrPosition::kNormal);
+  EXPECT_EQ(real(kTextAttrKerningBoss, 9), -20.0);
+  EXPECT_EQ(real(kTextAttrKerningBoss, 10), 3.5);
+  ASSERT_TRUE(db()->Undo());
+  ASSERT_TRUE(db()->Undo());
+  EXPECT_EQ(real(kTextAttrKerningBoss, 9), 3.5);
+  EXPECT_TRUE(TextAttributeUtils::GetPosition(at(10), &position));
+  EXPECT_EQ(position, ITextAttrPosition::kSuperscript);
+  ASSERT_EQ(Apply(story, 0, 6, TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, magenta)),
+            kSuccess);
+  EXPECT_EQ(RunsOf(story).substr(0, 19), "0+6 x:0xFF0F10 | 6+");
+}
+
+TEST_F(TextAttributesTest, AttributesOfOtherKindsOrClassesAreNotRead) {
+  AttributeBossList list;
+  list.ApplyAttribute(TextAttributeUtils::NewRealNumberAttr(kTextAttrPointSizeBoss, 9));
+  list.ApplyAttribute(TextAttributeUtils::NewBooleanAttr(kTextAttrUnderlineBoss, false));
+  PMReal size = 0;
+  EXPECT_FALSE(TextAttributeUtils::GetRealNumber(list, kTextAttrKerningBoss, &size));
+  EXPECT_FALSE(TextAttributeUtils::GetRealNumber(list, kTextAttrUnderlineBoss, &size));
+  EXPECT_EQ(size.Value(), 0);
+  EXPECT_TRUE(TextAttributeUtils::GetRealNumber(list, kTextAttrPointSizeBoss, nullptr));
+  bool on = true;
+  EXPECT_TRUE(TextAttributeUtils::GetBoolean(list, kTextAttrUnderlineBoss, &on));
+  EXPECT_FALSE(on);
+  UID uid;
+  EXPECT_FALSE(TextAttributeUtils::GetUID(list, kTextAttrPointSizeBoss, &uid));
+  // An attribute that cannot be made is null.
+  test_.session().SetCreateObjectFails(kTextAttrFillColorBoss, true);
+  test_.session().SetCreateObjectFails(kTextAttrPositionBoss, true);
+  EXPECT_FALSE(TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, UID(5)));
+  EXPECT_FALSE(TextAttributeUtils::NewPositionAttr(ITextAttrPosition::kSuperscript));
 }
 
 }  // namespace

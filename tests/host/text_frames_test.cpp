@@ -314,7 +314,8 @@ TEST_F(TextFramesTest, AFramesSpanSplitsIntoOneRangePerStoryThread) {
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 5, 5), (Ranges{{5, 6}, {6, 9}, {9, 10}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 1, 2), (Ranges{{1, 3}}));
   EXPECT_EQ(TextFrameUtils::SplitByThread(model, 10, 50), (Ranges{{10, 12}}));
-  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 3, 0), Ranges{});
+  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 3, 0), (Ranges{{3, 3}}));
+  EXPECT_EQ(TextFrameUtils::SplitByThread(model, 3, -1), Ranges{});
   EXPECT_EQ(TextFrameUtils::SplitByThread(nullptr, 0, 3), Ranges{});
 }
 

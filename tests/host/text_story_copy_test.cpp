@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/item_commands.h"
 #include "host/doc/page_items.h"
+#include "host/io/document_file.h"
 #include "host/object/utils.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_utils.h"
 #include "text_fixture.h"
@@ -150,6 +153,32 @@ TEST_F(TextStoryCopyTest, ACopyIntoAnotherDocumentTakesItsStylesByName) {
   // The other document has no "Bold": its root style stands in.
   EXPECT_EQ(characters->GetStyleUID(7),
             StyleUtils::GetRootStyle(other.document(), kCharAttrStrandBoss));
+}
+
+TEST_F(TextStoryCopyTest, ACopyIntoAnotherDocumentTakesItsFillColoursByName) {
+  const UIDRef frame = doc_.AddTextFrame(PMRect(0, 0, 200, 100), u"ab cd ef");
+  const UIDRef story = doc_.StoryOf(frame);
+  doc_.ApplyFillColor(story, 0, 2, doc_.Swatch("Magenta"));
+  doc_.ApplyFillColor(story, 3, 2, doc_.AddProcessSwatch("Tag", 0, 100, 0, 0));
+  host::testing::DocumentBuilder other(1);
+  other.AddFrame(PMRect(0, 0, 10, 10));  // so that UIDs differ between the documents
+  const UIDRef copied = other.StoryOf(Duplicate(frame, other.SpreadLayer()));
+  auto colourAt = [&](TextIndex at) {
+    UID colour;
+    TextAttributeUtils::GetUID(other.CharAttributesAt(copied, at), kTextAttrFillColorBoss, &colour);
+    return colour;
+  };
+  EXPECT_EQ(colourAt(1), other.Swatch("Magenta"));
+  // A swatch the other document lacks comes along as a process colour of its values.
+  const UID tag = other.Swatch("Tag");
+  ASSERT_NE(tag, kInvalidUID);
+  EXPECT_EQ(colourAt(3), tag);
+  EXPECT_EQ(InstantiateUID<ISwatchColor>(other.Ref(tag))->GetColor(),
+            (SwatchColor{SwatchColor::kProcess, {0, 100, 0, 0}}));
+  EXPECT_EQ(colourAt(2), kInvalidUID);
+  std::string text, error;
+  ASSERT_TRUE(host::WriteDocumentJson(*other.database(), text, error)) << error;
+  EXPECT_NE(host::ReadDocumentJson(text, "copy", error), nullptr) << error;
 }
 
 }  // namespace

@@ -110,14 +110,16 @@ TEST_F(VtdDataTest, TheFirstRunBuildsTheIndexAndTheSecondFindsItAgain) {
 TEST_F(VtdDataTest, ARecordPastTheDataHasNoRecordForAnyField) {
   Result r = Data(Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 301");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  for (const char* name : {"City", "Name", "Notes", "Price"}) {
-    EXPECT_NE(r.output.find(std::string("  ") + name), std::string::npos) << r.output;
+  const std::vector<std::string> names = {"City",       "First City", "Name",    "Notes",
+                                          "Notes Line", "Price",      "_PageNum"};
+  for (const std::string& name : names) {
+    EXPECT_NE(r.output.find("  " + name), std::string::npos) << r.output;
   }
   std::size_t noRecords = 0;
   for (std::size_t at = 0; (at = r.output.find("no record\n", at)) != std::string::npos; ++at) {
     ++noRecords;
   }
-  EXPECT_EQ(noRecords, 4u) << r.output;
+  EXPECT_EQ(noRecords, names.size()) << r.output;
 }
 
 TEST_F(VtdDataTest, FailuresEndWithAMessageAndANonZeroCode) {

@@ -29,17 +29,17 @@ TEST_F(VtdLayoutTest, LayoutPrintsPagesBoundsRotationAndLinesAndSavesNothing) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   for (const char* line : {
            // The thread: two lines on the first page, the rest on the second.
-           "  item 22  page 1  (72.00, 72.00, 272.00, 112.00)  rotation 0.00\n"
+           "  item 26  page 1  (72.00, 72.00, 272.00, 112.00)  rotation 0.00\n"
            "    lines 0+33 33+33  overset no\n",
-           "  item 26  page 2  (72.00, 72.00, 272.00, 272.00)  rotation 0.00\n"
+           "  item 30  page 2  (72.00, 72.00, 272.00, 272.00)  rotation 0.00\n"
            "    lines 66+32  overset no\n",
            // The turned frame's box grows about its centre.
-           "  item 30  page 1  (294.20, 378.35, 405.80, 471.65)  rotation 30.00\n",
+           "  item 34  page 1  (294.20, 378.35, 405.80, 471.65)  rotation 30.00\n",
            // The group, its members after it.
-           "  item 31  page 1  (72.00, 500.00, 372.00, 700.00)  rotation 0.00\n"
-           "    item 32  page 1  (72.00, 500.00, 172.00, 600.00)  rotation 0.00\n"
-           "    item 33  page 1  (222.00, 550.00, 372.00, 700.00)  rotation 0.00\n",
-           "  item 34  pasteboard  (-250.00, 100.00, -50.00, 200.00)  rotation 0.00\n",
+           "  item 35  page 1  (72.00, 500.00, 372.00, 700.00)  rotation 0.00\n"
+           "    item 36  page 1  (72.00, 500.00, 172.00, 600.00)  rotation 0.00\n"
+           "    item 37  page 1  (222.00, 550.00, 372.00, 700.00)  rotation 0.00\n",
+           "  item 38  pasteboard  (-250.00, 100.00, -50.00, 200.00)  rotation 0.00\n",
        }) {
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   }

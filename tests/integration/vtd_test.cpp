@@ -34,8 +34,8 @@ TEST_F(VtdTest, DocListsTheChunksAndSavesAnIdenticalCopy) {
   // The story's tags, the one in the table's cell among them, and the table's data tag in
   // its stored form.
   for (const char* line :
-       {"story 32, 58 characters\n", "  data tag 7+8 \"SKU-1001\": stamp 1, owner \"Rastelmo\"",
-        "  data tag 51+5 \"12.50\": stamp 2, owner \"Rastelmo\"", "  table 33 at 32, 2 x 2\n",
+       {"story 37, 58 characters\n", "  data tag 7+8 \"SKU-1001\": stamp 1, owner \"Rastelmo\"",
+        "  data tag 51+5 \"12.50\": stamp 2, owner \"Rastelmo\"", "  table 38 at 32, 2 x 2\n",
         "    override 0xE2C19, 219 bytes stored\n"}) {
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   }

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "core/item_page_info.h"
+#include "core/module_gateway.h"
 #include "core/prefs_block.h"
+#include "core/sibling_modules.h"
 #include "data/record_range.h"
 #include "host/resources/string_tables.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
 #include "platform/clock.h"
 #include "run/barcode_module_client.h"
-#include "run/run_record_numbers.h"
+#include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/links/keyword_value.h"
 
@@ -56,9 +59,7 @@ class KeywordLinksTest : public ::testing::Test {
   }
   void TearDown() override {
     SetGetItemPageInfoForTesting(nullptr);
-    SetRunGetHeaderOffsetForTesting(nullptr);
-    SetRunGetFirstRecordNumberForTesting(nullptr);
-    SetBarcodeEncodeForTesting(nullptr);
+    GetRunState() = RunState{};
     ClearRecordList(&RecordRemapTable());
     Prefs() = savedPrefs_;
   }
@@ -155,7 +156,7 @@ TEST_F(KeywordLinksTest, DocumentAndPageComeFromThePageItem) {
 
 TEST_F(KeywordLinksTest, RecordNumberGoesThroughTheRemapTable) {
   EXPECT_EQ(Expand("_RecordNum", 7), "7");
-  SetRunGetHeaderOffsetForTesting([] { return 1u; });
+  GetRunState().headerOffset = 1;
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), 4));
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), kSkippedRecord));
   EXPECT_EQ(Expand("_RecordNum", 1), "5");
@@ -169,7 +170,8 @@ TEST_F(KeywordLinksTest, ConsecutiveNumberCountsFromTheRunsFirstRecord) {
   prefs.str_26044[0] = 0;
   prefs.i32_26108 = 3;
   prefs.u8_26112 = '0';
-  SetRunGetFirstRecordNumberForTesting([] { return 10u; });
+  GetRunState().startIndex = 9;
+  GetRunState().headerOffset = 1;
   EXPECT_EQ(Expand("_ConsecNum", 12), "A-003");
 
   std::strcpy(reinterpret_cast<char*>(prefs.str_25852), "100");
@@ -186,7 +188,8 @@ TEST_F(KeywordLinksTest, ConsecutiveNumberCountsFromTheRunsFirstRecord) {
 
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), 10));
   ASSERT_TRUE(AppendRecordListEntry(&RecordRemapTable(), kSkippedRecord));
-  SetRunGetFirstRecordNumberForTesting([] { return 0u; });
+  GetRunState().startIndex = 0;
+  GetRunState().headerOffset = 0;
   EXPECT_EQ(Expand("_ConsecNum", 1), kStackPad);
 }
 
@@ -258,25 +261,42 @@ TEST_F(BarcodeKeywordTest, NothingHappensWithoutAFetchedValueOrAKeywordName) {
 }
 
 TEST_F(BarcodeKeywordTest, OtherKindsGoToTheBarcodeModule) {
+  // Without the module the preset comes back and nothing is known.
+  Outcome absent = Barcode("_EAN13", "4006381333931");
+  EXPECT_EQ(absent.result, 65535);
+  EXPECT_EQ(absent.found, 0);
+  EXPECT_EQ(absent.barcode, 0);
+  EXPECT_EQ(absent.text, "4006381333931");
+
+  host::testing::FakeModules modules(session_.session());
   std::string askedFor;
-  SetBarcodeEncodeForTesting([&](ConstStr255Param name, char**, std::uint32_t* length, std::int16_t,
-                                 std::int16_t* found) -> std::uint16_t {
-    askedFor.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-    if (askedFor == "_EAN13") *found = 1;
-    if (askedFor == "_Empty") {
-      *found = 1;
-      *length = 0;
-    }
-    return 3;
-  });
-  Outcome known = Barcode("_EAN13", "4006381333931");
+  std::uint8_t convertSeen = 0;
+  modules.Install(ModuleInterfaceID(kModuleBarcode))
+      .On(kBarcodeOpEncode, [&](ModuleMessage& message) {
+        auto* block = static_cast<unsigned char*>(message.params);
+        const unsigned char* name = block + kBarcodeNameOffset;
+        askedFor.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+        convertSeen = block[kBarcodeConvertOffset];
+        auto* arguments = static_cast<ModuleArgumentBlock*>(message.params);
+        auto** value = static_cast<char**>(arguments->slots[0].pointer);
+        auto* length = static_cast<std::uint32_t*>(arguments->slots[1].pointer);
+        const std::uint32_t kind = askedFor == "_Nothing" ? 0 : 7;
+        std::memcpy(block + kBarcodeKindOffset, &kind, sizeof kind);
+        if (askedFor == "_EAN13") (*value)[0] = '*';
+        if (askedFor == "_Empty") *length = 0;
+        return 3;
+      });
+  Outcome known = Barcode("_EAN13", "4006381333931", kRecordStateValue, 1);
   EXPECT_EQ(askedFor, "_EAN13");
+  EXPECT_EQ(convertSeen, 1);
   EXPECT_EQ(known.result, 3);
-  EXPECT_EQ(known.found, 1);
+  EXPECT_EQ(known.found, 7);  // the kind the module wrote back
   EXPECT_EQ(known.barcode, 1);
+  EXPECT_EQ(known.text, "*006381333931");
 
   Outcome empty = Barcode("_Empty", "x");
-  EXPECT_EQ(empty.found, 1);
+  EXPECT_EQ(convertSeen, 0);
+  EXPECT_EQ(empty.found, 7);
   EXPECT_EQ(empty.barcode, 0);
 
   Outcome unknown = Barcode("_Nothing", "x");

@@ -27,10 +27,11 @@
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
 #include "host/ui/user_agent.h"
-#include "run/run_lookups_standin.h"
+#include "run/page_map.h"
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
+#include "tests/run/page_groups.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ class RulesClientTest : public ::testing::Test {
   void TearDown() override {
     modules_.reset();
     SetGetItemPageInfoForTesting(nullptr);
-    RunLookupsForTesting() = RunLookupsStandIn{};
+    VORAFreePageMap(0);
+    GetRunState() = RunState{};
     RunPhase() = kRunPhaseIdle;
-    GetRunState().lastError = 0;
     Globals() = EngineGlobals{};
     user_.VerifyAllConsumed();
   }
@@ -415,7 +416,7 @@ TEST_F(RulesClientTest, TheLinkRuleContextTellsWhereAndWhatTheLinkIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     received_.clear();
-    RunLookupsForTesting().templatePageCount = c.templatePages;
+    GetRunState().templatePageCount = c.templatePages;
     Prefs().recordBaseOne = c.header;
     const UIDRef frame(nullptr, UID(5));
     EXPECT_EQ(RunLink(c.frame ? &frame : nullptr, c.pullKind), 0);
@@ -512,7 +513,19 @@ TEST_F(RulesClientTest, ABoxRuleFindsItsRecordByKeyOrByPageAndSequence) {
 
   answers_[2001] = 0;
   actions_[2001] = [](ModuleMessage& m) { FillRule(m, "Stock", "3"); };
-  RunLookupsForTesting() = {2, 10, 4};  // two template pages, page's group at 10, offset 4
+  // Page 5 is the first of the third group of two template pages. That group shows record 9
+  // first (entry 2 plus its offset 7); a stacked window of 20 records shared out over 10 per
+  // page starts the stretch of sequence 3 at 5.
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  BuildPageGroups(3, 2);
+  RunState& run = GetRunState();
+  run.templatePageCount = 2;
+  run.pageMap[2].recordOffset = 7;
+  run.rangeMode = 3;
+  run.recordsPerPage = 10;
+  run.sequenceEnd = 20;
+  run.recordCount = 20;
+  RunPhase() = kRunPhaseRunning;
   received_.clear();
   EXPECT_EQ(RunBoxRules(frame, 2, nullptr, nullptr, 0), 0);
   ASSERT_EQ(received_.size(), 2u);
@@ -524,6 +537,11 @@ TEST_F(RulesClientTest, ABoxRuleFindsItsRecordByKeyOrByPageAndSequence) {
   EXPECT_EQ(c.templatePage, 1u);
   EXPECT_EQ(c.frame, frame);
   EXPECT_EQ(Text(c.ruleName), "Stock");
+  // The record is noted on the page's group alone, as the pulls note theirs.
+  EXPECT_EQ(run.pageMap[2].hasData, 1);
+  EXPECT_EQ(run.pageMap[2].lowestRecord, 13);
+  EXPECT_EQ(run.pageMap[2].highestRecord, 13);
+  EXPECT_EQ(run.pageMap[1].hasData + run.pageMap[0].hasData, 0);
 
   // An error of the box rule is reported with the rule's name.
   answers_[2006] = -1001;

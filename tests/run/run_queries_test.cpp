@@ -11,6 +11,9 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "run/engine_api.h"
+#include "run/run_phase.h"
+#include "run/run_record_numbers.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -89,6 +92,56 @@ TEST_F(RunQueriesTest, ControlBoxKindThroughTheEngineApi) {
   EXPECT_EQ(CallerStatus(&caller), 0);
   EXPECT_EQ(isBox, 1);
   EXPECT_EQ(kind, 5u);
+}
+
+// The getters write through their pointer and answer 1; the phase comes back itself.
+TEST_F(RunQueriesTest, RunGettersReadTheRunStateAndTheOnePhase) {
+  RunState& run = GetRunState();
+  run.startIndex = 9;
+  run.headerOffset = 1;
+  run.templatePageCount = 3;
+  std::int32_t first = 0;
+  std::int32_t header = 0;
+  std::int32_t pages = 0;
+  EXPECT_EQ(VORARunGetFirstRecordNumber(&first), 1);
+  EXPECT_EQ(VORARunGetHeaderOffset(&header), 1);
+  EXPECT_EQ(VORARunGetTemplatePageCount(&pages), 1);
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(header, 1);
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(VORARunGetFirstRecordNumber(nullptr) + VORARunGetHeaderOffset(nullptr) +
+                VORARunGetTemplatePageCount(nullptr),
+            3);
+
+  for (std::uint16_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
+    RunPhase() = phase;
+    EXPECT_EQ(VORARunGetPhase(), phase);
+  }
+  RunPhase() = kRunPhaseIdle;
+
+  EXPECT_EQ(VORARunCountDataError() + VORARunCountDataError(), 2);
+  EXPECT_EQ(VORARunCountModuleDataFailure(), 1);
+  EXPECT_EQ(VORARunCountMissingRecord(), 1);
+  EXPECT_EQ(run.dataErrors, 2);
+  EXPECT_EQ(run.moduleDataFailures, 1);
+  EXPECT_EQ(run.missingRecordCount, 1);
+  run = RunState{};
+}
+
+TEST_F(RunQueriesTest, TheLinkActionIsNeverAskedUnlessADoubleStandsIn) {
+  std::uint32_t answer = 9;
+  EXPECT_EQ(VORARunAskLinkAction(&answer, nullptr, nullptr), 0);
+  EXPECT_EQ(answer, 9u);
+  const UIDRef item = doc_.AddFrame(PMRect(0, 0, 10, 10));
+  SetRunAskLinkActionForTesting([&](std::uint32_t* out, const dbLinkRec*, const UIDRef* asked) {
+    EXPECT_EQ(*asked, item);
+    *out = 3;
+    return 1;
+  });
+  EXPECT_EQ(VORARunAskLinkAction(&answer, nullptr, &item), 1);
+  EXPECT_EQ(answer, 3u);
+  SetRunAskLinkActionForTesting(nullptr);
+  EXPECT_EQ(VORARunAskLinkAction(&answer, nullptr, &item), 0);
 }
 
 }  // namespace

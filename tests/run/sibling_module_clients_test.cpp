@@ -9,6 +9,8 @@
 #include "core/module_gateway.h"
 #include "core/sibling_modules.h"
 #include "host/base/idfile.h"
+#include "host/db/database.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "tests/core/pstr.h"
@@ -28,6 +30,7 @@ class SiblingModuleClientsTest : public ::testing::Test {
   }
 
   host::testing::TestSession test_;
+  host::testing::DocumentBuilder doc_{1};
   FakeModules modules_{test_.session()};
   // The clients only hand references on, so any two distinct ones do.
   UIDRef item_{nullptr, UID{7}};
@@ -95,6 +98,74 @@ TEST_F(SiblingModuleClientsTest, AFitFrameIsOneTheModuleAnswersForWithAWordNotNe
     EXPECT_EQ(VORACopyFitIsFitFrame(item_), c.expect);
     EXPECT_EQ(asked, item_);
   }
+}
+
+TEST_F(SiblingModuleClientsTest, FitAndPrepareAnswerTheResultWordOrWhatTheirAbsenceGives) {
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 50, 50));
+  EXPECT_EQ(VORACopyFitFrame(frame), -1);
+  EXPECT_EQ(VORACopyFitPrepareFrame(frame), 0xFFFF);
+  struct Case {
+    std::int32_t opcode;
+    std::int16_t resultWord;
+    std::int32_t fitAnswer, prepareAnswer;
+  };
+  // The fake knows one of the two messages; the other keeps its preset, which is no answer.
+  for (const Case& c :
+       {Case{kCopyFitOpFitFrame, 4, 4, 0xFFFF}, Case{kCopyFitOpFitFrame, -3, -3, 0xFFFF},
+        Case{kCopyFitOpPrepareFrame, 2, -1, 2}, Case{kCopyFitOpPrepareFrame, -2, -1, 65534}}) {
+    SCOPED_TRACE(testing::Message() << c.opcode << " " << c.resultWord);
+    UIDRef asked;
+    std::int32_t preset = 0;
+    FakeModule& module = Install(kModuleCopyFit);
+    module.On(c.opcode, [&](ModuleMessage& message) {
+      preset = message.result;
+      auto* block = static_cast<CopyFitBlock*>(message.params);
+      asked = block->item;
+      block->result = c.resultWord;
+      return 0;
+    });
+    EXPECT_EQ(VORACopyFitFrame(frame), c.fitAnswer);
+    EXPECT_EQ(VORACopyFitPrepareFrame(frame), c.prepareAnswer);
+    EXPECT_EQ(asked, frame);
+    EXPECT_EQ(preset, kModuleResultUnanswered);
+  }
+}
+
+TEST_F(SiblingModuleClientsTest, APrepareIsSentOnlyForAnItemTheHostHas) {
+  FakeModule& module = Install(kModuleCopyFit);
+  module.On(kCopyFitOpPrepareFrame, [](ModuleMessage&) { return 0; });
+  const UIDRef gone = doc_.AddFrame(PMRect(0, 0, 50, 50));
+  doc_.database()->DeleteUID(gone.GetUID());
+  for (const UIDRef& item : {kInvalidUIDRef, item_, gone}) {
+    EXPECT_EQ(VORACopyFitPrepareFrame(item), -1);
+  }
+  EXPECT_TRUE(module.Received().empty());
+}
+
+// --- Scripting ------------------------------------------------------------------------------
+
+TEST_F(SiblingModuleClientsTest, TheItemLabelComesInA2WithTheFurtherValuesPassedOn) {
+  PStr label("as it was");
+  int values[5] = {};
+  EXPECT_EQ(VORAScriptGetItemLabel(&item_, label, &values[0], &values[1], &values[2], &values[3],
+                                   &values[4]),
+            kModuleResultAbsent);
+  EXPECT_EQ(label.Text(), "as it was");
+
+  std::uint32_t caller = 0;
+  Install(kModuleScripting).On(kScriptingOpItemLabel, [&](ModuleMessage& message) {
+    caller = static_cast<ModuleCallerRecord*>(message.params)->callerModule;
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.slots[2 + i].pointer, &values[i]);
+    PStrCopy(static_cast<StringPtr>(a.slots[1].pointer), PStr("SEQ-12"));
+    return 0;
+  });
+  EXPECT_EQ(VORAScriptGetItemLabel(&item_, label, &values[0], &values[1], &values[2], &values[3],
+                                   &values[4]),
+            0);
+  EXPECT_EQ(label.Text(), "SEQ-12");
+  EXPECT_EQ(caller, kModuleSelf);
 }
 
 // --- Group pictures -------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "host/text/text_model.h"
-#include "tests/walk/page_walk_stand_in.h"
+#include "walk/document_walker.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(ThreadedFramesCallbackTest, ListsMarkedItemsOnceAndRemovesInTheVariableDa
   // Removing while listing: a null list only removes.
   UIDList listed(doc_.database());
   VORAThreadedTextFramesCallback remove(&listed, 1, 0, PMString());
-  walk_test::WalkPageItems(doc_.document(), &remove, 0, 0);
+  WalkDocument(doc_.document(), &remove, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0);
   EXPECT_EQ(listed.Length(), 2);
   EXPECT_FALSE(Marked(first));
   EXPECT_FALSE(Marked(second));

@@ -1,0 +1,107 @@
+// Inline data tags in one story: ApplyInlineTags turning 1,000 and 10,000 tags of the
+// short form into data tags, and the parser alone over the same text, beside one plain pass
+// over that text with GetTextRangeString, the floor that any pass over it sets. The cost
+// per tag over the two sizes shows how each grows with the story. The parser's stays flat;
+// ApplyInlineTags' grows with the story, because each of its edits (two deletions a tag)
+// moves every character run after it in the host's text store.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/plugin_entry.h"
+#include "host/command/command_processor.h"
+#include "host/session/plugin_loader.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/test_session.h"
+#include "host/text/text_model.h"
+#include "links/inline_tags.h"
+#include "links/text_range_string.h"
+
+namespace {
+
+// n tags, each with its own key, between words of plain text.
+std::u16string TaggedText(std::int64_t tags) {
+  std::u16string text;
+  for (std::int64_t i = 0; i < tags; ++i) {
+    text += u"Price <!$K";
+    for (char c : std::to_string(i)) text.push_back(static_cast<char16_t>(c));
+    text += u"; Rec; Rule: 12.95> each. ";
+  }
+  return text;
+}
+
+struct TagStorySession {
+  TagStorySession() {
+    std::string error;
+    session.session().PlugIns().Attach(GetPlugIn(), error);
+  }
+  InterfacePtr<ITextModel> NewStory(std::int64_t tags) {
+    const UIDRef story = doc.AddStory(TaggedText(tags));
+    doc.Clean();
+    session.session().Commands().ClearCommandLog();
+    return StoryUtils::GetTextModel(story);
+  }
+  host::testing::TestSession session;
+  host::testing::DocumentBuilder doc;
+};
+
+void PerTag(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ns/tag"] = benchmark::Counter(
+      static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ApplyInlineTags(benchmark::State& state) {
+  TagStorySession bench;
+  const std::int64_t tags = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    InterfacePtr<ITextModel> model = bench.NewStory(tags);
+    const std::int32_t before = model->TotalLength();
+    state.ResumeTiming();
+    if (ApplyInlineTags(model.get(), 0, model->TotalLength() - 1) != 0 ||
+        model->TotalLength() >= before) {
+      state.SkipWithError("the tags were not applied");
+      return;
+    }
+  }
+  PerTag(state);
+}
+BENCHMARK(BM_ApplyInlineTags)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseInlineTags(benchmark::State& state) {
+  // The records come from the session's memory service.
+  host::testing::TestSession session;
+  const std::u16string text = TaggedText(state.range(0));
+  for (auto _ : state) {
+    std::int16_t status = 0;
+    InlineTagRec* first =
+        ParseInlineTags(static_cast<std::uint32_t>(text.size()), text.data(), &status);
+    if (status != 0 || !first) {
+      state.SkipWithError("the tags were not parsed");
+      return;
+    }
+    benchmark::DoNotOptimize(first);
+    FreeInlineTags(first);
+  }
+  PerTag(state);
+}
+BENCHMARK(BM_ParseInlineTags)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainPassOverTaggedText(benchmark::State& state) {
+  TagStorySession bench;
+  InterfacePtr<ITextModel> model = bench.NewStory(state.range(0));
+  const TextIterator begin(model.get(), 0);
+  const TextIterator end(model.get(), model->TotalLength());
+  for (auto _ : state) {
+    WideString text;
+    GetTextRangeString(begin, end, text);
+    benchmark::DoNotOptimize(text);
+  }
+  PerTag(state);
+}
+BENCHMARK(BM_PlainPassOverTaggedText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,34 @@
+#include "reports/link_report.h"
+
+#include <utility>
+
+namespace {
+
+HasCurrentReportDdfFn& HasCurrentOverride() {
+  static HasCurrentReportDdfFn fn;
+  return fn;
+}
+
+AddStoryLinkToReportFn& AddStoryLinkOverride() {
+  static AddStoryLinkToReportFn fn;
+  return fn;
+}
+
+}  // namespace
+
+bool HasCurrentReportDdf() {
+  return HasCurrentOverride() ? HasCurrentOverride()() : false;
+}
+
+void SetHasCurrentReportDdfForTesting(HasCurrentReportDdfFn fn) {
+  HasCurrentOverride() = std::move(fn);
+}
+
+std::int16_t AddStoryLinkToReport(const StoryLinkReportArgs& args, std::int16_t err) {
+  if (err != 0) return err;
+  return AddStoryLinkOverride() ? AddStoryLinkOverride()(args, err) : err;
+}
+
+void SetAddStoryLinkToReportForTesting(AddStoryLinkToReportFn fn) {
+  AddStoryLinkOverride() = std::move(fn);
+}

@@ -1,0 +1,77 @@
+// The lists a run collects for its reports and the engine API: the overset stories and
+// frames that the pulls found, and the order in which entries arrived, so that a report can
+// list them mixed in that order. They are process-wide; the run start empties them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/base/pm_string.h"
+#include "host/db/uid_ref.h"
+
+// One overset story or frame: the page item (for a text frame, the graphic frame that holds
+// it), its label as the scripting module gives it, the caller's number and a text.
+struct OversetEntry {
+  UIDRef item;
+  PMString label;
+  std::uint32_t number = 0;
+  PMString text;
+};
+
+enum ReportOrderKind : std::uint32_t {
+  kReportOrderDocumentFont = 1,
+  kReportOrderOversetFrame = 2,
+  kReportOrderOversetText = 3,
+};
+
+// Which list an entry went to, and its index there.
+struct ReportOrderEntry {
+  std::uint32_t kind;
+  std::uint32_t index;
+};
+
+// The report order: room for four entries in the list itself; a full list grows to half as
+// much again (a heap of fewer than four starts from eight), so that short runs never
+// allocate.
+class ReportOrderList {
+ public:
+  static constexpr std::uint32_t kInlineCapacity = 4;
+
+  void Append(ReportOrderEntry entry);
+  void Clear() { count_ = 0; }
+  std::uint32_t Count() const { return count_; }
+  std::uint32_t Capacity() const { return heap_ ? heapCapacity_ : kInlineCapacity; }
+  bool OnHeap() const { return heap_ != nullptr; }
+  const ReportOrderEntry& At(std::uint32_t i) const { return Data()[i]; }
+
+ private:
+  const ReportOrderEntry* Data() const { return heap_ ? heap_.get() : inline_; }
+
+  ReportOrderEntry inline_[kInlineCapacity] = {};
+  std::unique_ptr<ReportOrderEntry[]> heap_;
+  std::uint32_t heapCapacity_ = 0;
+  std::uint32_t count_ = 0;
+};
+
+std::vector<OversetEntry>& OversetTextList();
+std::vector<OversetEntry>& OversetFrameList();
+ReportOrderList& RunReportOrderList();
+
+// Appends {kind, index} to the report order list; answers 1.
+std::int16_t VORAAddReportOrderEntry(std::uint32_t kind, std::uint32_t index);
+// Appends an entry for the item to the list: the graphic frame of a text frame in its place,
+// the item's label from the scripting module (empty without it), the number and, when a
+// length is given, the text's bytes. Answers 1.
+std::int16_t VORAAddOversetEntry(std::vector<OversetEntry>& list, const UIDRef& item,
+                                 std::uint32_t number, const char* text, std::uint32_t length);
+// The overset-text list, with its report order entry (a file a frame pull could not place).
+void VORAAddOversetTextEntry(const UIDRef& item, std::uint32_t number, const char* text,
+                             std::uint32_t length);
+// The overset-frame list without text, with its report order entry (an overset story).
+void VORAAddOversetFrameEntry(const UIDRef& item, std::uint32_t number);
+
+// Each empties its list, keeping its room; answers 1.
+std::int16_t VORAClearOversetTextList();
+std::int16_t VORAClearOversetFrameList();
+std::int16_t VORAClearReportOrderList();

@@ -1,0 +1,111 @@
+#include "run/run_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/module_gateway.h"
+#include "core/pstring.h"
+#include "core/sibling_modules.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
+#include "host/testing/test_session.h"
+#include "tests/core/pstr.h"
+
+namespace {
+
+using host::testing::FakeModules;
+
+class RunListsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    VORAClearOversetTextList();
+    VORAClearOversetFrameList();
+    VORAClearReportOrderList();
+  }
+
+  host::testing::TestSession test_;
+  host::testing::DocumentBuilder doc_{1};
+};
+
+TEST_F(RunListsTest, TheReportOrderLeavesItsInlineRoomAtTheFifthEntryAndGrowsByHalf) {
+  ReportOrderList list;
+  struct Step {
+    std::uint32_t count, capacity;
+    bool onHeap;
+  };
+  const Step steps[] = {{1, 4, false}, {4, 4, false},  {5, 6, true},
+                        {7, 9, true},  {10, 13, true}, {14, 19, true}};
+  std::uint32_t added = 0;
+  for (const Step& step : steps) {
+    while (added < step.count) {
+      list.Append({added % 3 + 1, added});
+      ++added;
+    }
+    SCOPED_TRACE(step.count);
+    EXPECT_EQ(list.Count(), step.count);
+    EXPECT_EQ(list.Capacity(), step.capacity);
+    EXPECT_EQ(list.OnHeap(), step.onHeap);
+  }
+  // Every entry kept its place through the moves.
+  for (std::uint32_t i = 0; i < added; ++i) {
+    EXPECT_EQ(list.At(i).kind, i % 3 + 1);
+    EXPECT_EQ(list.At(i).index, i);
+  }
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(list.Capacity(), 19u);  // the room stays
+}
+
+TEST_F(RunListsTest, OversetEntriesAreListedInArrivalOrderAcrossBothLists) {
+  const UIDRef a = doc_.AddFrame(PMRect(0, 0, 10, 10));
+  const UIDRef b = doc_.AddFrame(PMRect(20, 0, 30, 10));
+  VORAAddOversetFrameEntry(a, 1);
+  const std::string path = "C:\\art\\gone.tif";
+  VORAAddOversetTextEntry(b, 2, path.data(), static_cast<std::uint32_t>(path.size()));
+  VORAAddOversetFrameEntry(b, 3);
+  VORAAddOversetTextEntry(a, 4, path.data(), 0);  // a length of 0 gives no text
+
+  ASSERT_EQ(OversetFrameList().size(), 2u);
+  ASSERT_EQ(OversetTextList().size(), 2u);
+  EXPECT_EQ(OversetFrameList()[0].item, a);
+  EXPECT_EQ(OversetFrameList()[1].number, 3u);
+  EXPECT_TRUE(OversetFrameList()[0].text.IsEmpty());
+  EXPECT_EQ(OversetTextList()[0].text.GetPlatformString(), path);
+  EXPECT_TRUE(OversetTextList()[1].text.IsEmpty());
+  EXPECT_TRUE(OversetTextList()[0].label.IsEmpty());  // no scripting module
+
+  const ReportOrderList& order = RunReportOrderList();
+  ASSERT_EQ(order.Count(), 4u);
+  const std::uint32_t kinds[] = {2, 3, 2, 3};
+  const std::uint32_t indexes[] = {0, 0, 1, 1};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(order.At(i).kind, kinds[i]);
+    EXPECT_EQ(order.At(i).index, indexes[i]);
+  }
+  EXPECT_EQ(VORAClearOversetFrameList(), 1);
+  EXPECT_TRUE(OversetFrameList().empty());
+  EXPECT_EQ(OversetTextList().size(), 2u);
+}
+
+TEST_F(RunListsTest, ATextFrameIsListedUnderItsGraphicFrameWithTheLabelTheScriptingModuleGives) {
+  const UIDRef frame = doc_.AddTextFrame(PMRect(0, 0, 100, 100), u"overset text", 0, 1);
+  const UIDRef columns = doc_.ColumnsOf(frame);
+  FakeModules modules(test_.session());
+  UIDRef asked;
+  modules.Install(ModuleInterfaceID(kModuleScripting))
+      .On(kScriptingOpItemLabel, [&](ModuleMessage& message) {
+        const auto& arguments = *static_cast<ModuleArgumentBlock*>(message.extra);
+        asked = *static_cast<const UIDRef*>(arguments.slots[0].pointer);
+        PStrCopy(static_cast<StringPtr>(arguments.slots[1].pointer), PStr("Price box"));
+        return 0;
+      });
+  VORAAddOversetFrameEntry(columns, 7);
+  ASSERT_EQ(OversetFrameList().size(), 1u);
+  EXPECT_EQ(OversetFrameList()[0].item, frame);
+  EXPECT_EQ(asked, frame);
+  EXPECT_EQ(OversetFrameList()[0].label.GetPlatformString(), "Price box");
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -19,6 +21,12 @@
 #include "platform/text.h"
 
 namespace platform {
+
+struct GlobalBlock {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t locks = 0;
+};
+
 namespace {
 
 struct SystemState {
@@ -29,6 +37,8 @@ struct SystemState {
   std::optional<std::uint64_t> availableMemory;
   std::uint32_t beeps = 0;
   std::optional<std::vector<NetworkAdapter>> adapters;
+  std::set<GlobalBlock*> globalBlocks;
+  bool globalAllocFails = false;
 };
 
 SystemState& State() {
@@ -161,6 +171,56 @@ bool SetClipboardData(std::uint32_t format, std::vector<std::uint8_t> block) {
   return true;
 }
 
+bool SetClipboardData(std::uint32_t format, GlobalBlock* block) {
+  if (!State().clipboardOpen || State().globalBlocks.count(block) == 0) return false;
+  State().clipboard[format] = std::move(block->bytes);
+  GlobalFree(block);
+  return true;
+}
+
+HGLOBAL GlobalAlloc(std::uint32_t, std::size_t bytes) {
+  if (State().globalAllocFails) return nullptr;
+  auto block = std::make_unique<GlobalBlock>();
+  try {
+    block->bytes.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  State().globalBlocks.insert(block.get());
+  return block.release();
+}
+
+void* GlobalLock(HGLOBAL block) {
+  if (State().globalBlocks.count(block) == 0) return nullptr;
+  ++block->locks;
+  // A block of no bytes still answers an address, as one that cannot be written.
+  return block->bytes.empty() ? static_cast<void*>(block) : block->bytes.data();
+}
+
+bool GlobalUnlock(HGLOBAL block) {
+  if (State().globalBlocks.count(block) == 0 || block->locks == 0) return false;
+  return --block->locks != 0;
+}
+
+std::size_t GlobalSize(HGLOBAL block) {
+  return State().globalBlocks.count(block) != 0 ? block->bytes.size() : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+  if (block == nullptr) return nullptr;
+  if (State().globalBlocks.erase(block) == 0) return block;
+  delete block;
+  return nullptr;
+}
+
+std::size_t LiveGlobalBlocks() {
+  return State().globalBlocks.size();
+}
+
+void SetGlobalAllocFails(bool fails) {
+  State().globalAllocFails = fails;
+}
+
 std::optional<std::vector<std::uint8_t>> GetClipboardData(std::uint32_t format) {
   if (!State().clipboardOpen) return std::nullopt;
   const auto it = State().clipboard.find(format);
@@ -220,6 +280,7 @@ void SetNetworkAdapters(std::optional<std::vector<NetworkAdapter>> adapters) {
 }
 
 void ResetTestValues() {
+  for (GlobalBlock* block : State().globalBlocks) delete block;
   State() = SystemState{};
   SetWriteLimit(std::nullopt);
   SetLocalTimeOffsetSeconds(0);

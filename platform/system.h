@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ bool IsClipboardOpen();
 bool EmptyClipboard();
 // The block becomes the format's data; false unless the clipboard is open.
 bool SetClipboardData(std::uint32_t format, std::vector<std::uint8_t> block);
+// The same for a movable global block (see GlobalAlloc): on success the clipboard owns the
+// block and frees it; on failure the caller keeps it.
+bool SetClipboardData(std::uint32_t format, struct GlobalBlock* block);
 // The format's block; absent when the clipboard holds no such format or is not open.
 std::optional<std::vector<std::uint8_t>> GetClipboardData(std::uint32_t format);
 bool IsClipboardFormatAvailable(std::uint32_t format);
@@ -53,6 +57,21 @@ std::optional<std::string> GetClipboardText8();
 // holds the text alone, open or not.
 void SetClipboardText8(std::optional<std::string> text);
 void SetClipboardAvailable(bool available);
+
+// Movable global memory blocks (GlobalAlloc with GMEM_MOVEABLE), the form in which the
+// clipboard takes data. A block is reached through GlobalLock, which answers its bytes until
+// the matching GlobalUnlock; GlobalAlloc answers null when the bytes cannot be had (or when
+// a test says so), GlobalFree answers null once the block is freed.
+using HGLOBAL = struct GlobalBlock*;
+inline constexpr std::uint32_t kGmemMoveable = 0x0002;
+HGLOBAL GlobalAlloc(std::uint32_t flags, std::size_t bytes);
+void* GlobalLock(HGLOBAL block);
+bool GlobalUnlock(HGLOBAL block);
+std::size_t GlobalSize(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+// Global blocks not freed yet (by the program or the clipboard), for tests.
+std::size_t LiveGlobalBlocks();
+void SetGlobalAllocFails(bool fails);
 
 // GlobalMemoryStatusEx's available physical memory, in bytes.
 std::uint64_t AvailablePhysicalMemory();

@@ -159,7 +159,63 @@ std::int64_t MemoryWriteStream::Seek(std::int64_t offset, SeekFromWhere fromHere
   return target;
 }
 
+PointerWriteStream::PointerWriteStream(void* block, std::size_t size)
+    : block_(static_cast<std::uint8_t*>(block)), size_(block ? size : 0) {}
+
+std::int32_t PointerWriteStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
+  if (state_ != kStreamStateGood || count <= 0) return 0;
+  const std::size_t room = size_ - position_;
+  const std::size_t n = std::min(room, static_cast<std::size_t>(count));
+  if (n > 0) std::memcpy(block_ + position_, buffer, n);
+  position_ += n;
+  end_ = std::max(end_, position_);
+  if (n < static_cast<std::size_t>(count)) state_ = kStreamStateFailure;
+  return static_cast<std::int32_t>(n);
+}
+
+std::int64_t PointerWriteStream::Seek(std::int64_t offset, SeekFromWhere fromHere) {
+  if (state_ == kStreamStateFailure) return -1;
+  const std::int64_t target =
+      Target(offset, fromHere, GetPosition(), static_cast<std::int64_t>(end_));
+  if (target < 0 || target > static_cast<std::int64_t>(size_)) return -1;
+  position_ = static_cast<std::size_t>(target);
+  state_ = kStreamStateGood;
+  return target;
+}
+
+PointerReadStream::PointerReadStream(const void* block, std::size_t size)
+    : block_(static_cast<const std::uint8_t*>(block)), size_(block ? size : 0) {}
+
+std::int32_t PointerReadStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
+  if (state_ != kStreamStateGood || count <= 0) return 0;
+  const std::size_t n = std::min(size_ - position_, static_cast<std::size_t>(count));
+  if (n > 0) std::memcpy(buffer, block_ + position_, n);
+  position_ += n;
+  if (n < static_cast<std::size_t>(count)) state_ = kStreamStateEOF;
+  return static_cast<std::int32_t>(n);
+}
+
+std::int64_t PointerReadStream::Seek(std::int64_t offset, SeekFromWhere fromHere) {
+  if (state_ == kStreamStateFailure) return -1;
+  const std::int64_t size = static_cast<std::int64_t>(size_);
+  const std::int64_t target = Target(offset, fromHere, GetPosition(), size);
+  if (target < 0 || target > size) return -1;
+  position_ = static_cast<std::size_t>(target);
+  state_ = kStreamStateGood;
+  return target;
+}
+
 namespace StreamUtil {
+
+std::unique_ptr<IPMStream> CreatePointerStreamWrite(void* block, std::size_t size) {
+  if (!block) return nullptr;
+  return std::make_unique<PointerWriteStream>(block, size);
+}
+
+std::unique_ptr<IPMStream> CreatePointerStreamRead(const void* block, std::size_t size) {
+  if (!block) return nullptr;
+  return std::make_unique<PointerReadStream>(block, size);
+}
 
 std::unique_ptr<IPMStream> CreateFileStreamRead(const IDFile& file) {
   const std::u16string& path = file.GetPath().Text();

@@ -91,7 +91,57 @@ class MemoryWriteStream : public IPMStream {
   StreamState state_ = kStreamStateGood;
 };
 
+// A write into a fixed block the caller owns (a pointer block). Nothing is written past the
+// block: a write that does not fit moves the bytes that do and fails the stream, so that a
+// cut-off result says so. The end, for seeking, is the furthest byte written; a seek beyond
+// it (within the block) and a write there leave the gap as the block held it.
+class PointerWriteStream : public IPMStream {
+ public:
+  PointerWriteStream(void* block, std::size_t size);
+
+  bool IsReading() const override { return false; }
+  bool IsWriting() const override { return true; }
+  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override;
+  using IPMStream::XferByte;
+  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
+  std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
+  StreamState GetStreamState() const override { return state_; }
+  void SetStreamState(StreamState state) override { state_ = state; }
+
+ private:
+  std::uint8_t* block_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  StreamState state_ = kStreamStateGood;
+};
+
+// A read over the first `size` bytes of a block the caller owns and keeps while it reads.
+class PointerReadStream : public IPMStream {
+ public:
+  PointerReadStream(const void* block, std::size_t size);
+
+  bool IsReading() const override { return true; }
+  bool IsWriting() const override { return false; }
+  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override;
+  using IPMStream::XferByte;
+  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
+  std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
+  StreamState GetStreamState() const override { return state_; }
+  void SetStreamState(StreamState state) override { state_ = state; }
+
+ private:
+  const std::uint8_t* block_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+  StreamState state_ = kStreamStateGood;
+};
+
 namespace StreamUtil {
+
+// Streams over a fixed block of `size` bytes; null for a null block.
+std::unique_ptr<IPMStream> CreatePointerStreamWrite(void* block, std::size_t size);
+std::unique_ptr<IPMStream> CreatePointerStreamRead(const void* block, std::size_t size);
 
 // A read over the file from its start; null when the file cannot be opened for reading
 // (missing, a folder, no such drive). The file is closed with the stream.

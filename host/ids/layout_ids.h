@@ -85,6 +85,15 @@ inline constexpr InterfaceID IID_IGEOMETRYPREFERENCES{0x529};
 inline constexpr ClassID kComposeDocumentCmdBoss{1319};
 inline constexpr InterfaceID IID_ICOMPOSEDOCUMENTCMDDATA{1339};
 
+// --- snapshots ------------------------------------------------------------------------------
+// The host's TIFF export filter, which SnapshotUtils::ExportImage takes by its class.
+inline constexpr ClassID kTIFFExportFilterBoss{0x2A02};
+// On an export filter: writes a snapshot's image into a stream.
+inline constexpr InterfaceID IID_IIMAGEEXPORTFILTER{0x00FF1080};
+// On a content item made from an image (a TIFF taken from the clipboard): its pixel size,
+// resolution and description.
+inline constexpr InterfaceID IID_IIMAGEINFO{0x00FF1081};
+
 // --- implementations ----------------------------------------------------------------------
 inline constexpr ImplementationID kSelectionManagerImpl{0x00FF1001};
 inline constexpr ImplementationID kSelectionUtilsImpl{0x00FF1002};
@@ -107,3 +116,5 @@ inline constexpr ImplementationID kGeometryPreferencesImpl{0x00FF1012};
 inline constexpr ImplementationID kComposeDocumentCmdImpl{0x00FF1013};
 inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};
+inline constexpr ImplementationID kTIFFExportFilterImpl{0x00FF1080};
+inline constexpr ImplementationID kImageInfoImpl{0x00FF1081};

@@ -189,7 +189,7 @@ class ClipboardControllerImpl : public CPMUnknown<IClipboardController> {
     changed_ = false;
     if (platform::OpenClipboard()) {
       platform::EmptyClipboard();
-      platform::SetClipboardData(kPageItemFlavor, {});
+      platform::SetClipboardData(kPageItemFlavor, std::vector<std::uint8_t>());
       platform::CloseClipboard();
     }
     return kSuccess;

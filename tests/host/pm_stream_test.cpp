@@ -125,4 +125,52 @@ TEST(MemoryStreamTest, AnIntegerCutShortFailsTheStreamAndReadsAsZero) {
   EXPECT_EQ(in.Seek(0, IPMStream::kSeekFromStart), -1);
 }
 
+// Writes stop at the block's end and say so; the end of what was written is where a seek to
+// the end lands, and a read over those bytes gives them back.
+TEST(PointerStreamTest, WritesStopAtTheBlocksEndAndFailTheStream) {
+  std::vector<std::uint8_t> block(8, 0xEE);
+  std::unique_ptr<IPMStream> out = StreamUtil::CreatePointerStreamWrite(block.data(), 6);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->IsWriting());
+  std::uint8_t bytes[] = {1, 2, 3, 4};
+  EXPECT_EQ(out->XferByte(bytes, 4), 4);
+  EXPECT_EQ(out->Seek(0, IPMStream::kSeekFromEnd), 4);
+  EXPECT_EQ(out->Seek(1, IPMStream::kSeekFromStart), 1);
+  EXPECT_EQ(out->XferByte(bytes, 2), 2);  // overwrites inside what was written
+  EXPECT_EQ(out->Seek(0, IPMStream::kSeekFromEnd), 4);
+  EXPECT_EQ(out->XferByte(bytes, 4), 2);  // two fit
+  EXPECT_EQ(out->GetStreamState(), IPMStream::kStreamStateFailure);
+  EXPECT_EQ(out->XferByte(bytes, 1), 0);
+  EXPECT_EQ(out->Seek(0, IPMStream::kSeekFromEnd), -1);
+  EXPECT_EQ(block, (std::vector<std::uint8_t>{1, 1, 2, 4, 1, 2, 0xEE, 0xEE}));
+
+  std::unique_ptr<IPMStream> in = StreamUtil::CreatePointerStreamRead(block.data(), 6);
+  ASSERT_TRUE(in);
+  std::uint8_t read[8] = {};
+  EXPECT_EQ(in->XferByte(read, 8), 6);
+  EXPECT_EQ(in->GetStreamState(), IPMStream::kStreamStateEOF);
+  EXPECT_EQ(std::vector<std::uint8_t>(read, read + 6),
+            std::vector<std::uint8_t>(block.begin(), block.begin() + 6));
+  EXPECT_EQ(in->Seek(2, IPMStream::kSeekFromStart), 2);
+  EXPECT_EQ(in->Seek(7, IPMStream::kSeekFromStart), -1);
+  std::int32_t value = 0;
+  EXPECT_EQ(in->XferInt32(value), 0x02010402);
+
+  EXPECT_FALSE(StreamUtil::CreatePointerStreamWrite(nullptr, 4));
+  EXPECT_FALSE(StreamUtil::CreatePointerStreamRead(nullptr, 4));
+}
+
+// A seek past what was written, inside the block, and a write there leave the gap as the
+// block held it; a seek past the block fails.
+TEST(PointerStreamTest, ASeekInsideTheBlockLeavesTheGapAsItWas) {
+  std::vector<std::uint8_t> block(6, 0xEE);
+  PointerWriteStream out(block.data(), block.size());
+  EXPECT_EQ(out.Seek(3, IPMStream::kSeekFromStart), 3);
+  std::uint8_t byte = 7;
+  out.XferByte(byte);
+  EXPECT_EQ(out.Seek(0, IPMStream::kSeekFromEnd), 4);
+  EXPECT_EQ(out.Seek(7, IPMStream::kSeekFromStart), -1);
+  EXPECT_EQ(block, (std::vector<std::uint8_t>{0xEE, 0xEE, 0xEE, 7, 0xEE, 0xEE}));
+}
+
 }  // namespace

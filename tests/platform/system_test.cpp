@@ -130,7 +130,7 @@ TEST_F(SystemTest, TheClipboardHoldsOneBlockPerFormat) {
   EXPECT_EQ(GetClipboardData(kClipboardText8),
             (std::vector<std::uint8_t>{'w', 'o', 'r', 'd', 's', 0}));
   EXPECT_TRUE(SetClipboardData(kClipboardTiff, {1, 2, 3}));
-  EXPECT_TRUE(SetClipboardData(0xC0A1, {}));
+  EXPECT_TRUE(SetClipboardData(0xC0A1, std::vector<std::uint8_t>()));
   EXPECT_EQ(GetClipboardText8(), "words");
   EXPECT_EQ(GetClipboardData(kClipboardTiff), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(GetClipboardData(0xC0A1), std::vector<std::uint8_t>());
@@ -225,6 +225,42 @@ TEST_F(SystemTest, ResetTestValuesRestoresEveryDefault) {
   ASSERT_TRUE(OpenClipboard());
   ResetTestValues();
   EXPECT_FALSE(IsClipboardOpen());
+}
+
+// A movable global block is reached while locked; the clipboard takes it over when it is set
+// (and frees it), and leaves it to its owner when it is not open.
+TEST_F(SystemTest, TheClipboardTakesMovableGlobalBlocks) {
+  const std::size_t before = LiveGlobalBlocks();
+  HGLOBAL block = GlobalAlloc(kGmemMoveable, 3);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 3u);
+  auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+  ASSERT_NE(bytes, nullptr);
+  bytes[0] = 'I';
+  bytes[1] = 'I';
+  bytes[2] = 42;
+  EXPECT_FALSE(GlobalUnlock(block));  // no lock is left
+
+  EXPECT_FALSE(SetClipboardData(kClipboardTiff, block));  // not open: still the caller's
+  EXPECT_EQ(LiveGlobalBlocks(), before + 1);
+  ASSERT_TRUE(OpenClipboard());
+  ASSERT_TRUE(SetClipboardData(kClipboardText8, std::vector<std::uint8_t>{'a', 0}));
+  EXPECT_TRUE(SetClipboardData(kClipboardTiff, block));
+  EXPECT_EQ(LiveGlobalBlocks(), before);  // the clipboard freed it
+  EXPECT_EQ(GetClipboardData(kClipboardTiff), (std::vector<std::uint8_t>{'I', 'I', 42}));
+  EXPECT_EQ(GetClipboardText8(), "a");  // one format of several
+  CloseClipboard();
+
+  HGLOBAL other = GlobalAlloc(kGmemMoveable, 0);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GlobalFree(other), nullptr);
+  EXPECT_EQ(GlobalLock(other), nullptr);  // freed
+  SetGlobalAllocFails(true);
+  EXPECT_EQ(GlobalAlloc(kGmemMoveable, 1), nullptr);
+  ResetTestValues();
+  HGLOBAL again = GlobalAlloc(kGmemMoveable, 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GlobalFree(again), nullptr);
 }
 
 }  // namespace

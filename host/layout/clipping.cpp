@@ -53,6 +53,14 @@ bool GraphicsOf(const UIDList& items, std::vector<InterfacePtr<T>>& found) {
   return InstantiateEach(items, found);
 }
 
+// The box as one closed path from its left top, clockwise as seen on the page.
+PathGeometryState BoxPath(const PMRect& box) {
+  return PathGeometryState{
+      {{{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
+        true}},
+      true};
+}
+
 // --- path geometries ---------------------------------------------------------------------
 class PathGeometryDataImpl : public CPMUnknown<IPathGeometry> {
  public:
@@ -138,10 +146,7 @@ class FramePathGeometryImpl : public CPMUnknown<IPathGeometry> {
   const PathGeometryState& Get() const override {
     InterfacePtr<IGeometry> geometry(this, IID_IGEOMETRY);
     const PMRect box = geometry ? geometry->GetPathBoundingBox() : PMRect();
-    outline_.clips = true;
-    outline_.paths = {
-        {{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
-         true}};
+    outline_ = BoxPath(box);
     return outline_;
   }
   bool Set(const PathGeometryState&) override { return false; }
@@ -230,11 +235,7 @@ class ClippingPathMakerImpl : public CPMUnknown<IClippingPathMaker> {
     if (!path || !IsPlacedGraphic(graphic) || !geometry || geometry->GetPathBoundingBox().IsEmpty())
       return kFailure;
     const PMRect box = geometry->GetPathBoundingBox();
-    PathGeometryState trace;
-    trace.clips = true;
-    trace.paths = {
-        {{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
-         true}};
+    const PathGeometryState trace = BoxPath(box);
     return path->Set(trace) ? kSuccess : kFailure;
   }
   const ClippingPathRequest& GetLastRequest() const override { return last_; }

@@ -235,3 +235,4 @@ inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x00FF1038};
 inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x00FF1039};
 inline constexpr ImplementationID kClearFrameContentCmdImpl{0x00FF103A};
 inline constexpr ImplementationID kConvertToTextFrameCmdImpl{0x00FF103B};
+inline constexpr ImplementationID kSetClippingPathUseCmdImpl{0x00FF103C};

@@ -224,6 +224,23 @@ class SetClippingPathCmd : public Command {
 };
 HOST_REGISTER_IMPLEMENTATION(SetClippingPathCmd, kSetClippingPathCmdImpl);
 
+// The graphic's clipping path is used (1) or not (0); its paths stay.
+class SetClippingPathUseCmd : public Command {
+ public:
+  explicit SetClippingPathUseCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    InterfacePtr<IIntData> data(this, IID_IINTDATA);
+    std::vector<InterfacePtr<IPathGeometry>> graphics;
+    if (!data || !GraphicsOf(GetItemList(), graphics)) return Fail();
+    for (const auto& graphic : graphics) {
+      PathGeometryState state = graphic->Get();
+      state.clips = data->Get() != 0;
+      graphic->Set(state);
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(SetClippingPathUseCmd, kSetClippingPathUseCmdImpl);
+
 // --- the maker and the offset --------------------------------------------------------------
 class ClippingPathMakerImpl : public CPMUnknown<IClippingPathMaker> {
  public:
@@ -369,6 +386,11 @@ void DefineClippingClasses(ClassTable& classes) {
       kInvalidClass,
       "kSetClippingPathCmdBoss",
       {{IID_ICOMMAND, kSetClippingPathCmdImpl}, {IID_IPATHGEOMETRY, kPathGeometryDataImpl}}});
+  classes.Define(
+      ClassDefinition{kSetClippingPathUseCmdBoss,
+                      kInvalidClass,
+                      "kSetClippingPathUseCmdBoss",
+                      {{IID_ICOMMAND, kSetClippingPathUseCmdImpl}, {IID_IINTDATA, kIntDataImpl}}});
   classes.Define(ClassDefinition{kClippingPathMakerBoss,
                                  kInvalidClass,
                                  "kClippingPathMakerBoss",

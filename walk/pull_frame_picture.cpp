@@ -207,7 +207,8 @@ EngineErrorWord VORAPullFrameCallback::PlaceFrameContent(EngineErrorWord err) {
   const bool prompt =
       Prefs().PromptOnFileErrors && promptOn && (!Unattended() || Globals().alertsAllowed);
   std::uint16_t out = 0;
-  frameStatus_ = PlaceFrameFile(writes ? 1 : 0, front_.preflightPass, prompt ? 1 : 0, &out);
+  const bool placeAllowed = front_.pullOn && front_.valuePresent && !front_.locked;
+  frameStatus_ = PlaceFrameFile(placeAllowed ? 1 : 0, front_.preflightPass, prompt ? 1 : 0, &out);
   if (frameStatus_ == kFramePullDone) return 0;
   if (frameStatus_ == kFramePullAbort) {
     SetAbortBit(abortFlag_);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/item_marks.h"
 #include "core/layout_helper.h"
 #include "core/plugin_entry.h"
 #include "core/product_mode.h"
+#include "core/slug_store.h"
 #include "host/db/database.h"
 #include "host/doc/frames.h"
 #include "host/doc/page_items.h"
@@ -21,6 +23,8 @@
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
 #include "links/link_blob.h"
+#include "reports/preflight_data.h"
+#include "reports/preflight_objects.h"
 #include "run/asset_location.h"
 #include "run/placed_pictures.h"
 #include "run/run_lists.h"
@@ -479,8 +483,7 @@ TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
          std::uint16_t) -> std::uint16_t { return kFramePullWrongPage; };
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
-  // The message with the page and the file.
-  EXPECT_EQ(Show(frame).proof, kPdfPageImportErrorKey);
+  EXPECT_EQ(Show(frame).proof, "Page 1 of " + kPics + "a.png could not be placed.");
 }
 
 // The picture links' no-data text is the value of an empty field.
@@ -495,13 +498,12 @@ TEST_F(FramePullTest, EmptyFieldActionsOnAPictureLink) {
   auto& entry = Prefs().substitutionTexts[kPictureLinkSubstitutions].entries[kSubstitutionNoData];
   entry.enabled = 1;
   SetSlot(entry.text, "none");
-  for (const Case& c :
-       {Case{"count only: the text is shown", 0, std::nullopt, true, "none"},
-        Case{"no value: nothing changes", 1, std::nullopt, true, ""},
-        Case{"delete, no answer: the frame goes", 2, std::nullopt, false, ""},
-        Case{"delete, answer 2: the frame goes", 2, 2u, false, ""},
-        Case{"delete, answer 3: the frame says so", 2, 3u, true, kBoxDeletedStringKey},
-        Case{"delete, answer 1: nothing changes", 2, 1u, true, ""}}) {
+  for (const Case& c : {Case{"count only: the text is shown", 0, std::nullopt, true, "none"},
+                        Case{"no value: nothing changes", 1, std::nullopt, true, ""},
+                        Case{"delete, no answer: the frame goes", 2, std::nullopt, false, ""},
+                        Case{"delete, answer 2: the frame goes", 2, 2u, false, ""},
+                        Case{"delete, answer 3: the frame says so", 2, 3u, true, "[Deleted frame]"},
+                        Case{"delete, answer 1: nothing changes", 2, 1u, true, ""}}) {
     SCOPED_TRACE(c.what);
     picture_->nodata = c.nodata;
     SetRunAskLinkActionForTesting([&c](std::uint32_t* answer, const dbLinkRec*, const UIDRef*) {
@@ -519,7 +521,8 @@ TEST_F(FramePullTest, EmptyFieldActionsOnAPictureLink) {
 
 TEST_F(FramePullTest, APlacedDocumentThatCannotBeImportedStopsTheWalk) {
   picture_->type = 3;
-  user_.PressButton(host::AlertKind::kError, 1, "GroupPictureImportErrPart1Key");
+  user_.PressButton(host::AlertKind::kError, 1,
+                    "The document " + kPics + "a.png could not be imported.");
   const Pulled pulled = Pull(Frame(Kind::kGraphic, "Pic", "K1"));
   EXPECT_EQ(pulled.status, kFramePullAbort);
   EXPECT_EQ(pulled.abort, 1);
@@ -559,6 +562,91 @@ TEST_F(FramePullTest, AModuleLinkWithoutItsModuleHasNoData) {
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, 0);
   EXPECT_EQ(Show(frame).file, "");
+}
+
+// --- Prompts, the placed-picture table, preflight and the second cycle -------------------------
+
+TEST_F(FramePullTest, AValueThatIsASubstitutionNameIsMissingWithoutAPrompt) {
+  Prefs().PromptOnFileErrors = 1;
+  Prefs().ReportUnmatchedKeys = 0;
+  SetSlot(Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData].text,
+          kPics + "missing.png");
+  // No dialog is queued: one shown fails the test.
+  EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "K3")).status, kFramePullMissing);
+}
+
+TEST_F(FramePullTest, AChosenFileEndingInGpIsAPlacedDocument) {
+  Prefs().PromptOnFileErrors = 1;
+  PressInPrompt(kVORAModalAlertButton4WidgetID);
+  user_.ChooseFile(kPics + "book.GP");
+  // The chosen file does not place: the damaged-file prompt follows.
+  PressInPrompt(kVORAModalAlertButton1WidgetID);
+  const Pulled pulled = Pull(Frame(Kind::kGraphic, "Pic", "K3"));
+  EXPECT_EQ(pulled.assetKind, kAssetKindDocument);
+  EXPECT_EQ(pulled.newText, kPics + "book.GP");
+  EXPECT_EQ(pulled.status, kFramePullDamaged);
+}
+
+// While the run records placed pictures, a frame that repeats an earlier one takes its entry
+// and is not placed again; the status is 0.
+TEST_F(FramePullTest, ARepeatedFrameTakesThePlacedPictureEntry) {
+  Globals().recordPlacedPictures = 1;
+  const UIDRef first = Frame(Kind::kGraphic, "Pic", "K1");
+  const UIDRef second = Frame(Kind::kGraphic, "Pic", "K1");
+  const UIDRef other = Frame(Kind::kGraphic, "Pic", "K2");
+  EXPECT_EQ(Pull(first).status, 0);
+  EXPECT_EQ(Pull(second).status, 0);
+  EXPECT_EQ(Pull(other).status, 0);
+  EXPECT_EQ(PlacedPictures().Count(), 2u);
+  std::uint32_t index = 9;
+  std::uint16_t flag = 9;
+  ASSERT_EQ(GetItemIdTag(first, &index, &flag), 1);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(GetItemIdTag(second, &index, &flag), 1);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(Show(second).file, "");
+  ASSERT_EQ(GetItemIdTag(other, &index, &flag), 1);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(flag, 1);
+}
+
+// A preflight pass places nothing and counts the asset each frame would use.
+TEST_F(FramePullTest, APreflightPassRecordsTheAssetUses) {
+  SetIsPreflightDataActiveForTesting([] { return true; });
+  const UIDRef found = Frame(Kind::kGraphic, "Pic", "K1");
+  const UIDRef missing = Frame(Kind::kGraphic, "Pic", "K3");
+  EXPECT_EQ(Pull(found).status, 0);
+  EXPECT_EQ(Pull(found).status, 0);
+  EXPECT_EQ(Pull(missing).status, kFramePullMissing);
+  SetIsPreflightDataActiveForTesting({});
+  EXPECT_EQ(Show(found).file, "");
+  const PreflightObjectRecord* record = FindPreflightObjectRecord(found.GetUID());
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->clones.Count(), 1u);
+  EXPECT_EQ(record->clones[0].useCount, 2u);
+  EXPECT_NE(FindPreflightObjectRecord(missing.GetUID()), nullptr);
+  ClearPreflightLists();
+}
+
+// In the second cycle a first-occurrence link is pulled, its resolved key stored on the frame.
+TEST_F(FramePullTest, TheSecondCycleStoresTheResolvedKey) {
+  picture_->magicKey.values[0] = 1;
+  Globals().secondCycleFlag = 1;
+  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
+  Pull(frame);
+  Globals().secondCycleFlag = 0;
+  picture_->magicKey.values[0] = 0;
+  void* chunk = nullptr;
+  GetSlugChunk(frame, kSlugKindPageItem, kSlugTagLinkBlob, &chunk, nullptr,
+               static_cast<std::int16_t>(Globals().productMode));
+  ASSERT_NE(chunk, nullptr);
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  ASSERT_EQ(UnflattenLinkRecordHandle(chunk, 1, &link, 0), 0);
+  EXPECT_EQ(source_test::Text(link.key), kNoLinkKey);
+  DisposeHandle(link.auxKeys);
 }
 
 }  // namespace

@@ -19,12 +19,16 @@
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/placed_files.h"
+#include "host/text/attribute_boss_list.h"
+#include "host/text/text_attributes.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
 #include "links/link_blob.h"
 #include "reports/preflight_data.h"
 #include "reports/preflight_objects.h"
+#include "reports/story_text.h"
+#include "reports/value_import.h"
 #include "run/asset_location.h"
 #include "run/placed_pictures.h"
 #include "run/run_lists.h"
@@ -34,6 +38,7 @@
 #include "ui/widget_ids.h"
 #include "walk/frame_pull_pending.h"
 #include "walk/pull_pending.h"
+#include "walk/pull_text_attributes.h"
 
 namespace {
 
@@ -109,6 +114,7 @@ class FramePullTest : public source_test::SourceFixture {
     pull_pending::ResetForTesting();
     frame_pull_pending::ResetForTesting();
     SetRunAskLinkActionForTesting({});
+    SetInsertValueTextForTesting({});
     OversetTextList().clear();
     VORAClearPlacedPictures();
     Globals().recordPlacedPictures = 0;
@@ -266,6 +272,72 @@ TEST_F(FramePullTest, TheTextRouteReportsTheOldTextAndTheTextWritten) {
   const Pulled pulled = Pull(frame);
   EXPECT_EQ(pulled.oldText, "old");
   EXPECT_EQ(pulled.newText, "Hello");
+}
+
+// With a style record the text route resets the character position and underline of the
+// text it writes.
+TEST_F(FramePullTest, TheTextRouteResetsPositionAndUnderlineUnderAStyle) {
+  SourceFixture::AddStyle("Style");
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  SetSlot(link.extractionRecord, "Txt");
+  SetSlot(link.key, "K6");
+  SetSlot(link.styleRecord, "Style");
+  void* blob = nullptr;
+  ASSERT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  const std::vector<std::uint8_t> data(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  const UIDRef frame = doc_->AddTextFrame(PMRect(36, 36, 236, 136), u"old");
+  doc_->SetItemSlug(frame, {{kSlugTagLinkBlob, data}});
+  UIDRef story;
+  GetFrameStoryRef(&story, frame, false, nullptr);
+  InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+  ASSERT_EQ(pull_attrs::ApplyPosition(model.get(), 0, 3, 1), kSuccess);
+  ASSERT_EQ(pull_attrs::ApplyUnderline(model.get(), 0, 3, true), kSuccess);
+
+  Pull(frame);
+  EXPECT_EQ(Show(frame).text, "Hello");
+  InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
+      model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  for (TextIndex at = 0; at < 5; ++at) {
+    SCOPED_TRACE(at);
+    const AttributeBossList overrides = chars->GetLocalOverrides(at, nullptr);
+    ITextAttrPosition::Position position = ITextAttrPosition::kNormal;
+    TextAttributeUtils::GetPosition(overrides, &position);
+    EXPECT_EQ(position, ITextAttrPosition::kNormal);
+    bool underline = false;
+    TextAttributeUtils::GetBoolean(overrides, kTextAttrUnderlineBoss, &underline);
+    EXPECT_FALSE(underline);
+  }
+}
+
+// A value import replaces the text; one of kind 1 loses the paragraph end it appended, a
+// cancelled one stops the walk and a failed one is error 348.
+TEST_F(FramePullTest, TheTextRouteImportsTheValue) {
+  text_->importFilter = 1;
+  SetInsertValueTextForTesting([](ITextModel* model, TextIndex* start, std::int32_t length,
+                                  PMString&, std::int16_t, std::int16_t, std::int16_t* done,
+                                  std::int32_t* inserted, ValueImportKind,
+                                  std::int32_t* resultKind) {
+    EXPECT_EQ(ReplaceTextRange(model, start, length, PMString("Imported\r"), false), 0);
+    *done = 1;
+    *inserted = 9;
+    *resultKind = 1;
+    return 0;
+  });
+  const UIDRef frame = Frame(Kind::kText, "Txt", "K6");
+  EXPECT_EQ(Pull(frame).newText, "Imported");
+  EXPECT_EQ(Show(frame).text, "Imported");
+
+  SetInsertValueTextForTesting([](auto&&...) { return 2; });
+  EXPECT_EQ(Pull(Frame(Kind::kText, "Txt", "K6")).abort, 1);
+  SetInsertValueTextForTesting([](auto&&...) { return 1; });
+  Pull(Frame(Kind::kText, "Txt", "K6"));
+  EXPECT_EQ(Globals().errorWord, kPullInsertErr);
+  Globals().errorWord = 0;
+  SetInsertValueTextForTesting({});
+  text_->importFilter = 0;
 }
 
 // --- The picture route: states, actions and answers ------------------------------------------

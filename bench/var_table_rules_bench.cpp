@@ -1,9 +1,9 @@
 // A variable table's rule over 2,500 to 10,000 rows of two cells: with every other row blank
 // (one deletion per blank row, half the rows) and with no blank row (every cell tested,
 // nothing deleted), beside reading every cell's text once through its thread, the floor any
-// test of the cells sets. Each deletion takes its rows' text out of one story, so the rule
-// with deletions grows with rows times the story's length; the rule without deletions and
-// the reading grow with the rows times the cost of finding a cell's thread.
+// test of the cells sets. The rule without deletions grows with the rows, a little above the
+// floor; each deletion takes its rows' text out of the one story and moves what follows, so
+// the rule with deletions grows with the deletions times the story's length.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "host/command/cmd_utils.h"
@@ -22,8 +23,8 @@ struct TableState {
   std::uint32_t nextCell = 1;
 };
 
-// The story span of a table's cell; null when the story holds none.
-const ThreadSpan* FindCell(const StoryModel* story, UID table, GridID cell, TextIndex* start) {
+// The story span of a table's cell, found by a scan; null when the story holds none.
+const ThreadSpan* ScanForCell(const StoryModel* story, UID table, GridID cell, TextIndex* start) {
   if (!story) return nullptr;
   const std::vector<ThreadSpan>& spans = story->Store().Spans();
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -56,10 +57,8 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
     return state_.cells[static_cast<std::size_t>(cell.row) * state_.columns + cell.col];
   }
   GridAddress GetGridAddress(GridID cell) const override {
-    const auto it = cell.IsValid() ? std::find(state_.cells.begin(), state_.cells.end(), cell)
-                                   : state_.cells.end();
-    if (it == state_.cells.end()) return GridAddress(-1, -1);
-    const auto index = static_cast<std::int32_t>(it - state_.cells.begin());
+    const std::int32_t index = IndexOf(cell);
+    if (index < 0) return GridAddress(-1, -1);
     return GridAddress(index / state_.columns, index % state_.columns);
   }
   UID GetStoryUID() const override { return state_.story; }
@@ -73,6 +72,26 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
   }
 
   const std::vector<GridID>& Cells() const { return state_.cells; }
+  // The span of the cell in the story: its cells' spans follow the table's anchor row by
+  // row, so the anchor's span (remembered from the last look-up while it still holds) and
+  // the cell's place give it without a scan of the story.
+  const ThreadSpan* FindCell(const StoryModel* story, GridID cell, TextIndex* start) const {
+    const std::int32_t index = IndexOf(cell);
+    if (!story || index < 0) return nullptr;
+    const std::vector<ThreadSpan>& spans = story->Store().Spans();
+    if (anchorSpan_ >= spans.size() || spans[anchorSpan_].anchors != GetUID()) {
+      const auto it = std::find_if(spans.begin(), spans.end(), [this](const ThreadSpan& span) {
+        return span.anchors == GetUID();
+      });
+      anchorSpan_ = static_cast<std::size_t>(it - spans.begin());
+    }
+    const std::size_t at = anchorSpan_ + 1 + static_cast<std::size_t>(index);
+    if (at < spans.size() && spans[at].table == GetUID() && spans[at].cell == cell) {
+      if (start) *start = story->Store().SpanStart(at);
+      return &spans[at];
+    }
+    return ScanForCell(story, GetUID(), cell, start);
+  }
   void SetStory(UID story) {
     Modify([story](TableState& state) { state.story = story; });
   }
@@ -146,6 +165,27 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
     state_ = std::move(read);
     return true;
   }
+
+ private:
+  // The cell's place in the row-by-row list, or -1. The places are remembered and looked up
+  // again whenever they no longer hold (the cells changed, or undo put others back).
+  std::int32_t IndexOf(GridID cell) const {
+    if (!cell.IsValid()) return -1;
+    auto remembered = [&]() -> std::int32_t {
+      const auto it = places_.find(cell.Get());
+      return it != places_.end() && it->second < state_.cells.size() &&
+                     state_.cells[it->second] == cell
+                 ? static_cast<std::int32_t>(it->second)
+                 : -1;
+    };
+    if (const std::int32_t index = remembered(); index >= 0) return index;
+    places_.clear();
+    for (std::size_t k = 0; k < state_.cells.size(); ++k) places_[state_.cells[k].Get()] = k;
+    return remembered();
+  }
+
+  mutable std::unordered_map<std::uint32_t, std::size_t> places_;
+  mutable std::size_t anchorSpan_ = 0;
 };
 HOST_REGISTER_IMPLEMENTATION(TableModel, kTableModelImpl);
 
@@ -245,7 +285,9 @@ class TextStoryThread : public CPMUnknown<ITextStoryThread> {
  private:
   const ThreadSpan* Find(TextIndex* start) const {
     InterfacePtr<ITextModel> model(QueryTextModel());
-    return FindCell(StoryModel::Of(model.get()), table_.GetUID(), cell_, start);
+    InterfacePtr<ITableModel> table = InstantiateUID<ITableModel>(table_);
+    const auto* impl = dynamic_cast<const TableModel*>(table.get());
+    return impl ? impl->FindCell(StoryModel::Of(model.get()), cell_, start) : nullptr;
   }
   UIDRef table_;
   GridID cell_;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "host/command/cmd_utils.h"
+#include "host/command/command_interceptor.h"
 #include "host/command/command_processor.h"
+#include "host/object/implementation_registry.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
 #include "tests/links/table_tag_fixture.h"
@@ -15,6 +17,30 @@
 namespace {
 
 using table_tag_test::NewTableTag;
+
+// Once a row deletion has been processed, no cell's thread can be had any more: the walk
+// stops at the next cell it asks for.
+constexpr PluginID kTestPlugin{0x7E5F00};
+constexpr ClassID kThreadBreakerBoss{0x7E5F01};
+constexpr ImplementationID kThreadBreakerImpl{0x7E5F01};
+
+class ThreadBreaker : public CPMUnknown<ICommandInterceptor> {
+ public:
+  explicit ThreadBreaker(IPMUnknown* boss) : CPMUnknown<ICommandInterceptor>(boss) {}
+  InterceptResult InterceptProcess(ICommand* command) override {
+    if (GetClass(command) == kDeleteTableRowsCmdBoss && gSession)
+      gSession->SetCreateObjectFails(kTextStoryThreadBoss, true);
+    return kCmdNotHandled;
+  }
+  InterceptResult InterceptSchedule(ICommand*) override { return kCmdNotHandled; }
+  InterceptResult InterceptUndo(ICommand*) override { return kCmdNotHandled; }
+  void InstallSelf() override { host::InstallCommandInterceptor(this); }
+  void DeinstallSelf() override { host::DeinstallCommandInterceptor(this); }
+  InterceptResult InterceptRedo(ICommand*) override { return kCmdNotHandled; }
+
+  static host::Session* gSession;
+};
+host::Session* ThreadBreaker::gSession = nullptr;
 using table_tag_test::StreamOf;
 
 // A rule's stored text: the criteria (code, compare text) and the actions.
@@ -261,6 +287,31 @@ TEST_F(VarTableRulesTest, AFailedDeletionEndsTheWalkAndThePassAndIsTriedOnceMore
          {"|a", "a||b||c"},
          {"t1 rows 3+1: failed", "t1 rows 3+1: failed"},
          1});
+}
+
+TEST_F(VarTableRulesTest, ARowTheWalkLeftUntestedIsNotDeleted) {
+  host::Session& session = test_.session();
+  session.Registry().Register(
+      kTestPlugin, kThreadBreakerImpl, &CreateImplementationOf<ThreadBreaker>,
+      &DestroyImplementationOf<ThreadBreaker>, &SizeOfImplementation<ThreadBreaker>);
+  session.Classes().Define({kThreadBreakerBoss,
+                            kInvalidClass,
+                            "kThreadBreakerBoss",
+                            {{IID_ICOMMANDINTERCEPTOR, kThreadBreakerImpl}}});
+  InterfacePtr<ICommandInterceptor> breaker(static_cast<ICommandInterceptor*>(
+      session.CreateObject(kThreadBreakerBoss, IID_ICOMMANDINTERCEPTOR)));
+  ASSERT_TRUE(breaker);
+  ThreadBreaker::gSession = &session;
+  breaker->InstallSelf();
+  // Row 2 goes when row 1 closes its run; row 0's cell cannot be had then, so "b" was never
+  // tested and stays, though the rule's mode (every cell blank) holds for no cell at all.
+  Build({{u"b|a|", Rule(1, 4)}});
+  EXPECT_EQ(Run(), 1);
+  breaker->DeinstallSelf();
+  ThreadBreaker::gSession = nullptr;
+  session.SetCreateObjectFails(kTextStoryThreadBoss, false);
+  EXPECT_EQ(Deletions(), std::vector<std::string>{"t0 rows 2+1"});
+  EXPECT_EQ(RowsOf(tables_[0]), "b|a");
 }
 
 TEST_F(VarTableRulesTest, ATableWithoutTableCommandsAnswersOne) {

@@ -16,6 +16,7 @@
 #include "data/field_table.h"
 #include "data/record_range.h"
 #include "run/api_data_ops.h"
+#include "run/page_flags.h"
 #include "run/run_queries.h"
 
 namespace {
@@ -252,6 +253,13 @@ void OpVersionText(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, kApiDone);
 }
 
+void OpSetPageFlags(ModuleCallerRecord* caller, const ApiArgs& args) {
+  const UIDRef* document = args.Pointer<const UIDRef>(1);
+  SetCallerStatus(caller,
+                  static_cast<std::int16_t>(VORARunSetPageFlags(
+                      document ? *document : UIDRef(), args.Value(1), args.Flag(0), args.Flag(1))));
+}
+
 void OpReselectDefinition(ModuleCallerRecord*, const ApiArgs&) {
   Str255 name;
   PStrCopy(name, GetCurrentDbDefName());
@@ -278,7 +286,9 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {529, kT, OpRecordCount},
     {530, kR, nullptr}, {531, kR, nullptr}, {532, kR, nullptr}, {533, kR, nullptr},
     {534, kR, nullptr}, {537, kR, nullptr}, {538, kR, nullptr}, {539, kR, nullptr},
-    {540, kR, nullptr}, {541, kV, nullptr}, {542, kR, nullptr}, {543, kR, nullptr},
+    {540, kR, nullptr},
+    {541, kV, OpSetPageFlags},
+    {542, kR, nullptr}, {543, kR, nullptr},
     {545, kT, OpProductModulePresent},
     {546, kT, nullptr}, {547, kR, nullptr}, {548, kR, nullptr}, {549, kR, nullptr},
     {550, kP, nullptr}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},

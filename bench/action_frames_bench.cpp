@@ -1,8 +1,10 @@
 // Evaluating 250 to 1,000 collected action frames (four to a page, every other one empty)
 // and marking their pages, beside reading the text each frame shows once, the floor the
-// evaluation's own reads set. Both grow with the frames; the evaluation adds, per frame, the
-// page lookup of its item and a search of the page table, whose length is the pages marked
-// so far, so it grows with frames times pages in the worst case.
+// evaluation's own reads set. The read grows linearly with the frames; the evaluation adds,
+// per frame, the page lookup of its item (through the host's object lookups, which grow
+// slowly with the document) and a search of the page table (as long as the pages met so
+// far), so it grows a little faster than the frames: about two to two and a half times the
+// read at 1,000 frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,9 +26,13 @@ namespace {
 
 constexpr std::int32_t kFramesPerPage = 4;
 
+constexpr std::int32_t PagesFor(std::int32_t frames) {
+  return (frames + kFramesPerPage - 1) / kFramesPerPage;
+}
+
 class FramePages {
  public:
-  explicit FramePages(std::int32_t frames) : doc_(frames / kFramesPerPage) {
+  explicit FramePages(std::int32_t frames) : doc_(PagesFor(frames)) {
     ActionFrameAttrRec rule;
     rule.status = kRuleRecordValid;
     rule.critList = {RuleItem{1, PMString(), 0}};
@@ -39,7 +45,7 @@ class FramePages {
       entries_.push_back(ActionFrameEntry{frame, rule});
     }
     doc_.Clean();
-    const std::int32_t pages = frames / kFramesPerPage;
+    const std::int32_t pages = PagesFor(frames);
     VORAAllocPageMap(0);
     RunState& run = GetRunState();
     DisposePtr(run.pageIndex);

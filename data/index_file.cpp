@@ -627,10 +627,7 @@ bool ResolveIndexFilePath(const char* path, char* resolved) {
          std::equal(folderParts.begin(), folderParts.end(), parts.begin());
 }
 
-void MakeIndexFileName(ConstStr255Param definitionName, char* out, std::int32_t size) {
-  std::string name;
-  WideToUtf8(name, platform::Cp1252ToUtf16(std::string_view(
-                       reinterpret_cast<const char*>(definitionName + 1), definitionName[0])));
+void ReplaceFileNameCharacters(std::string& name) {
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr) c = '_';
@@ -640,6 +637,13 @@ void MakeIndexFileName(ConstStr255Param definitionName, char* out, std::int32_t 
   } else if (name.back() == ' ' || name.back() == '.') {
     name.back() = '_';
   }
+}
+
+void MakeIndexFileName(ConstStr255Param definitionName, char* out, std::int32_t size) {
+  std::string name;
+  WideToUtf8(name, platform::Cp1252ToUtf16(std::string_view(
+                       reinterpret_cast<const char*>(definitionName + 1), definitionName[0])));
+  ReplaceFileNameCharacters(name);
   std::size_t length = std::min<std::size_t>(name.size(), static_cast<std::size_t>(size - 1));
   // Never cut inside a character.
   while (length > 0 && length < name.size() &&

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "core/file_layer.h"
@@ -348,6 +349,10 @@ void SetIndexBuildThreadsForTesting(std::uint32_t threads, std::uint32_t pieceBy
 // inside "Index Files", the folder itself excluded: only then may the file be created,
 // rebuilt, exchanged or deleted.
 bool ResolveIndexFilePath(const char* path, char* resolved);
+// Makes a UTF-8 name one file inside its folder: \ / : * ? " < > | and every byte below 32
+// become "_"; a trailing blank or dot becomes "_"; an empty name, "." and ".." become "_".
+// Nothing is cut: a name longer than its file system holds stays too long.
+void ReplaceFileNameCharacters(std::string& name);
 // The file name a definition's name gives inside "Index Files": its bytes taken as
 // Windows-1252 and converted to UTF-8; \ / : * ? " < > | and every byte below 32 become
 // "_"; a trailing blank or dot becomes "_"; an empty name, "." and ".." become "_".

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/product_mode.h"
 #include "host/db/uid_ref.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
@@ -479,10 +480,19 @@ std::u16string HeadText(const dbLinkRec& link) {
 }
 
 // Gives the range the mark colour, the process swatch "C=0 M=100 Y=0 K=0" of the story's
-// document, so that the marks stand out while they are text. This host's text has no colour
-// attribute yet, so the marks keep the colour of the text around them.
-ErrorCode ApplyMarkColour(ITextModel* /*model*/, TextIndex /*start*/, std::int32_t /*length*/) {
-  return kSuccess;
+// document (made there when it is missing), so that the marks stand out while they are text.
+ErrorCode ApplyMarkColour(ITextModel* model, TextIndex start, std::int32_t length) {
+  static constexpr const char* kMarkSwatch = "C=0 M=100 Y=0 K=0";
+  IDataBase* database = ::GetUIDRef(model).GetDataBase();
+  Utils<ISwatchUtils> swatches;
+  if (!swatches || !database) return 1;
+  UID swatch = swatches->GetSwatchUID(kMarkSwatch, database);
+  if (swatch == kInvalidUID)
+    swatch = swatches->CreateProcessCMYKSwatch(kMarkSwatch, 0, 100, 0, 0, database);
+  InterfacePtr<ITextAttrUID> colour =
+      TextAttributeUtils::NewUIDAttr(kTextAttrFillColorBoss, swatch);
+  if (swatch == kInvalidUID || !colour) return 1;
+  return ApplyTextAttrToRange(model, start, length, colour.get());
 }
 
 // The marks of a written tag are set in the smallest point size, so that they take no room

@@ -16,11 +16,18 @@ void PreflightObjectList::Append(PreflightObjectRecord record) {
     capacity_ = capacity_ == 0 ? 8 : capacity_ + capacity_ / 2;
     records_.reserve(capacity_);
   }
+  firstOfFrame_.emplace(record.frameUID.Get(), static_cast<std::uint32_t>(records_.size()));
   records_.push_back(std::move(record));
+}
+
+PreflightObjectRecord* PreflightObjectList::Find(UID frame) {
+  const auto found = firstOfFrame_.find(frame.Get());
+  return found == firstOfFrame_.end() ? nullptr : &records_[found->second];
 }
 
 void PreflightObjectList::Clear() {
   records_ = {};
+  firstOfFrame_ = {};
   capacity_ = 0;
 }
 
@@ -30,11 +37,7 @@ PreflightObjectList& PreflightObjects() {
 }
 
 PreflightObjectRecord* FindPreflightObjectRecord(UID frame) {
-  PreflightObjectList& list = PreflightObjects();
-  for (std::uint32_t i = 0; i < list.Count(); ++i) {
-    if (list[i].frameUID == frame) return &list[i];
-  }
-  return nullptr;
+  return PreflightObjects().Find(frame);
 }
 
 void AddPreflightAssetUse(UID frame, std::uint32_t assetIndex, std::int32_t page) {
@@ -70,4 +73,14 @@ bool IsPreflightCloneUID(UID uid) {
     }
   }
   return false;
+}
+
+std::vector<PreflightAssetEntry>& PreflightAssetEntries() {
+  static std::vector<PreflightAssetEntry> entries;
+  return entries;
+}
+
+void ClearPreflightLists() {
+  PreflightAssetEntries() = {};
+  PreflightObjects().Clear();
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host/base/ids.h"
+#include "host/base/pm_string.h"
 
 // One asset and asset page used by a frame.
 struct PreflightCloneEntry {
@@ -55,12 +57,16 @@ class PreflightObjectList {
   std::uint32_t Capacity() const { return capacity_; }
   PreflightObjectRecord& operator[](std::uint32_t i) { return records_[i]; }
   const PreflightObjectRecord& operator[](std::uint32_t i) const { return records_[i]; }
+  // A record's frame UID stays as it was appended.
   void Append(PreflightObjectRecord record);
   // Frees every record with its clone entries; the room goes too.
   void Clear();
+  // The first record of the frame, or null.
+  PreflightObjectRecord* Find(UID frame);
 
  private:
   std::vector<PreflightObjectRecord> records_;
+  std::unordered_map<UID::ValueType, std::uint32_t> firstOfFrame_;
   std::uint32_t capacity_ = 0;
 };
 
@@ -77,3 +83,18 @@ void AddPreflightAssetUse(UID frame, std::uint32_t assetIndex, std::int32_t page
 // Whether the UID is the clone frame of some record's entry: a clone group, which walks
 // outside the clone pass leave alone.
 bool IsPreflightCloneUID(UID uid);
+
+// One asset of preflight results read back from a document: the asset table's record as
+// it was stored, the clone entries' asset indexes pointing into this list once read.
+struct PreflightAssetEntry {
+  PMString path;  // empty for an asset that was missing
+  PMString data;  // the name the data gave
+  PMString status;
+  std::int32_t fileType = 0;
+};
+
+// Rebuilt by every read of stored results.
+std::vector<PreflightAssetEntry>& PreflightAssetEntries();
+
+// Frees the asset entries and the object list with its clone entries.
+void ClearPreflightLists();

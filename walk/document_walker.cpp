@@ -326,12 +326,7 @@ std::int32_t WalkInlineItem(IDataBase* database, UID item, IFrameCallback* frame
   Utils<IPageItemTypeUtils> types;
   if (types && types->IsGroup(ref)) {
     // Every frame below the group, in the host's order (depth first, parents first).
-    std::vector<UID> frames;
-    PageItemUtils::WalkItem(ref, [&frames](const UIDRef& below) {
-      InterfacePtr<IPMUnknown> frame = InstantiateUID<IPMUnknown>(below, IID_IGRAPHICFRAMEDATA);
-      if (frame) frames.push_back(below.GetUID());
-    });
-    for (const UID frame : frames) {
+    for (const UID frame : PageItemUtils::GetDescendants(ref, IID_IGRAPHICFRAMEDATA)) {
       WalkInlineItem(database, frame, frameCallback, storyCallback, frameCount, charCount,
                      abortFlag);
     }

@@ -15,19 +15,6 @@
 
 namespace {
 
-// The items below the item that are frames (carry the graphic-frame data), depth first in
-// child order; groups are gone through, not listed.
-void CollectFramesBelow(const UIDRef& item, std::vector<UID>* frames) {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
-  if (!hierarchy) return;
-  for (const UID child : hierarchy->GetChildren()) {
-    const UIDRef ref(item.GetDataBase(), child);
-    if (InterfacePtr<IPMUnknown> frame = InstantiateUID<IPMUnknown>(ref, IID_IGRAPHICFRAMEDATA))
-      frames->push_back(child);
-    CollectFramesBelow(ref, frames);
-  }
-}
-
 // The story the column shows, from 0 through its length or its length less 1, to the story
 // callback.
 void VisitStory(const InlineVisitForm& form, ITextColumn* column, bool lengthLessOne,
@@ -55,9 +42,8 @@ void VisitInlineItem(const InlineVisitForm& form, IDataBase* database, UID uid,
   const UIDRef item(database, uid);
 
   if (types->IsGroup(item)) {
-    std::vector<UID> frames;
-    CollectFramesBelow(item, &frames);
-    for (const UID frame : frames) VisitInlineItem(form, database, frame, partners, abortFlag);
+    for (const UID frame : PageItemUtils::GetDescendants(item, IID_IGRAPHICFRAMEDATA))
+      VisitInlineItem(form, database, frame, partners, abortFlag);
     return;
   }
   if (itemClass != kSplineItemBoss) return;

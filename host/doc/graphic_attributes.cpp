@@ -244,6 +244,28 @@ class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
   IPMUnknown* CreateStrokeTypeAttribute(ClassID type) const override {
     return Make(kStrokeTypeAttrBoss, [type](IGraphicAttribute* a) { a->SetType(type); });
   }
+  ICommand* CreateNonPrintCommand(bool nonPrinting, const UIDList& items, bool applyToItems,
+                                  bool setDefaults) const override {
+    ICommand* command = CmdUtils::CreateCommand(kSetNonPrintCmdBoss);
+    if (!command) return nullptr;
+    InterfacePtr<IBoolData>(command, IID_IBOOLDATA)->Set(nonPrinting ? 1 : 0);
+    InterfacePtr<IIntData>(command, IID_IINTDATA)
+        ->Set((applyToItems ? kNonPrintApplyToItems : 0) |
+              (setDefaults ? kNonPrintSetDefaults : 0));
+    command->SetItemList(items);
+    return command;
+  }
+  ICommand* CreateClippingPathUseCommand(std::int32_t on, const UIDRef& graphic) const override {
+    ICommand* command = CmdUtils::CreateCommand(kSetClippingPathUseCmdBoss);
+    InterfacePtr<IIntData> data(command, IID_IINTDATA);
+    if (!data) {
+      if (command) command->Release();
+      return nullptr;
+    }
+    data->Set(on);
+    command->SetItemList(UIDList(graphic));
+    return command;
+  }
 
  private:
   template <class Fill>
@@ -255,6 +277,26 @@ class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
   }
 };
 HOST_REGISTER_IMPLEMENTATION(GraphicAttributeUtilsImpl, kGraphicAttributeUtilsImpl);
+
+// Items without graphic attributes fail the command, which changes nothing then.
+class SetNonPrintCmd : public Command {
+ public:
+  explicit SetNonPrintCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    InterfacePtr<IBoolData> data(this, IID_IBOOLDATA);
+    std::vector<InterfacePtr<IGraphicAttributes>> items;
+    if (!data || !InstantiateEach(GetItemList(), items)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    for (const auto& item : items) {
+      GraphicAttributes attributes = item->Get();
+      attributes.nonPrinting = data->Get() != 0;
+      item->Set(attributes);
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(SetNonPrintCmd, kSetNonPrintCmdImpl);
 
 class SwatchUtilsImpl : public CPMUnknown<ISwatchUtils> {
  public:
@@ -316,6 +358,12 @@ void DefineGraphicAttributeClasses(ClassTable& classes) {
                                  "kApplyGraphicAttributesCmdBoss",
                                  {{IID_ICOMMAND, kApplyGraphicAttributesCmdImpl},
                                   {IID_IGRAPHICATTRIBUTELIST, kGraphicAttributeListImpl}}});
+  classes.Define(ClassDefinition{kSetNonPrintCmdBoss,
+                                 kInvalidClass,
+                                 "kSetNonPrintCmdBoss",
+                                 {{IID_ICOMMAND, kSetNonPrintCmdImpl},
+                                  {IID_IBOOLDATA, kBoolDataImpl},
+                                  {IID_IINTDATA, kIntDataImpl}}});
   classes.AddIn(kUtilsBoss, {IID_IGRAPHICATTRIBUTEUTILS, kGraphicAttributeUtilsImpl});
   classes.AddIn(kUtilsBoss, {IID_ISWATCHUTILS, kSwatchUtilsImpl});
 }

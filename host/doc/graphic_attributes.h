@@ -29,6 +29,8 @@
 #include "host/object/interface_ptr.h"
 #include "host/object/ipm_unknown.h"
 
+class ICommand;
+
 struct GraphicAttributes {
   UID fillColor;
   PMReal fillTint = 100;
@@ -86,7 +88,18 @@ class IGraphicAttributeUtils : public IPMUnknown {
   virtual IPMUnknown* CreateStrokeTintAttribute(PMReal percent) const = 0;
   virtual IPMUnknown* CreateStrokeWeightAttribute(PMReal points) const = 0;
   virtual IPMUnknown* CreateStrokeTypeAttribute(ClassID type) const = 0;
+  // A new non-print command (kSetNonPrintCmdBoss) for the items, with one reference; null
+  // when it cannot be made. The two flags (apply to the items, set the defaults) are kept
+  // in its IIntData as NonPrintCmdFlags.
+  virtual ICommand* CreateNonPrintCommand(bool nonPrinting, const UIDList& items, bool applyToItems,
+                                          bool setDefaults) const = 0;
+  // A new command (kSetClippingPathUseCmdBoss) that turns the graphic's clipping path on
+  // (1) or off (0), with one reference; null when it cannot be made. The utility's
+  // operation 130.
+  virtual ICommand* CreateClippingPathUseCommand(std::int32_t on, const UIDRef& graphic) const = 0;
 };
+
+enum NonPrintCmdFlags : std::int32_t { kNonPrintApplyToItems = 1, kNonPrintSetDefaults = 2 };
 
 class ISwatchList : public IPMUnknown {
  public:

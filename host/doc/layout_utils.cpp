@@ -11,6 +11,7 @@
 #include "host/doc/document.h"
 #include "host/doc/frames.h"
 #include "host/doc/item_commands.h"
+#include "host/doc/masters.h"
 #include "host/doc/page_items.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
@@ -100,6 +101,30 @@ class TransformUtilsImpl : public CPMUnknown<ITransformUtils> {
     return ProcessOnItems<ITransformCmdData>(
         kTransformPageItemCmdBoss, IID_ITRANSFORMCMDDATA, items,
         [&](ITransformCmdData* data) { data->Set(pasteboardCentre, rotation, mode); });
+  }
+  std::int32_t IsTransformedOtherwise(const UIDList& items, std::int32_t coordinates,
+                                      const PMMatrix& matrix) const override {
+    if (coordinates != kInnerCoordinates) return 0;
+    for (std::int32_t i = 0; i < items.Length(); ++i) {
+      InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(items.GetRef(i));
+      if (!transform) continue;
+      const PMMatrix m = transform->GetInnerToParentMatrix();
+      if (m.A() != matrix.A() || m.B() != matrix.B() || m.C() != matrix.C() || m.D() != matrix.D())
+        return 1;
+    }
+    return 0;
+  }
+  ErrorCode SetTransformOf(const UIDList& items, std::int32_t coordinates,
+                           const PMMatrix& matrix) const override {
+    std::vector<InterfacePtr<ITransform>> transforms;
+    if (coordinates != kInnerCoordinates || !InstantiateEach(items, transforms)) return kFailure;
+    DatabaseTransaction transaction(items.GetDataBase());
+    for (const auto& transform : transforms) {
+      const PMMatrix m = transform->GetInnerToParentMatrix();
+      transform->SetInnerToParentMatrix(
+          PMMatrix(matrix.A(), matrix.B(), matrix.C(), matrix.D(), m.Tx(), m.Ty()));
+    }
+    return kSuccess;
   }
 };
 HOST_REGISTER_IMPLEMENTATION(TransformUtilsImpl, kTransformUtilsImpl);
@@ -212,6 +237,19 @@ class MasterSpreadUtilsImpl : public CPMUnknown<IMasterSpreadUtils> {
         ++count;
     }
     return count;
+  }
+  ICommand* CreateApplyMasterCommand(const UIDList& pages, UID master,
+                                     std::int32_t options) const override {
+    if (pages.IsEmpty()) return nullptr;
+    ICommand* command = CmdUtils::CreateCommand(kApplyMasterSpreadCmdBoss);
+    InterfacePtr<IApplyMasterCmdData> data(command, IID_IAPPLYMASTERCMDDATA);
+    if (!data) {
+      if (command) command->Release();
+      return nullptr;
+    }
+    data->Set(master, options);
+    command->SetItemList(pages);
+    return command;
   }
 };
 HOST_REGISTER_IMPLEMENTATION(MasterSpreadUtilsImpl, kMasterSpreadUtilsImpl);

@@ -11,6 +11,7 @@
 #include "host/ids/doc_ids.h"
 #include "host/object/ipm_unknown.h"
 
+class ICommand;
 class IDocument;
 class IHierarchy;
 
@@ -51,6 +52,17 @@ class ITransformUtils : public IPMUnknown {
   // Only kTransformRelative is a mode: another fails.
   virtual ErrorCode RotateItems(const UIDList& items, const PMPoint& pasteboardCentre,
                                 const PMMatrix& rotation, std::int32_t mode) const = 0;
+  // 1 when an item of the list is turned, scaled or skewed otherwise than the matrix says:
+  // the linear part of its inner-to-parent matrix differs from the matrix's. Only
+  // kInnerCoordinates is a kind; another answers 0.
+  virtual std::int32_t IsTransformedOtherwise(const UIDList& items, std::int32_t coordinates,
+                                              const PMMatrix& matrix) const = 0;
+  // Gives each item of the list the matrix's turn, scale and skew, its inner origin staying
+  // where it lies in its parent, in a transaction of the list's database. Only
+  // kInnerCoordinates is a kind: another fails, changing nothing, as does an item without a
+  // transform.
+  virtual ErrorCode SetTransformOf(const UIDList& items, std::int32_t coordinates,
+                                   const PMMatrix& matrix) const = 0;
 };
 
 class IPageItemTypeUtils : public IPMUnknown {
@@ -110,6 +122,10 @@ class IMasterSpreadUtils : public IPMUnknown {
   virtual bool IsBasedOn(IDataBase* database, UID master, UID candidate) const = 0;
   // The number of the document's pages whose master is one of the list.
   virtual std::int32_t CountPagesUsing(const IDocument* document, const UIDList& masters) const = 0;
+  // A new apply-master command (kApplyMasterSpreadCmdBoss, masters.h) for the pages, with
+  // one reference; null for an empty list or when it cannot be made.
+  virtual ICommand* CreateApplyMasterCommand(const UIDList& pages, UID master,
+                                             std::int32_t options) const = 0;
 };
 
 // Lists of UIDs the session keeps, one per database; nothing in the host fills them. A

@@ -712,6 +712,15 @@ void WalkItem(const UIDRef& item, const std::function<void(const UIDRef&)>& visi
   }
 }
 
+std::vector<UID> GetDescendants(const UIDRef& item, InterfaceID interfaceID) {
+  std::vector<UID> found;
+  WalkItem(item, [&](const UIDRef& below) {
+    if (below != item && InstantiateUID<IPMUnknown>(below, interfaceID))
+      found.push_back(below.GetUID());
+  });
+  return found;
+}
+
 UIDList GetAllPageItems(const IDocument* document) {
   if (!document) return UIDList();
   IDataBase* database = document->GetDocumentDataBase();

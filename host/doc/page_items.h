@@ -228,5 +228,8 @@ bool IsMasterPage(const UIDRef& page);
 UIDList GetAllPageItems(const IDocument* document);
 // Calls visit for the item and every item below it, parents before children.
 void WalkItem(const UIDRef& item, const std::function<void(const UIDRef&)>& visit);
+// The items below the item (not the item itself) that have the interface, depth first,
+// parents before children: a group's frames are those with IID_IGRAPHICFRAMEDATA.
+std::vector<UID> GetDescendants(const UIDRef& item, InterfaceID interfaceID);
 
 }  // namespace PageItemUtils

@@ -100,6 +100,14 @@ inline constexpr InterfaceID IID_ISWATCHCOLOR{0x00FF0E30};
 // The data of the duplicate command and of the transform command.
 inline constexpr InterfaceID IID_IDUPLICATECMDDATA{0x00FF0E13};
 inline constexpr InterfaceID IID_ITRANSFORMCMDDATA{0x00FF0E14};
+// On page items: the master-item option (an item on a master spread with it set stays on the
+// master: overriding master items passes it by).
+inline constexpr InterfaceID IID_IMASTERITEMOPTION{0x1405};
+// On a document: the document's refresh requests, recorded (document_refresh in masters.h).
+inline constexpr InterfaceID IID_IDOCUMENTREFRESH{0x253};
+// The data of the override-master-items command and of the apply-master command.
+inline constexpr InterfaceID IID_IOVERRIDEMASTERITEMSCMDDATA{0x0533};
+inline constexpr InterfaceID IID_IAPPLYMASTERCMDDATA{0x00FF0E15};
 
 // --- utilities (interfaces of the utilities object, Utils<T>) ----------------------------
 // Layout: the page an item lies on, master-page test.
@@ -203,6 +211,16 @@ inline constexpr ClassID kStrokeColorAttrBoss{0x00FF0E16};
 inline constexpr ClassID kStrokeTintAttrBoss{0x00FF0E17};
 inline constexpr ClassID kStrokeWeightAttrBoss{0x00FF0E18};
 inline constexpr ClassID kStrokeTypeAttrBoss{0x00FF0E19};
+// Sets whether the items of the list print (IBoolData 1: they do not); its IIntData keeps the
+// utility's two further flags (NonPrintCmdFlags), which change nothing else.
+inline constexpr ClassID kSetNonPrintCmdBoss{0x00FF0E1A};
+// Turns the clipping path of the graphic of its list on (IIntData 1) or off (0): whether the
+// graphic shows through its path (host/layout/clipping.h, where it is implemented).
+inline constexpr ClassID kSetClippingPathUseCmdBoss{0x00FF0E1C};
+// Copies the items of each listed page's master page onto the page (masters.h).
+inline constexpr ClassID kOverrideMasterItemsCmdBoss{0x140D};
+// Gives the listed pages a master spread (masters.h).
+inline constexpr ClassID kApplyMasterSpreadCmdBoss{0x00FF0E1B};
 
 // --- change messages -------------------------------------------------------------------
 // The front document changed: broadcast by the document list's subject on protocol
@@ -263,6 +281,13 @@ inline constexpr ImplementationID kDuplicateParentUtilsImpl{0x00FF0E32};
 inline constexpr ImplementationID kSessionUIDListUtilsImpl{0x00FF0E33};
 inline constexpr ImplementationID kSwatchUtilsImpl{0x00FF0E34};
 inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x00FF0E35};
+inline constexpr ImplementationID kSetNonPrintCmdImpl{0x00FF0E36};
+inline constexpr ImplementationID kMasterItemOptionImpl{0x00FF0E37};
+inline constexpr ImplementationID kDocumentRefreshImpl{0x00FF0E38};
+inline constexpr ImplementationID kOverrideMasterItemsCmdImpl{0x00FF0E39};
+inline constexpr ImplementationID kOverrideMasterItemsCmdDataImpl{0x00FF0E3A};
+inline constexpr ImplementationID kApplyMasterSpreadCmdImpl{0x00FF0E3B};
+inline constexpr ImplementationID kApplyMasterCmdDataImpl{0x00FF0E3C};
 inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
 inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};

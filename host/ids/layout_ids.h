@@ -70,11 +70,101 @@ inline constexpr InterfaceID IID_ILINKMANAGER{0x8C41};
 inline constexpr InterfaceID IID_ILINKOBJECT{0x8C42};
 // On a link: the linked file and its stored modification time.
 inline constexpr InterfaceID IID_ILINK{0x8C3C};
+// On a link: its file as a resource (changed, missing, its path).
+inline constexpr InterfaceID IID_ILINKRESOURCE{0x8C3D};
 // Utility: the link facade (update and relink).
 inline constexpr InterfaceID IID_ILINKFACADE{0x8C57};
 
 // A link of a document, persistent there.
 inline constexpr ClassID kLinkBoss{0x00FF1006};
+
+// --- placing files -----------------------------------------------------------------------
+// On a document: its place gun, which holds the item last imported until it is placed.
+inline constexpr InterfaceID IID_IPLACEGUN{0x7302};
+// The data of the import command and of the place-into-frame command.
+inline constexpr InterfaceID IID_IIMPORTFILECMDDATA{0x7307};
+inline constexpr InterfaceID IID_IPLACEINTOFRAMECMDDATA{0x730A};
+// On the session workspace: the page of a PDF or document that placing takes, and the crop
+// option.
+inline constexpr InterfaceID IID_IPDFPLACEPREFERENCES{0x250F};
+// On placed content: the import options it was imported with.
+inline constexpr InterfaceID IID_IIMPORTOPTIONS{0x8C1F};
+// On placed content: what was placed (its kind, its file's natural size).
+inline constexpr InterfaceID IID_IGRAPHICDATA{0x170A};
+// On a placed image: its pixels, resolution and channels.
+inline constexpr InterfaceID IID_IIMAGEDATA{0x171E};
+// On a placed image: its properties by tag (kImageChannelCountTag, kImageBitsPerChannelTag).
+inline constexpr InterfaceID IID_IIMAGEATTRIBUTES{0x1707};
+inline constexpr std::uint32_t kImageChannelCountTag = 0x66;
+inline constexpr std::uint32_t kImageBitsPerChannelTag = 0x67;
+// On placed PDF and document pages: the page placed, the page count and the crop box.
+inline constexpr InterfaceID IID_IPLACEDPDFDATA{0x2503};
+// On placed EPS and PDF content: the fonts it names.
+inline constexpr InterfaceID IID_IPLACEDFONTLIST{0x2502};
+// Utility: a file's URI and back.
+inline constexpr InterfaceID IID_IURIUTILS{0x16204};
+
+// Imports its data's file into the document's place gun; its item list then holds the item.
+inline constexpr ClassID kImportFileCmdBoss{0x7310};
+// Places an imported item into a frame; its item list then holds the frame's new content.
+inline constexpr ClassID kPlaceIntoFrameCmdBoss{0x7313};
+// Empties the place gun of the document its IUIDData names.
+inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+// Empties the frames of its list: their graphics go, a text frame becomes an empty graphic
+// frame (its story stays in the document).
+inline constexpr ClassID kClearFrameContentCmdBoss{0x00FF1009};
+// Makes the frames of its list text frames in place (each keeps its UID), showing a new
+// empty story; their graphics go. Its item list then holds the new stories.
+inline constexpr ClassID kConvertToTextFrameCmdBoss{0x00FF100A};
+// Placed EPS and PDF content (every other placed graphic is a kContentItemBoss).
+inline constexpr ClassID kPlacedPDFItemBoss{0x6601};
+
+// --- fitting placed content ----------------------------------------------------------------
+// Utility: the frame-content facade, which fits content and frames through the commands below.
+inline constexpr InterfaceID IID_IFRAMECONTENTFACADE{0x2C56};
+// The data of the align-content command: a corner and an offset.
+inline constexpr InterfaceID IID_IALIGNCONTENTCMDDATA{0x2C18};
+// Each works on placed content (a frame's graphic); its frame is the content's parent.
+// Moves the content's corner to the frame's same corner plus the data's offset.
+inline constexpr ClassID kAlignContentCmdBoss{0x2C2D};
+// Centres the content in its frame, at its size.
+inline constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};
+// Scales the content by one factor to the largest size the frame shows whole, at the
+// frame's left top.
+inline constexpr ClassID kFitContentPropCmdBoss{0x2C2B};
+// The frame's box becomes the content's box.
+inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C2A};
+// Scales the content to the frame's box, width and height apart.
+inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C29};
+// Scales the content by one factor to the smallest size that covers the frame, at the
+// frame's left top.
+inline constexpr ClassID kFillFrameProportionallyCmdBoss{0x00FF1008};
+
+// --- clipping paths ------------------------------------------------------------------------
+// On placed content: its clipping path; on a frame: its outline. Also the clipping command's
+// data, the path it gives the graphic.
+inline constexpr InterfaceID IID_IPATHGEOMETRY{0x16CF};
+// The data of the clip-settings command: the settings to store.
+inline constexpr InterfaceID IID_ICLIPSETTINGSCMDDATA{0x8803};
+// The clipping-path maker (on kClippingPathMakerBoss) and the path offset (on
+// kPathOffsetBoss).
+inline constexpr InterfaceID IID_ICLIPPINGPATHMAKER{0x1711};
+inline constexpr InterfaceID IID_IPATHOFFSET{0x00FF1004};
+// Stores its data's settings as the clipping-path settings of the graphics of its list.
+inline constexpr ClassID kSetClipSettingsCmdBoss{0x2C70};
+// Gives the graphics of its list the path of its IPathGeometry as their clipping path.
+inline constexpr ClassID kSetClippingPathCmdBoss{0x621A};
+inline constexpr ClassID kClippingPathMakerBoss{0x1717};
+inline constexpr ClassID kPathOffsetBoss{0x7A01};
+
+// --- adornments ---------------------------------------------------------------------------
+// On page items: the adornments attached to them, by class.
+inline constexpr InterfaceID IID_IPAGEITEMADORNMENTLIST{0x00FF1005};
+// Command data: a class (interface 0x16C).
+inline constexpr InterfaceID IID_ICLASSIDDATA{0x16C};
+// Attach the adornment class of their IClassIDData to the items of the list, or take it off.
+inline constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 
 // --- preferences --------------------------------------------------------------------------
 // On the session workspace: which bounds the user prefers (IGeometryPreferences).
@@ -118,3 +208,41 @@ inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};
 inline constexpr ImplementationID kTIFFExportFilterImpl{0x00FF1080};
 inline constexpr ImplementationID kImageInfoImpl{0x00FF1081};
+inline constexpr ImplementationID kPlaceGunImpl{0x00FF1017};
+inline constexpr ImplementationID kImportFileCmdImpl{0x00FF1018};
+inline constexpr ImplementationID kImportFileCmdDataImpl{0x00FF1019};
+inline constexpr ImplementationID kPlaceIntoFrameCmdImpl{0x00FF101A};
+inline constexpr ImplementationID kPlaceIntoFrameCmdDataImpl{0x00FF101B};
+inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x00FF101C};
+inline constexpr ImplementationID kPDFPlacePreferencesImpl{0x00FF101D};
+inline constexpr ImplementationID kImportOptionsImpl{0x00FF101E};
+inline constexpr ImplementationID kGraphicDataImpl{0x00FF101F};
+inline constexpr ImplementationID kImageDataImpl{0x00FF1020};
+inline constexpr ImplementationID kImageAttributesImpl{0x00FF1021};
+inline constexpr ImplementationID kPlacedPDFDataImpl{0x00FF1022};
+inline constexpr ImplementationID kPlacedFontListImpl{0x00FF1023};
+inline constexpr ImplementationID kURIUtilsImpl{0x00FF1024};
+inline constexpr ImplementationID kLinkResourceImpl{0x00FF1025};
+inline constexpr ImplementationID kFrameContentFacadeImpl{0x00FF1026};
+inline constexpr ImplementationID kAlignContentCmdDataImpl{0x00FF1027};
+inline constexpr ImplementationID kAlignContentCmdImpl{0x00FF1028};
+inline constexpr ImplementationID kCenterContentInFrameCmdImpl{0x00FF1029};
+inline constexpr ImplementationID kFitContentPropCmdImpl{0x00FF102A};
+inline constexpr ImplementationID kFitFrameToContentCmdImpl{0x00FF102B};
+inline constexpr ImplementationID kFitContentToFrameCmdImpl{0x00FF102C};
+inline constexpr ImplementationID kFillFrameProportionallyCmdImpl{0x00FF102D};
+inline constexpr ImplementationID kClipPathGeometryImpl{0x00FF102E};
+inline constexpr ImplementationID kFramePathGeometryImpl{0x00FF102F};
+inline constexpr ImplementationID kPathGeometryDataImpl{0x00FF1030};
+inline constexpr ImplementationID kClipSettingsCmdDataImpl{0x00FF1031};
+inline constexpr ImplementationID kSetClipSettingsCmdImpl{0x00FF1032};
+inline constexpr ImplementationID kSetClippingPathCmdImpl{0x00FF1033};
+inline constexpr ImplementationID kClippingPathMakerImpl{0x00FF1034};
+inline constexpr ImplementationID kPathOffsetImpl{0x00FF1035};
+inline constexpr ImplementationID kPageItemAdornmentListImpl{0x00FF1036};
+inline constexpr ImplementationID kClassIDDataImpl{0x00FF1037};
+inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x00FF1038};
+inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x00FF1039};
+inline constexpr ImplementationID kClearFrameContentCmdImpl{0x00FF103A};
+inline constexpr ImplementationID kConvertToTextFrameCmdImpl{0x00FF103B};
+inline constexpr ImplementationID kSetClippingPathUseCmdImpl{0x00FF103C};

@@ -17,6 +17,7 @@
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
 #include "host/ids/text_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
 #include "host/text/text_check.h"
@@ -232,8 +233,8 @@ class Reader {
   }
 
   // The page-item tree must be a tree: each object with a hierarchy is reached exactly once
-  // from the document's spreads or from an anchored object in text, and the parents agree
-  // with the children, so that every walk over it ends.
+  // from the document's spreads, from an anchored object in text or from the place gun, and the
+  // parents agree with the children, so that every walk over it ends.
   bool CheckTree(UID root, const std::vector<UID>& anchored) {
     InterfacePtr<IDocument> document = Get<IDocument>(root);
     InterfacePtr<ISpreadList> spreadList = Get<ISpreadList>(root);
@@ -254,6 +255,10 @@ class Reader {
       if (!CheckSpread(spread, reached)) return false;
     }
     spreads.insert(spreads.end(), anchored.begin(), anchored.end());
+    // The item the place gun holds lies under no parent until it is placed.
+    if (InterfacePtr<IPlaceGun> gun = Get<IPlaceGun>(root);
+        gun && gun->IsLoaded() && Get<IHierarchy>(gun->GetItemUID()))
+      spreads.push_back(gun->GetItemUID());
     for (UID spread : spreads) {
       if (Get<IHierarchy>(spread)->GetParentUID() != kInvalidUID)
         return FailAt(spread, "the root of its page items has a parent");

@@ -10,9 +10,11 @@
 #include "host/doc/model_persist.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
 
 namespace host {
 namespace {
@@ -37,6 +39,13 @@ class LinkImpl : public ModelPersist<ILink, LinkState> {
   UID GetObjectUID() const override { return state_.object; }
   const IDFile& GetFile() const override { return state_.file; }
   std::uint32_t GetStoredTime() const override { return state_.storedTime; }
+  std::int32_t GetLinkState() const override {
+    IDataBase* database = GetDataBase();
+    return database && state_.object != kInvalidUID &&
+                   database->GetClass(state_.object) != kInvalidClass
+               ? kLinkValid
+               : kLinkBroken;
+  }
   State GetState() const override {
     std::uint32_t time = 0;
     if (!FileUtils::GetModificationDate(state_.file, &time)) return State::kMissing;
@@ -73,6 +82,27 @@ class LinkImpl : public ModelPersist<ILink, LinkState> {
   }
 };
 HOST_REGISTER_IMPLEMENTATION(LinkImpl, kLinkImpl);
+
+// The link's file as a resource: it reads the link's state, so the two always agree.
+class LinkResourceImpl : public CPMUnknown<ILinkResource> {
+ public:
+  explicit LinkResourceImpl(IPMUnknown* boss) : CPMUnknown<ILinkResource>(boss) {}
+
+  std::int32_t HasChanged() const override {
+    InterfacePtr<ILink> link(this, IID_ILINK);
+    return link && link->GetState() == ILink::State::kOutOfDate ? 1 : 0;
+  }
+  std::int32_t GetResourceState() const override {
+    InterfacePtr<ILink> link(this, IID_ILINK);
+    return link && link->GetState() == ILink::State::kMissing ? kResourceMissing
+                                                              : kResourceAvailable;
+  }
+  PMString GetLongPath() const override {
+    InterfacePtr<ILink> link(this, IID_ILINK);
+    return link ? PMString(link->GetFile().GetPath()) : PMString();
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(LinkResourceImpl, kLinkResourceImpl);
 
 struct LinkManagerState {
   std::vector<UID> links;
@@ -158,6 +188,12 @@ class LinkFacadeImpl : public CPMUnknown<ILinkFacade> {
   bool CanRelinkLink(const UIDRef& ref) const override {
     return static_cast<bool>(InstantiateUID<ILink>(ref));
   }
+  ErrorCode RelinkLinkToURI(const UIDRef& ref, const PMString& uri) override {
+    IDFile file;
+    Utils<IURIUtils> uris;
+    if (!uris || !uris->URIToIDFile(uri, file)) return kFailure;
+    return RelinkLink(ref, file);
+  }
   ErrorCode RelinkLink(const UIDRef& ref, const IDFile& file) override {
     if (!CanRelinkLink(ref) || !FileUtils::DoesFileExist(file)) return kFailure;
     InterfacePtr<ILink> link = InstantiateUID<ILink>(ref);
@@ -190,6 +226,7 @@ bool CopyLinks(const DuplicateContext& context, const UIDRef& original, const UI
   return true;
 }
 const DuplicateParticipantRegistrar gCopyLinks(kContentItemBoss, &CopyLinks);
+const DuplicateParticipantRegistrar gCopyPlacedPDFLinks(kPlacedPDFItemBoss, &CopyLinks);
 
 // Placed content that goes takes its links with it.
 bool DeleteLinks(const UIDRef& object) {
@@ -201,10 +238,13 @@ bool DeleteLinks(const UIDRef& object) {
   return true;
 }
 const DeleteParticipantRegistrar gDeleteLinks(kContentItemBoss, &DeleteLinks);
+const DeleteParticipantRegistrar gDeletePlacedPDFLinks(kPlacedPDFItemBoss, &DeleteLinks);
 
 void DefineLinkClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kLinkBoss, kInvalidClass, "kLinkBoss", {{IID_ILINK, kLinkImpl}}});
   classes.AddIn(kContentItemBoss, {IID_ILINKOBJECT, kLinkObjectImpl});
+  classes.AddIn(kPlacedPDFItemBoss, {IID_ILINKOBJECT, kLinkObjectImpl});
+  classes.AddIn(kLinkBoss, {IID_ILINKRESOURCE, kLinkResourceImpl});
   classes.AddIn(kDocBoss, {IID_ILINKMANAGER, kLinkManagerImpl});
   classes.AddIn(kUtilsBoss, {IID_ILINKFACADE, kLinkFacadeImpl});
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "host/base/idfile.h"
+#include "host/base/pm_string.h"
 #include "host/command/error_utils.h"
 #include "host/db/uid_ref.h"
 #include "host/ids/layout_ids.h"
@@ -23,6 +24,7 @@ class ILink : public IPMUnknown {
   static constexpr InterfaceID kDefaultIID = IID_ILINK;
 
   enum class State { kNormal, kMissing, kOutOfDate };
+  enum : std::int32_t { kLinkBroken = 0, kLinkValid = 1 };
 
   // The placed content the link belongs to.
   virtual UID GetObjectUID() const = 0;
@@ -32,6 +34,9 @@ class ILink : public IPMUnknown {
   virtual std::uint32_t GetStoredTime() const = 0;
   // From the file as it is now.
   virtual State GetState() const = 0;
+  // The link's own state: kLinkValid while the object it names is in its database,
+  // kLinkBroken once that has gone (or for a link of no object).
+  virtual std::int32_t GetLinkState() const = 0;
   // Changes the link, in a database transaction.
   virtual void Set(UID object, const IDFile& file, std::uint32_t storedTime) = 0;
 };
@@ -58,6 +63,21 @@ class ILinkObject : public IPMUnknown {
   virtual UIDRef GetLinkedObject() const = 0;
 };
 
+// On a link: its file as a resource. The link's resource is the link object itself; the link
+// has none while it names no file.
+class ILinkResource : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ILINKRESOURCE;
+  enum ResourceState : std::int32_t { kResourceAvailable = 1, kResourceMissing = 2 };
+
+  // 1 while the file is newer than the link's stored time (ILink::State::kOutOfDate), else 0.
+  virtual std::int32_t HasChanged() const = 0;
+  // kResourceMissing while the file is gone, else kResourceAvailable.
+  virtual std::int32_t GetResourceState() const = 0;
+  // The file's whole path.
+  virtual PMString GetLongPath() const = 0;
+};
+
 // Utility 0x8C57.
 class ILinkFacade : public IPMUnknown {
  public:
@@ -72,4 +92,6 @@ class ILinkFacade : public IPMUnknown {
   // The link names the file from now on, with its modification time; kFailure, changing
   // nothing, when the file does not exist or the link cannot be relinked.
   virtual ErrorCode RelinkLink(const UIDRef& link, const IDFile& file) = 0;
+  // The same for a file's URI (IURIUtils); kFailure for what is no file URI.
+  virtual ErrorCode RelinkLinkToURI(const UIDRef& link, const PMString& uri) = 0;
 };

@@ -73,7 +73,8 @@ class RunAttrMap {
     InterfacePtr<ISwatchInfo> info = InstantiateUID<ISwatchInfo>(UIDRef(source_, swatch));
     InterfacePtr<ISwatchColor> color = InstantiateUID<ISwatchColor>(UIDRef(source_, swatch));
     UID mapped = utils && info ? utils->GetSwatchUID(info->GetName(), target_) : kInvalidUID;
-    if (mapped == kInvalidUID && color && color->GetColor().model == SwatchColor::kProcess) {
+    if (mapped == kInvalidUID && utils && info && color &&
+        color->GetColor().model == SwatchColor::kProcess) {
       const auto& cmyk = color->GetColor().cmyk;
       mapped = utils->CreateProcessCMYKSwatch(info->GetName(), cmyk[0], cmyk[1], cmyk[2], cmyk[3],
                                               target_);

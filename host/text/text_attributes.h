@@ -3,8 +3,8 @@
 // - Of a real number (ITextAttrRealNumber, 0x1B06): point size (class 0x1B03), leading
 //   (0x1B1B), baseline shift (0x1B10, points) and kerning (0x1B13, thousandths of an em).
 // - Of a UID (ITextAttrUID, 0x1B01): the fill colour (kTextAttrFillColorBoss), a swatch of
-//   the story's document, and the font family (0x1B2B, whose class host/layout/fonts.h
-//   defines).
+//   the story's document (kInvalidUID: the host's default colour), and the font family (0x1B2B,
+//   whose class host/layout/fonts.h defines).
 // - Of a yes or no (ITextAttrBoolean): underline (0x1B2A).
 // - The character position (ITextAttrPosition, class 0x1B3C): normal or superscript.
 //

@@ -80,7 +80,7 @@ class TextChecker {
       if (!CheckStyle(story, run.attrs->style)) return false;
       UID colour;
       if (TextAttributeUtils::GetUID(run.attrs->overrides, kTextAttrFillColorBoss, &colour) &&
-          db_.GetClass(colour) != kSwatchBoss)
+          colour != kInvalidUID && db_.GetClass(colour) != kSwatchBoss)
         return Fail(story, "a run's fill colour is no swatch");
     }
     for (const Paragraph& paragraph : store.Paras()) {

@@ -560,6 +560,18 @@ UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMat
   const UIDRef spline(
       database, PageItemUtils::NewPageItem(parent, kSplineItemBoss, innerBounds, innerToParent));
   if (spline.GetUID() == kInvalidUID) return UIDRef();
+  return MakeTextFrame(spline, columns, story, newStory);
+}
+
+UIDRef MakeTextFrame(const UIDRef& spline, std::int32_t columns, const UIDRef& story,
+                     UIDRef* newStory) {
+  IDataBase* database = spline.GetDataBase();
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spline);
+  if (!database || ClassOf(spline) != kSplineItemBoss || !hierarchy ||
+      hierarchy->GetChildCount() != 0 ||
+      (story.IsValid() && (story.GetDataBase() != database || ClassOf(story) != kTextStoryBoss)))
+    return UIDRef();
+  host::DatabaseTransaction transaction(database);
   const UIDRef container(database, host::NewChildOf(spline, kMultiColumnItemBoss));
   InterfacePtr<IMultiColumnTextFrame> columnData = InstantiateUID<IMultiColumnTextFrame>(container);
   const UIDRef shown = host::StoryToShow(database, story, newStory);

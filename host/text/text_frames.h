@@ -151,6 +151,10 @@ namespace TextFrameUtils {
 UIDRef NewTextFrame(const UIDRef& parent, const PMRect& innerBounds, const PMMatrix& innerToParent,
                     std::int32_t columns = 1, const UIDRef& story = UIDRef(),
                     UIDRef* newStory = nullptr);
+// Makes a spline without children a text frame in place, keeping its UID: its multi-column
+// item shows the story as NewTextFrame's does. The invalid reference for another item.
+UIDRef MakeTextFrame(const UIDRef& spline, std::int32_t columns = 1, const UIDRef& story = UIDRef(),
+                     UIDRef* newStory = nullptr);
 // Gives a spline without text on its path a path text item showing a new empty story (its
 // reference written to newStory when given); answers the path text item.
 UIDRef NewTextOnPath(const UIDRef& spline, UIDRef* newStory = nullptr);

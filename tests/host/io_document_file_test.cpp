@@ -561,6 +561,15 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
   const std::uint32_t frame = layout.frame.GetUID().Get();
   const std::uint32_t master = layout.master.GetUID().Get();
   const std::uint32_t group = layout.group.GetUID().Get();
+  // The story's text colour names the UID.
+  const auto textColour = [&layout](rapidjson::Document& f, std::uint32_t uid) {
+    for (auto& run :
+         Object(f, layout.story.GetUID().Get())["model"]["0x202"]["characterRuns"].GetArray()) {
+      for (auto& value : run["overrides"].GetArray()) {
+        if (value["class"] == "0xFF0F10") value["model"]["0x1B01"]["uid"].SetUint(uid);
+      }
+    }
+  };
   const struct {
     const char* what;
     std::function<void(rapidjson::Document&)> edit;
@@ -593,14 +602,7 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
        },
        "\"swatches\" names no such object"},
       {"a text colour that is no swatch",
-       [&layout](rapidjson::Document& f) {
-         for (auto& run : Object(f, layout.story.GetUID().Get())["model"]["0x202"]["characterRuns"]
-                              .GetArray()) {
-           for (auto& value : run["overrides"].GetArray()) {
-             if (value["class"] == "0xFF0F10") value["model"]["0x1B01"]["uid"].SetUint(3);
-           }
-         }
-       },
+       [&textColour](rapidjson::Document& f) { textColour(f, 3); },
        "a run's fill colour is no swatch"},
       {"a swatch of an unknown colour model",
        [&layout](rapidjson::Document& f) {
@@ -656,6 +658,12 @@ TEST_F(IoDocumentFileTest, ALayoutThatDoesNotHoldTogetherIsRefusedForThatReason)
   }
   std::string reason;
   EXPECT_NE(host::ReadDocumentJson(valid, "valid", reason), nullptr) << reason;
+  // A text colour of UID 0 is the default colour.
+  EXPECT_NE(host::ReadDocumentJson(
+                Edited(valid, [&textColour](rapidjson::Document& f) { textColour(f, 0); }),
+                "default colour", reason),
+            nullptr)
+      << reason;
 }
 
 }  // namespace

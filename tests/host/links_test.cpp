@@ -10,6 +10,7 @@
 #include "host/doc/document_list.h"
 #include "host/doc/item_commands.h"
 #include "host/doc/page_items.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -172,6 +173,51 @@ TEST_F(LinksTest, PlacedContentNamesItselfAndItsCopiesAndDeletionTakeItsLinksAlo
   ASSERT_TRUE(doc_.database()->Undo());
   Manager()->QueryLinksByObjectUID(content.GetUID(), links);
   EXPECT_EQ(links.UIDs(), (std::vector<UID>{link}));
+}
+
+TEST_F(LinksTest, TheResourceAnswersChangedAndMissingAndTheLinkItsOwnState) {
+  const UIDRef content = doc_.AddContent(frame_, PMRect(0, 0, 50, 50));
+  const UID uid = Manager()->CreateLink(content.GetUID(), WriteFile("r.tif", 100));
+  InterfacePtr<ILinkResource> resource = InstantiateUID<ILinkResource>(doc_.Ref(uid));
+  ASSERT_TRUE(resource);
+  EXPECT_EQ(resource->GetLongPath(), PMString("C:\\r.tif"));
+  struct Case {
+    const char* name;
+    std::uint32_t time;  // 0: the file is gone
+    std::int32_t changed;
+    std::int32_t state;
+  };
+  for (const Case& c : {Case{"as placed", 100, 0, ILinkResource::kResourceAvailable},
+                        Case{"newer", 200, 1, ILinkResource::kResourceAvailable},
+                        Case{"gone", 0, 0, ILinkResource::kResourceMissing}}) {
+    if (c.time == 0) {
+      std::error_code ec;
+      ASSERT_TRUE(platform::Remove("C:\\r.tif", ec)) << ec.message();
+    } else {
+      ASSERT_TRUE(platform::SetModificationTime("C:\\r.tif", c.time));
+    }
+    EXPECT_EQ(resource->HasChanged(), c.changed) << c.name;
+    EXPECT_EQ(resource->GetResourceState(), c.state) << c.name;
+    EXPECT_EQ(Link(uid)->GetLinkState(), ILink::kLinkValid) << c.name;
+  }
+  // A link whose object has gone is broken.
+  const UID orphan = Manager()->CreateLink(UID(9999), WriteFile("o.tif", 5));
+  EXPECT_EQ(Link(orphan)->GetLinkState(), ILink::kLinkBroken);
+
+  // Relinking to a file's URI names the file from then on.
+  const IDFile other = WriteFile("new pic.tif", 300);
+  PMString uri;
+  ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(other, uri));
+  Utils<ILinkFacade> facade;
+  {
+    host::DatabaseTransaction transaction(doc_.database());
+    EXPECT_EQ(facade->RelinkLinkToURI(doc_.Ref(uid), uri), kSuccess);
+  }
+  EXPECT_EQ(Link(uid)->GetFile(), other);
+  EXPECT_EQ(resource->GetResourceState(), ILinkResource::kResourceAvailable);
+  EXPECT_EQ(facade->RelinkLinkToURI(doc_.Ref(uid), PMString("http://host/x.tif")), kFailure);
+  ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(Link(uid)->GetFile(), IDFile::FromUtf8("C:\\r.tif"));
 }
 
 }  // namespace

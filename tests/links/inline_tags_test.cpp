@@ -15,6 +15,7 @@
 #include "host/command/command_processor.h"
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/page_items.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
@@ -597,10 +598,35 @@ TEST_F(ApplyInlineTagsTest, ALinkIsWrittenInTheLongFormInPointSizeOne) {
   EXPECT_EQ(sizeAt(4 + head + 5 + 3), 1.0);
   EXPECT_EQ(sizeAt(4 + head + 5 + 4), -1.0);
 
+  // Head and tail are in the process colour C=0 M=100 Y=0 K=0, which the document gains.
+  const UID magenta = doc_.Swatch("C=0 M=100 Y=0 K=0");
+  ASSERT_NE(magenta, kInvalidUID);
+  EXPECT_EQ(InstantiateUID<ISwatchColor>(doc_.Ref(magenta))->GetColor(),
+            (SwatchColor{SwatchColor::kProcess, {0, 100, 0, 0}}));
+  const auto colourAt = [&](TextIndex at) {
+    UID colour;
+    TextAttributeUtils::GetUID(strand->GetLocalOverrides(at, nullptr), kTextAttrFillColorBoss,
+                               &colour);
+    return colour;
+  };
+  for (TextIndex at : {4, 4 + head - 1, 4 + head + 5, 4 + head + 5 + 3})
+    EXPECT_EQ(colourAt(at), magenta);
+  for (TextIndex at : {3, 4 + head, 4 + head + 4, 4 + head + 5 + 4})
+    EXPECT_EQ(colourAt(at), kInvalidUID);
+
   Globals().productMode = kProductModePricing;
   Story(u"x");
+  const std::size_t swatches = InstantiateUID<ISwatchList>(doc_.Workspace())->GetSwatches().size();
   EXPECT_EQ(WriteLinkAsTextTag(model_.get(), 0, 1, &link, nullptr, nullptr), 0);
   EXPECT_EQ(Text(), u"<!$K1; Rec; Crit; Style; : >x<!!>\r");
+  // The swatch the document has is taken again.
+  EXPECT_EQ(InstantiateUID<ISwatchList>(doc_.Workspace())->GetSwatches().size(), swatches);
+  InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
+      model_->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  UID colour;
+  EXPECT_TRUE(TextAttributeUtils::GetUID(chars->GetLocalOverrides(0, nullptr),
+                                         kTextAttrFillColorBoss, &colour));
+  EXPECT_EQ(colour, magenta);
 }
 
 // Fields holding the tag's own characters read back as they were written, through the

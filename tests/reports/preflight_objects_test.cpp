@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,29 @@ TEST_F(PreflightObjectsTest, CloneGroupsAreFoundByTheirCloneUid) {
   EXPECT_FALSE(IsPreflightCloneUID(UID{10}));  // the frame itself is no clone
   // Entries without a clone never match the invalid UID.
   EXPECT_FALSE(IsPreflightCloneUID(kInvalidUID));
+}
+
+TEST_F(PreflightObjectsTest, AFrameListedTwiceIsFoundByItsFirstRecord) {
+  // Stored results read back may list a frame twice; the first record takes its uses.
+  PreflightObjectRecord first;
+  first.frameUID = UID{7};
+  first.referenceCopyUID = UID{1};
+  PreflightObjectRecord second;
+  second.frameUID = UID{7};
+  second.referenceCopyUID = UID{2};
+  PreflightObjects().Append(std::move(first));
+  PreflightObjects().Append(std::move(second));
+  ASSERT_NE(FindPreflightObjectRecord(UID{7}), nullptr);
+  EXPECT_EQ(FindPreflightObjectRecord(UID{7})->referenceCopyUID, UID{1});
+  AddPreflightAssetUse(UID{7}, 3, 0);
+  EXPECT_EQ(PreflightObjects()[0].clones.Count(), 1u);
+  EXPECT_EQ(PreflightObjects()[1].clones.Count(), 0u);
+
+  PreflightAssetEntries().push_back({PMString("C:\\a.png"), PMString("a.png"), PMString("OK"), 0});
+  ClearPreflightLists();
+  EXPECT_TRUE(PreflightAssetEntries().empty());
+  EXPECT_EQ(PreflightObjects().Count(), 0u);
+  EXPECT_EQ(FindPreflightObjectRecord(UID{7}), nullptr);
 }
 
 }  // namespace

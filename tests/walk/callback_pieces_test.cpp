@@ -17,6 +17,7 @@
 #include "host/text/text_model.h"
 #include "links/link_blob.h"
 #include "tests/data/source_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
 #include "walk/frame_callback_base.h"
 #include "walk/story_callback_base.h"
 
@@ -28,22 +29,11 @@ std::string KeyOf(const dbLinkRec& link) {
   return std::string(reinterpret_cast<const char*>(link.key + 1), link.key[0]);
 }
 
-// A new pointer block holding the blob of a link with the key and extraction record.
 void* BlobBlock(const std::string& key, const std::string& extraction = "Name") {
-  dbLinkRec link;
-  ClearLinkRecord(&link);
-  SetSlot(link.key, key);
-  SetSlot(link.extractionRecord, extraction);
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  return blob;
+  return walk_test::LinkBlobBlock(key, extraction);
 }
 std::vector<std::uint8_t> BlobBytes(const std::string& key) {
-  void* blob = BlobBlock(key);
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return copy;
+  return walk_test::LinkBlobBytes(key, "Name");
 }
 
 enum class Form { kOwner, kStrict, kName, kEvery };

@@ -1,0 +1,51 @@
+// A file to be placed, read by its content as the importer reads it: image headers, EPS
+// comments, PDF structure through qpdf, document files and text. What reads must make sense:
+// a size of area, a page among the file's pages.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "host/layout/placed_file.h"
+
+namespace {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz: %s\n", what);
+  std::abort();
+}
+
+void Read(const std::uint8_t* data, std::size_t size) {
+  fuzz::Session();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (auto image = host::placement::ReadImageHeader(bytes)) {
+    const PMRect bounds = image->NaturalBounds();
+    if (image->width == 0 || image->height == 0 || !(bounds.Width().Value() > 0) ||
+        !std::isfinite(bounds.Height().Value()))
+      Fail("an image without a size of area");
+  }
+  for (std::int32_t page : {1, 2, 1000}) {
+    std::string error;
+    const auto placed = host::placement::ReadPlacedBytes(bytes, page, error);
+    if (!placed) {
+      if (error.empty()) Fail("a file that cannot be placed without a reason");
+      continue;
+    }
+    const bool paged = placed->kind == host::placement::PlacedKind::kPDF ||
+                       placed->kind == host::placement::PlacedKind::kDocument;
+    if (paged && (placed->pageIndex < 0 || placed->pageIndex >= placed->pageCount))
+      Fail("a page outside the file's pages");
+    if (placed->kind != host::placement::PlacedKind::kText && placed->bounds.IsEmpty())
+      Fail("a graphic without area");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::RunInput(data, size, Read);
+}

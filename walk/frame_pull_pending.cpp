@@ -71,10 +71,6 @@ std::int32_t VORAGetModuleLinkData(const UIDRef& frame, std::int32_t record, cha
   return PendingHooks().moduleLinkData(frame, record, value, length);
 }
 
-std::int32_t RunMode() {
-  return PendingHooks().runMode ? PendingHooks().runMode() : 0;
-}
-
 void VORAPageMapNoteOversetStory(const UIDRef& frame, std::int32_t record, const PMString& text) {
   if (PendingHooks().notePageFile) PendingHooks().notePageFile(frame, record, text, false);
 }

@@ -1,10 +1,9 @@
 // What the frame pull needs from pieces that are being built beside it: placing a file into
 // a frame with its fitting, the box rules and the module link data of the rules and sibling
-// clients, the page map's notes of missing and damaged files and of control boxes, the run
-// mode, converting a frame to a text frame, and the report and preflight seams.
-// Each stands in here with the smallest behaviour the pull relies on, and a test may put a
-// function in its place; each goes when its piece lands, and the pull then calls the real
-// one by the same name.
+// clients, the page map's notes of missing and damaged files, converting a frame to a text
+// frame, the placed-picture match and the report seam. Each stands in here with the
+// smallest behaviour the pull relies on, and a test may put a function in its place; each
+// goes when its piece lands, and the pull then calls the real one by the same name.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +36,6 @@ struct Hooks {
   std::function<std::int32_t(const UIDRef& frame, std::int32_t record, char** value,
                              std::uint32_t* length)>
       moduleLinkData;
-  // The run mode of the run in progress; 0 outside a run.
-  std::function<std::int32_t()> runMode;
   // The page-map notes of a missing (damaged false) or damaged file on the frame's page.
   std::function<void(const UIDRef& frame, std::int32_t record, const PMString& text, bool damaged)>
       notePageFile;
@@ -53,7 +50,6 @@ std::int32_t RunBoxRules(const UIDRef& frame, std::int16_t pullKind, OpenSourceR
                          void* actions, std::uint8_t preflight);
 std::int32_t VORAGetModuleLinkData(const UIDRef& frame, std::int32_t record, char** value,
                                    std::uint32_t* length);
-std::int32_t RunMode();
 void VORAPageMapNoteOversetStory(const UIDRef& frame, std::int32_t record, const PMString& text);
 void VORAPageMapNoteOversetStoryB(const UIDRef& frame, std::int32_t record, const PMString& text);
 std::int16_t AddFrameLinkToReport(const UIDRef& frame, std::uint16_t change,

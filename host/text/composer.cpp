@@ -230,11 +230,16 @@ void StoryComposition::IndexBoxes() {
 // --- answers -----------------------------------------------------------------------------------
 
 std::int32_t StoryComposition::BoxAt(TextIndex index) const {
-  if (index < 0 || index >= ComposedEnd()) return -1;
+  const ComposedLine* line = LineAt(index);
+  return line ? line->box : -1;
+}
+
+const ComposedLine* StoryComposition::LineAt(TextIndex index) const {
+  if (index < 0 || index >= ComposedEnd()) return nullptr;
   const auto after =
       std::upper_bound(lines_.begin(), lines_.end(), index,
                        [](TextIndex i, const ComposedLine& line) { return i < line.start; });
-  return (after - 1)->box;
+  return &*(after - 1);
 }
 
 void StoryComposition::LinesOfBox(std::int32_t box, std::size_t* first, std::size_t* count) const {

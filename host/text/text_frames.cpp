@@ -388,8 +388,9 @@ bool FrameListModel::PlaceAnchored(UID anchored, ContentPlacement* placement) co
     anchors_.clear();
     InterfacePtr<ITextModel> model(this, IID_ITEXTMODEL);
     const StoryModel* story = StoryModel::Of(model.get());
+    if (!story) return false;
     const Layout& layout = Refresh();
-    for (const OwnedEntry& entry : story ? story->Store().Owned() : std::vector<OwnedEntry>()) {
+    for (const OwnedEntry& entry : story->Store().Owned()) {
       const ComposedLine* line = composition.LineAt(entry.at);
       if (!line) continue;
       const UIDRef frame = TextFrameUtils::GetColumnFrame(

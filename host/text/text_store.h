@@ -123,8 +123,8 @@ class RunList {
     const std::size_t regionFirst = from < blocks_.size() ? blocks_[from].first : 0;
     std::vector<Item> region;
     for (std::size_t b = from; b < to; ++b) {
-      for (const Item& item : blocks_[b].items) {
-        region.push_back(item);
+      for (Item& item : blocks_[b].items) {
+        region.push_back(std::move(item));
         region.back().*Key += blocks_[b].base;
       }
     }
@@ -148,9 +148,14 @@ class RunList {
       for (Item& item : block.items) item.*Key -= block.base;
       rebuilt.push_back(std::move(block));
     }
-    blocks_.erase(blocks_.begin() + from, blocks_.begin() + to);
-    blocks_.insert(blocks_.begin() + from, std::make_move_iterator(rebuilt.begin()),
-                   std::make_move_iterator(rebuilt.end()));
+    // The blocks after the region move only when it changes its number of blocks.
+    const std::size_t kept = std::min(rebuilt.size(), to - from);
+    std::move(rebuilt.begin(), rebuilt.begin() + kept, blocks_.begin() + from);
+    if (kept < to - from)
+      blocks_.erase(blocks_.begin() + from + kept, blocks_.begin() + to);
+    else
+      blocks_.insert(blocks_.begin() + to, std::make_move_iterator(rebuilt.begin() + kept),
+                     std::make_move_iterator(rebuilt.end()));
     std::size_t next = regionFirst;
     for (std::size_t b = from; b < blocks_.size(); ++b) {
       if (b >= from + rebuilt.size()) blocks_[b].base += delta;

@@ -36,6 +36,7 @@
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/run/page_groups.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_text_attributes.h"
 
@@ -828,9 +829,7 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
   // One page group holding the document's one page, during a run.
   RunPhase() = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
-  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
-  GetRunState().pageIndex[0] = PageIndexEntry{0, 0, 0, 0, 0};
-  GetRunState().pageIndexCount = 1;
+  BuildPageGroups(1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs().CopyFitMode = c.copyFitMode;

@@ -3,12 +3,6 @@
 #include <utility>
 
 namespace {
-constexpr std::int16_t kModuleAbsent = -1018;
-
-BoxRuleFn& BoxRuleOverride() {
-  static BoxRuleFn fn;
-  return fn;
-}
 GraphicLinkStatusFn& LinkStatusOverride() {
   static GraphicLinkStatusFn fn;
   return fn;
@@ -35,15 +29,7 @@ std::int16_t VORAPullFrameCallback::WantsFrame(const UIDRef* item, std::int16_t*
   return FrameKindFilter(item);
 }
 
-std::int16_t RulesMsg2001GetBoxRule(const UIDRef& frame, void* record, void* /*argument*/) {
-  return BoxRuleOverride() ? BoxRuleOverride()(frame, record) : kModuleAbsent;
-}
-
-void SetBoxRuleForTesting(BoxRuleFn fn) {
-  BoxRuleOverride() = std::move(fn);
-}
-
-std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::uint32_t* state, StringPtr path) {
+std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::int16_t* state, StringPtr path) {
   if (path != nullptr) path[0] = 0;
   if (LinkStatusOverride()) return LinkStatusOverride()(frame, state, path);
   if (state != nullptr) *state = 0;

@@ -1,8 +1,8 @@
 // Stand-ins for pieces the selection walkers and the query callbacks use that are built
-// elsewhere and have not arrived yet: the frame pull, the rules module's box-rule message,
-// the link status of a frame's graphic and the box-rule action test. Each does what the
-// piece does when it has nothing to act on; a test can stand a function in for the last
-// three. This header goes once the pieces are in.
+// elsewhere and have not arrived yet: the frame pull, the link status of a frame's graphic
+// and the box-rule action test. Each does what the piece does when it has nothing to act
+// on; a test can stand a function in for the last two. This header goes once the pieces
+// are in.
 #pragma once
 
 #include <cstdint>
@@ -32,17 +32,11 @@ class VORAPullFrameCallback : public VORAFrameCallback {
   std::int32_t GetResult() override { return 0; }
 };
 
-// Selector 2001: the frame's box rule into the 332-byte record. -1018 while the rules
-// module is absent.
-std::int16_t RulesMsg2001GetBoxRule(const UIDRef& frame, void* record, void* argument);
-using BoxRuleFn = std::function<std::int16_t(const UIDRef& frame, void* record)>;
-void SetBoxRuleForTesting(BoxRuleFn fn);
-
 // The link of the frame's graphic: 0 with its state and path (either out may be null), 1
 // when there is none. Until built: 0, state 0 and an empty path, as for an empty frame.
-std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::uint32_t* state, StringPtr path);
+std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::int16_t* state, StringPtr path);
 using GraphicLinkStatusFn =
-    std::function<std::int32_t(const UIDRef& frame, std::uint32_t* state, StringPtr path)>;
+    std::function<std::int32_t(const UIDRef& frame, std::int16_t* state, StringPtr path)>;
 void SetGraphicLinkStatusForTesting(GraphicLinkStatusFn fn);
 
 // The frame's box rule holds an action of kind 29. Until built: false.

@@ -19,6 +19,7 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "links/rules_client.h"
 #include "walk/document_walker.h"
 #include "walk/frame_callback.h"
 #include "walk/pending_callbacks.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr const char* kFrameSelectionTaskKey =
     "0x1B9B00kVORAProcessingFrameSelectionMessageStringKey";
 constexpr const char* kDocumentTextTaskKey = "0x1B9B00kVORAProcessingDocumentTextMessageStringKey";
-constexpr std::size_t kBoxRuleRecordSize = 332;
-constexpr std::size_t kBoxRuleStatusOffset = 328;
 
 ChangeKeysInPageItemFn& Override() {
   static ChangeKeysInPageItemFn fn;
@@ -268,10 +267,10 @@ void SetSelectionCallbacksForTesting(SelectionWalk walk, SelectionCallbacksFn fn
 
 bool ItemHasBoxRule(const UIDRef* item) {
   if (item == nullptr) return false;
-  std::uint8_t record[kBoxRuleRecordSize] = {};
-  if (RulesMsg2001GetBoxRule(*item, record, nullptr) != 0) return false;
+  RuleRecord record{};
+  if (RulesMsg2001GetBoxRule(*item, &record, nullptr) != 0) return false;
   std::int32_t status = 0;
-  std::memcpy(&status, record + kBoxRuleStatusOffset, sizeof status);
+  std::memcpy(&status, record.bytes + kRuleRecordStatus, sizeof status);
   return status == 0;
 }
 

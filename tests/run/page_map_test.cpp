@@ -293,7 +293,7 @@ TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
 }
 
 TEST_F(PageMapTest, FileProblemsAreCountedOnTheirGroupAndListedWithThePath) {
-  Build(2, 2);
+  BuildPageGroups(2, 2);
   const UIDRef item(nullptr, UID{42});
   const std::string path = "C:\\art\\logo.tif";
   Prefs().u16_8710 = 0;
@@ -325,7 +325,7 @@ TEST_F(PageMapTest, FileProblemsAreCountedOnTheirGroupAndListedWithThePath) {
 }
 
 TEST_F(PageMapTest, ControlBoxesTakeSlotsZeroAndOne) {
-  Build(2, 2);
+  BuildPageGroups(2, 2);
   const UIDRef first(nullptr, UID{7});
   const UIDRef second(nullptr, UID{8});
   EXPECT_EQ(VORAPageMapSetControlBox(2, &first, 0, 0), 0);

@@ -11,11 +11,14 @@
 
 #include "core/engine_globals.h"
 #include "core/item_marks.h"
+#include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "host/db/database.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/page_items.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
+#include "links/rules_client.h"
 #include "run/document_pass.h"
 #include "run/run_checks.h"
 #include "run/run_state.h"
@@ -64,7 +67,6 @@ class QueryCallbacksTest : public source_test::SourceFixture {
     Globals().productMode = 0;
     Globals().errorWord = 0;
     SetGraphicLinkStatusForTesting({});
-    SetBoxRuleForTesting({});
     SetFrameRuleHasAction29ForTesting({});
     SourceFixture::TearDown();
   }
@@ -140,6 +142,21 @@ TEST_F(QueryCallbacksTest, RunParametersOfTextAndFrameLinks) {
   EXPECT_EQ(run.pageNumbers[2], 123u);
 }
 
+TEST_F(QueryCallbacksTest, AKeyThatIsNoNumberIsCountedButRaisesNothing) {
+  const UIDRef frame = doc_->AddFrame(PMRect(400, 36, 450, 86));
+  doc_->SetItemSlug(frame, {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("A1", "Name")}});
+  std::uint32_t links = 0;
+  std::int32_t highest = 0;
+  VORAGetRaFrameParamsCallback frames(0, &links, &highest, PMString(), kFrameKindAllFrames, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+  UIDRef item = frame;
+  frames.ProcessFrame(&item, nullptr);
+  EXPECT_EQ(links, 1u);
+  EXPECT_EQ(highest, 0);
+  EXPECT_EQ(GetRunState().pageNumberCount, 0);
+}
+
 TEST_F(QueryCallbacksTest, CountsChecksAndItemLists) {
   std::uint32_t count = 0;
   VORAGetVoTextLinkCountCallback named(0, &count, PMString(), PStr("Name"));
@@ -210,10 +227,15 @@ TEST_F(QueryCallbacksTest, VariableContentCases) {
   EXPECT_EQ(variable(picture_), 1);
   EXPECT_EQ(variable(text_), 1);
   EXPECT_EQ(variable(plain_), 0);
+  // A whole document through the walk.
+  EXPECT_EQ(variable(doc_->Root()), 1);
+  DocumentBuilder empty;
+  empty.AddTextFrame(PMRect(0, 0, 100, 100), u"no links");
+  EXPECT_EQ(variable(empty.Root()), 0);
 
   // A chart graphic: the file name of the link's path, prefix case ignored, long enough.
   std::string path;
-  SetGraphicLinkStatusForTesting([&](const UIDRef&, std::uint32_t* state, StringPtr out) {
+  SetGraphicLinkStatusForTesting([&](const UIDRef&, std::int16_t* state, StringPtr out) {
     if (state) *state = 0;
     if (out) SetSlot(out, path);
     return 0;
@@ -232,17 +254,25 @@ TEST_F(QueryCallbacksTest, VariableContentCases) {
   }
   SetGraphicLinkStatusForTesting({});
 
-  // A box rule whose status is 0.
+  // A box rule whose status is 0, from a fake rules module.
   std::int32_t status = 1;
-  SetBoxRuleForTesting([&](const UIDRef& frame, void* record) -> std::int16_t {
-    if (frame != plain_) return -1004;
-    std::memcpy(static_cast<std::uint8_t*>(record) + 328, &status, sizeof status);
-    return 0;
-  });
-  EXPECT_EQ(variable(plain_), 0);
-  status = 0;
-  EXPECT_EQ(variable(plain_), 1);
-  SetBoxRuleForTesting({});
+  {
+    host::testing::FakeModules modules(test_.session());
+    modules.InstallUnrouted(kModuleRulesEngine).On(2001, [&](ModuleMessage& message) {
+      const auto* params = static_cast<const unsigned char*>(message.params);
+      UID::ValueType uid = 0;
+      std::memcpy(&uid, params + 96 + 8, sizeof uid);
+      if (uid != plain_.GetUID().Get()) return -1004;
+      RuleRecord* record = nullptr;
+      std::memcpy(&record, params + 128, sizeof record);
+      std::memcpy(record->bytes + kRuleRecordStatus, &status, sizeof status);
+      return 0;
+    });
+    EXPECT_EQ(variable(plain_), 0);
+    status = 0;
+    EXPECT_EQ(variable(plain_), 1);
+    EXPECT_EQ(variable(controlBox_), 0);
+  }
 
   // A text frame without links whose thread's next frame carries a frame link; a group.
   const UIDRef first = doc_->AddTextFrame(PMRect(36, 400, 136, 420), u"plain text");

@@ -13,7 +13,6 @@
 #include "host/doc/page_items.h"
 #include "host/layout/placement.h"
 #include "host/object/utils.h"
-#include "host/text/text_frames.h"
 #include "run/placed_pictures.h"
 
 namespace frame_pull_pending {
@@ -59,40 +58,8 @@ std::uint16_t PlaceGraphicInFrame(const UIDRef& frame, const PMString& path, std
   return 0;
 }
 
-std::int32_t RunBoxRules(const UIDRef& frame, std::int16_t pullKind, OpenSourceRecord* source,
-                         void* actions, std::uint8_t preflight) {
-  if (!PendingHooks().runBoxRules) return 0;
-  return PendingHooks().runBoxRules(frame, pullKind, source, actions, preflight);
-}
-
-std::int32_t VORAGetModuleLinkData(const UIDRef& frame, std::int32_t record, char** value,
-                                   std::uint32_t* length) {
-  if (!PendingHooks().moduleLinkData) return 1;
-  return PendingHooks().moduleLinkData(frame, record, value, length);
-}
-
-void VORAPageMapNoteOversetStory(const UIDRef& frame, std::int32_t record, const PMString& text) {
-  if (PendingHooks().notePageFile) PendingHooks().notePageFile(frame, record, text, false);
-}
-
-void VORAPageMapNoteOversetStoryB(const UIDRef& frame, std::int32_t record, const PMString& text) {
-  if (PendingHooks().notePageFile) PendingHooks().notePageFile(frame, record, text, true);
-}
-
-std::int16_t AddFrameLinkToReport(const UIDRef& frame, std::uint16_t change,
-                                  const PMString& oldText, const PMString& newText) {
-  if (!PendingHooks().addFrameLinkToReport) return 0;
-  return PendingHooks().addFrameLinkToReport(frame, change, oldText, newText);
-}
-
-bool ConvertToTextFrame(const UIDRef& frame) {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
-  if (!hierarchy) return false;
-  while (hierarchy->GetChildCount() > 0) {
-    if (DeletePageItems(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0))) != kSuccess)
-      return false;
-  }
-  return TextFrameUtils::MakeTextFrame(frame).GetUID() != kInvalidUID;
+std::int32_t VORAGetModuleLinkData(const UIDRef&, std::int32_t, char**, std::uint32_t*) {
+  return 1;
 }
 
 bool VORAFindGroupPictureEntryForFile(const UIDRef& frame, const PMString& path,

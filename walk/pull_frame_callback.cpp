@@ -14,16 +14,22 @@
 #include "core/product_mode.h"
 #include "core/record_fetch.h"
 #include "data/ddf_model.h"
+#include "host/command/cmd_utils.h"
+#include "host/command/command.h"
+#include "host/command/error_utils.h"
 #include "host/db/database.h"
+#include "host/ids/layout_ids.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/rules_client.h"
 #include "reports/item_data.h"
 #include "reports/link_report.h"
 #include "reports/story_text.h"
 #include "reports/value_import.h"
 #include "run/asset_location.h"
+#include "run/page_map.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
 #include "walk/frame_pull_pending.h"
@@ -225,6 +231,19 @@ EngineErrorWord VORAPullFrameCallback::FetchValue(EngineErrorWord err) {
 
 // --- The text route -------------------------------------------------------------------------
 
+namespace {
+// A frame becomes a text frame in place, its content gone; a failed command leaves nothing
+// for the walk to see.
+bool ConvertToTextFrame(const UIDRef& frame) {
+  InterfacePtr<ICommand> convert(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+  if (!convert) return false;
+  convert->SetItemList(UIDList(frame));
+  if (CmdUtils::ProcessCommand(convert) == kSuccess) return true;
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  return false;
+}
+}  // namespace
+
 EngineErrorWord VORAPullFrameCallback::PullTextRoute(EngineErrorWord err) {
   if (err || !front_.pullOn || !front_.valuePresent || front_.preflightPass || front_.locked)
     return err;
@@ -324,8 +343,33 @@ void VORAPullFrameCallback::RunRuleActions() {
 
 EngineErrorWord VORAPullFrameCallback::ReportLinkChange(EngineErrorWord err) {
   if (err || !HasCurrentReportDdf()) return err;
-  const std::uint16_t change = deleted_ ? 2 : (oldText_ == newText_ ? 0 : 1);
-  return AddFrameLinkToReport(item_, change, oldText_, newText_);
+  const std::int16_t change = deleted_ ? 2 : (oldText_ == newText_ ? 0 : 1);
+  Str255 pageName = {};
+  const std::uint32_t page = ReportPageOf(item_, pageName);
+  Handle pairs = nullptr;
+  err = GetFrameTaggerPairs(static_cast<std::uint16_t>(page), item_, &pairs, err);
+  if (err) return err;
+  Str255 oldText = {};
+  Str255 newText = {};
+  SetPStr(oldText, oldText_.GetUtf8String(), 255);
+  SetPStr(newText, newText_.GetUtf8String(), 255);
+  FrameLinkReportArgs args;
+  args.link = &link_;
+  args.changeKind = change;
+  args.oldText = oldText;
+  args.newText = newText;
+  args.valueState = front_.valueState;
+  args.pullStatus = frameStatus_;
+  args.pageName = pageName;
+  args.pullOn = front_.pullOn;
+  args.locked = front_.locked;
+  args.associateMe = front_.am;
+  args.frameTagPairs = pairs;
+  args.frame = &item_;
+  args.definitionFlag = front_.definition ? front_.definition->body.useKeyfieldCase : 0;
+  err = AddFrameLinkToReport(args, err);
+  DisposeHandle(pairs);
+  return err;
 }
 
 // --- The frame's result ---------------------------------------------------------------------
@@ -338,11 +382,15 @@ std::int32_t VORAPullFrameCallback::GetResult() {
       if (frameStatus_ == kFramePullMissing)
         VORAAddOversetTextEntry(item_, static_cast<std::uint32_t>(front_.recordNumber),
                                 text.c_str(), static_cast<std::uint32_t>(text.size()));
-    } else if (Prefs().MarkMissingPictures) {
-      if (frameStatus_ == kFramePullMissing)
-        VORAPageMapNoteOversetStory(item_, front_.recordNumber, newText_);
-      else if (frameStatus_ == kFramePullDamaged)
-        VORAPageMapNoteOversetStoryB(item_, front_.recordNumber, newText_);
+    } else if (Prefs().MarkMissingPictures &&
+               (frameStatus_ == kFramePullMissing || frameStatus_ == kFramePullDamaged)) {
+      std::uint32_t page = 0;
+      UIDRef outermost = item_;
+      VORAGetItemPageInfo(&outermost, &page, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+      const auto note = frameStatus_ == kFramePullMissing ? VORAPageMapNoteOversetStory
+                                                          : VORAPageMapNoteOversetStoryB;
+      note(static_cast<std::int32_t>(page), &item_, static_cast<std::uint32_t>(front_.recordNumber),
+           text.c_str(), static_cast<std::uint32_t>(text.size()), 0);
     }
   }
   frameSeen_ = 0;

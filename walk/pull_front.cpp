@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/engine_services.h"
+#include "core/geometry.h"
 #include "core/item_marks.h"
 #include "core/item_page_info.h"
 #include "core/link_text_tools.h"
@@ -55,6 +56,15 @@ void SetAbortBit(std::int16_t* abortFlag) {
 
 bool PricingMode() {
   return Globals().productMode == kProductModePricing;
+}
+
+std::uint32_t ReportPageOf(const UIDRef& item, StringPtr pageName) {
+  std::uint32_t page = 0;
+  std::uint32_t spread = 0;
+  UIDRef outermost = item;
+  VORAGetItemPageInfo(&outermost, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
+  if (static_cast<std::int32_t>(page) < 0) GetPasteboardSideKey(item, pageName);
+  return page;
 }
 
 }  // namespace pull_text

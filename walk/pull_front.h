@@ -58,6 +58,9 @@ std::string PText(ConstStr255Param p);
 char* NewBlock(const std::string& bytes);
 void SetAbortBit(std::int16_t* abortFlag);
 bool PricingMode();
+// The page index of the item for the link report, with the page's name, or on the pasteboard
+// the key of its side.
+std::uint32_t ReportPageOf(const UIDRef& item, StringPtr pageName);
 }  // namespace pull_text
 
 class ITextModel;

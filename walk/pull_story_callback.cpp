@@ -443,12 +443,8 @@ EngineErrorWord VORAPullStoryCallback::LogLinkChange(ITextModel* model, EngineEr
   if (err) return err;
   if (!HasReport()) return 0;
   const std::int16_t change = deleted_ ? 2 : (oldText_ == newText_ ? 0 : 1);
-  std::uint32_t page = 0;
-  std::uint32_t spread = 0;
   Str255 pageName = {};
-  UIDRef frame = currentFrame_;
-  VORAGetItemPageInfo(&frame, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
-  if (static_cast<std::int32_t>(page) < 0) GetPasteboardSideKey(currentFrame_, pageName);
+  const std::uint32_t page = ReportPageOf(currentFrame_, pageName);
   if (type > 2) return 0;
   Handle pairs = nullptr;
   err = GetFrameTaggerPairs(static_cast<std::uint16_t>(page), currentFrame_, &pairs, err);

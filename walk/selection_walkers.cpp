@@ -23,6 +23,7 @@
 #include "walk/document_walker.h"
 #include "walk/frame_callback.h"
 #include "walk/pending_callbacks.h"
+#include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
 #include "walk/query_standins.h"
 #include "walk/story_callback.h"

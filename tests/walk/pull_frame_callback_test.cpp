@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "host/layout/snapshot.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/placed_files.h"
 #include "host/text/attribute_boss_list.h"
 #include "host/text/text_attributes.h"
@@ -25,15 +27,20 @@
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
 #include "links/link_blob.h"
+#include "links/rules_client.h"
+#include "reports/link_report.h"
 #include "reports/preflight_data.h"
 #include "reports/preflight_objects.h"
 #include "reports/story_text.h"
 #include "reports/value_import.h"
 #include "run/asset_location.h"
+#include "run/page_map.h"
 #include "run/placed_pictures.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
+#include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/run/page_groups.h"
 #include "ui/modal_alert_dialog.h"
 #include "ui/widget_ids.h"
 #include "walk/frame_pull_pending.h"
@@ -556,6 +563,138 @@ TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
   EXPECT_EQ(Show(frame).proof, "Page 1 of " + kPics + "a.png could not be placed.");
+}
+
+// In a run, a missing or damaged file is counted on the group of the frame's page and listed
+// with its path; without the marking preference it is neither.
+TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
+  RunState& run = GetRunState();
+  RunPhase() = kRunPhaseRunning;
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  BuildPageGroups(1, 1);
+  run.rangeMode = 1;
+  run.recordsPerPage = 1;
+  run.recordCount = 6;
+  run.sequenceEnd = 6;
+  Globals().pullKind = 2;
+  // In this pull the key is the record's place on the page: 3 names missing.png, 4 bad.png.
+  EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "3")).status, kFramePullMissing);
+  EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "4")).status, kFramePullDamaged);
+  EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "1")).status, kFramePullDone);
+  EXPECT_EQ(run.pageMap[0].missingFiles, 1u);
+  EXPECT_EQ(run.pageMap[0].badFiles, 1u);
+  std::vector<std::string> listed;
+  for (const OversetEntry& entry : OversetTextList()) listed.push_back(entry.text.GetUtf8String());
+  EXPECT_EQ(listed, (std::vector<std::string>{kPics + "missing.png", kPics + "bad.png"}));
+  Prefs().MarkMissingPictures = 0;
+  EXPECT_EQ(Pull(Frame(Kind::kGraphic, "Pic", "3")).status, kFramePullMissing);
+  EXPECT_EQ(run.pageMap[0].missingFiles, 1u);
+  EXPECT_EQ(OversetTextList().size(), 2u);
+  VORAFreePageMap(0);
+  RunPhase() = kRunPhaseIdle;
+  run.rangeMode = run.recordsPerPage = run.recordCount = run.sequenceEnd = 0;
+}
+
+// The link report takes each frame's change, its old and new file, its status and its page;
+// its answer becomes the engine's error word.
+TEST_F(FramePullTest, EachFrameLinkGoesToTheLinkReport) {
+  struct Reported {
+    std::int16_t change;
+    std::string oldText, newText, page;
+    std::int32_t status;
+    bool frame;
+  };
+  std::vector<Reported> reported;
+  UIDRef expected;
+  std::int16_t answer = 0;
+  SetHasCurrentReportDdfForTesting([] { return true; });
+  SetAddFrameLinkToReportForTesting([&](const FrameLinkReportArgs& args, std::int16_t) {
+    reported.push_back({args.changeKind, source_test::Text(args.oldText),
+                        source_test::Text(args.newText), source_test::Text(args.pageName),
+                        args.pullStatus, args.frame && *args.frame == expected});
+    return answer;
+  });
+  expected = Frame(Kind::kGraphic, "Pic", "K1");
+  Pull(expected);
+  Pull(expected);
+  expected = Frame(Kind::kGraphic, "Pic", "K3");
+  Pull(expected);
+  // An empty field whose frame is deleted.
+  auto& entry = Prefs().substitutionTexts[kPictureLinkSubstitutions].entries[kSubstitutionNoData];
+  entry.enabled = 1;
+  SetSlot(entry.text, "none");
+  picture_->nodata = 2;
+  SetRunAskLinkActionForTesting([](std::uint32_t*, const dbLinkRec*, const UIDRef*) { return 0; });
+  expected = Frame(Kind::kGraphic, "Pic", "K5");
+  Pull(expected);
+  picture_->nodata = 0;
+  answer = 7;
+  expected = Frame(Kind::kGraphic, "Pic", "K2");
+  Pull(expected);
+  EXPECT_EQ(Globals().errorWord, 7);
+  Globals().errorWord = 0;
+  SetAddFrameLinkToReportForTesting({});
+  SetHasCurrentReportDdfForTesting({});
+  const std::string a = kPics + "a.png";
+  const std::string b = kPics + "b.png";
+  const std::string missing = kPics + "missing.png";
+  ASSERT_EQ(reported.size(), 5u);
+  const Reported want[] = {{1, "", a, "1", 0, true},
+                           // The old text is the placed link's name.
+                           {1, "a.png", a, "1", 0, true},
+                           {1, "", missing, "1", kFramePullMissing, true},
+                           // A deleted frame is on no page.
+                           {2, "", "none", "", 0, true},
+                           {1, "", b, "1", 0, true}};
+  for (std::size_t n = 0; n < reported.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(reported[n].change, want[n].change);
+    EXPECT_EQ(reported[n].oldText, want[n].oldText);
+    EXPECT_EQ(reported[n].newText, want[n].newText);
+    EXPECT_EQ(reported[n].page, want[n].page);
+    EXPECT_EQ(reported[n].status, want[n].status);
+    EXPECT_TRUE(reported[n].frame);
+  }
+}
+
+// The box rule runs before the frame is taken: the module's stop sets the abort flag, a rule
+// that deletes the frame leaves nothing to pull.
+TEST_F(FramePullTest, TheBoxRuleCanStopTheWalkOrTakeTheFrameAway) {
+  Prefs().RulesEnabled = 1;
+  std::int16_t boxAnswer = 0;
+  bool deleteFrame = false;
+  UIDRef frame;
+  host::testing::FakeModules modules(test_.session());
+  modules.InstallUnrouted(kModuleRulesEngine)
+      .On(2001,
+          [](ModuleMessage& message) {
+            unsigned char* record = nullptr;
+            std::memcpy(&record, static_cast<unsigned char*>(message.params) + 128, sizeof record);
+            const unsigned char name[] = {3, 'B', 'o', 'x'};
+            std::memcpy(record + kRuleRecordName, name, sizeof name);
+            return 0;
+          })
+      .On(2006, [&](ModuleMessage&) {
+        if (deleteFrame) DeletePageItems(frame);
+        return boxAnswer;
+      });
+  frame = Frame(Kind::kGraphic, "Pic", "K1");
+  Pulled pulled = Pull(frame);
+  EXPECT_EQ(pulled.abort, 0);
+  EXPECT_EQ(Show(frame).file, kPics + "a.png");
+
+  boxAnswer = kRulesStop;
+  frame = Frame(Kind::kGraphic, "Pic", "K1");
+  pulled = Pull(frame);
+  EXPECT_EQ(pulled.abort, 1);
+
+  boxAnswer = 0;
+  deleteFrame = true;
+  frame = Frame(Kind::kGraphic, "Pic", "K1");
+  pulled = Pull(frame);
+  EXPECT_EQ(pulled.pulled, 0);
+  EXPECT_FALSE(Show(frame).exists);
+  Prefs().RulesEnabled = 0;
 }
 
 // The picture links' no-data text is the value of an empty field.

@@ -14,6 +14,7 @@
 #include "core/product_mode.h"
 #include "core/sibling_modules.h"
 #include "data/trans_table.h"
+#include "host/command/cmd_utils.h"
 #include "host/doc/document_list.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
@@ -171,17 +172,32 @@ class PullTest : public source_test::SourceFixture {
     return story;
   }
 
-  // A table of a blank row and a filled one at the story's end, whose rule deletes blank
-  // rows.
-  UIDRef BlankRowTable(const UIDRef& story) {
+  // A table of one column at the story's end, its cells' texts given row by row, whose rule
+  // deletes blank rows.
+  UIDRef BlankRowTable(const UIDRef& story,
+                       const std::vector<std::u16string>& cells = {u"", u"filled"}) {
     const UIDRef table = doc_->AddTable(story, StoryUtils::GetTextModel(story)->TotalLength() - 1,
-                                        2, 1, {u"", u"filled"});
+                                        static_cast<std::int32_t>(cells.size()), 1, cells);
     InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
     VarTableAttrRec rule;
     rule.critList.push_back(RuleItem{1, PMString(), 0});
     rule.actionList.push_back(RuleItem{4, PMString(), 0});
     EXPECT_EQ(SetVarTableAttrRec(model, &rule), 0);
     return table;
+  }
+  // The texts of the cells of a one-column table of the story, row by row.
+  std::vector<std::string> CellTexts(const UIDRef& story, const UIDRef& table) const {
+    InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+    std::vector<std::string> texts;
+    for (std::int32_t row = 0; row < RowsOf(table); ++row) {
+      TextStoryThreadSpan span;
+      const TextIndex start = doc_->CellStart(table, row, 0);
+      EXPECT_TRUE(model->GetStoryThread(start, &span));
+      WideString text;
+      for (TextIndex at = start; at + 1 < span.End(); ++at) text.Append(model->GetChar(at));
+      texts.push_back(text.GetUtf8());
+    }
+    return texts;
   }
   static std::int32_t RowsOf(const UIDRef& table) {
     InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
@@ -292,6 +308,12 @@ TEST_F(PullTest, ValueStatesAndEmptyFieldActions) {
     EXPECT_EQ(pulled.pulled, 1);
     name_->nodata = price_->nodata = 0;
   }
+  // Without the no-data text the fetch gives no value, so the link has nothing to delete
+  // with and keeps its text.
+  texts[kSubstitutionNoData].enabled = 0;
+  price_->nodata = 2;
+  EXPECT_EQ(Pull(Story({{u"<"}, {u"old", Link{"Price", "K2"}}, {u">"}})).text, "<old>");
+  price_->nodata = 0;
 }
 
 TEST_F(PullTest, RuleAnswers) {
@@ -1144,6 +1166,62 @@ TEST_F(PullTest, APulledRecordsActionFrameMarksItsPageAndFramesOfOtherDocumentsA
   EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, 0);
 
   VORAFreePageMap(0);
+}
+
+TEST_F(PullTest, ARecordPulledIntoATableAndAnActionFrameLosesItsBlankRowsAndFlagsThePage) {
+  // Two pages. On the first, a table whose middle rows link to K2's empty price; on the
+  // second, an action frame whose one link to that price is all it shows between a space and
+  // a tab. The empty price deletes its links: the deletion needs a value block, which the
+  // fetch gives only with the no-data substitution text on.
+  doc_.emplace(2);
+  auto& noData = Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
+  noData.enabled = 1;
+  SetSlot(noData.text, "-");
+  price_->nodata = 2;
+
+  const UIDRef list = doc_->StoryOf(doc_->AddTextFrame(PMRect(36, 36, 236, 236), u"Items", 0));
+  const UIDRef table = BlankRowTable(list, {u"n1", u"p2", u"p3", u"n4"});
+  const std::vector<Link> cellLinks = {
+      {"Name", "K1"}, {"Price", "K2"}, {"Price", "K2"}, {"Name", "K3"}};
+  for (std::int32_t row = 0; row < 4; ++row)
+    doc_->AddTag(list, doc_->CellStart(table, row, 0), 2, 20 + static_cast<std::uint32_t>(row),
+                 LinkBlob(cellLinks[static_cast<std::size_t>(row)]));
+
+  const UIDRef frame = doc_->AddTextFrame(PMRect(36, 36, 236, 76), u" x\t", 1);
+  ActionFrameAttrRec rule;
+  rule.critList = {RuleItem{kActionCritBlank, PMString(), 0}};
+  rule.actionList = {RuleItem{kActionMarkPage, PMString(), 0}};
+  ASSERT_EQ(SetActionFrameAttrRec(frame, &rule), 0);
+  const UIDRef framed = doc_->StoryOf(frame);
+  doc_->AddTag(framed, 1, 1, 30, LinkBlob(Link{"Price", "K2"}));
+  doc_->Clean();
+  const std::string listBefore = StoryText(list);
+
+  // The page index as a build fills it, one entry per page of the document.
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  BuildPageGroups(1, 2);
+  {
+    CmdUtils::SequenceContext sequence;
+    EXPECT_EQ(Pull(list).result, 0);
+    EXPECT_EQ(Pull(framed).text, " \t");
+    ASSERT_EQ(ActionFrameList().size(), 1u);
+    EXPECT_EQ(RunActionFrames(doc_->Root()), 0);
+  }
+  EXPECT_EQ(RowsOf(table), 2);
+  EXPECT_EQ(CellTexts(list, table), (std::vector<std::string>{"Apple", "Fig"}));
+  EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, 0);
+  EXPECT_EQ(GetRunState().pageIndex[1].pageFlags, kActionFramePageFlag);
+  EXPECT_TRUE(ActionFrameList().empty());
+
+  // One undo step takes the pull and the deletions back.
+  ASSERT_TRUE(doc_->database()->Undo());
+  EXPECT_FALSE(doc_->database()->CanUndo());
+  EXPECT_EQ(RowsOf(table), 4);
+  EXPECT_EQ(StoryText(list), listBefore);
+  EXPECT_EQ(StoryText(framed), " x\t");
+
+  VORAFreePageMap(0);
+  price_->nodata = 0;
 }
 
 }  // namespace

@@ -136,6 +136,13 @@ UIDRef FittingItem(const UIDRef& content) {
 
 enum class StepResult { kDone, kNoCommand };
 
+// A step after the file is in the frame that fails leaves the placement as it is: the host's
+// error is cleared, so that the steps after it run and the caller's sequence keeps the
+// picture.
+void ProcessKeepingPlacement(ICommand* command) {
+  if (CmdUtils::ProcessCommand(command) != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
 StepResult FitContent(const UIDRef& content, std::int16_t fitting) {
   if (fitting < 0 || fitting == kFitAsPlaced || fitting > kFitContentToFrame)
     return StepResult::kDone;
@@ -152,7 +159,7 @@ StepResult FitContent(const UIDRef& content, std::int16_t fitting) {
     if (!data) return StepResult::kNoCommand;
     data->Set(IAlignContentCmdData::kLeftTop, PMPoint(0, 0));
     align->SetItemList(list);
-    CmdUtils::ProcessCommand(align.get());
+    ProcessKeepingPlacement(align.get());
     return StepResult::kDone;
   }
   Utils<IFrameContentFacade> facade;
@@ -178,11 +185,12 @@ StepResult FitContent(const UIDRef& content, std::int16_t fitting) {
       centreAfter = true;
       break;
   }
+  if (fitted != kSuccess) ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   if (!centreAfter || fitted != kSuccess) return StepResult::kDone;
   InterfacePtr<ICommand> centre(CmdUtils::CreateCommand(kCenterContentInFrameCmdBoss));
   if (!centre) return StepResult::kNoCommand;
   centre->SetItemList(list);
-  CmdUtils::ProcessCommand(centre.get());
+  ProcessKeepingPlacement(centre.get());
   return StepResult::kDone;
 }
 
@@ -203,9 +211,11 @@ double AlignedEdge(std::int16_t align, double frameLow, double frameHigh, double
 void AlignContent(const UIDRef& frame, const UIDRef& content, std::int16_t hAlign,
                   std::int16_t vAlign) {
   if (hAlign == 0 && vAlign == 0) return;
-  PMRect f;
+  // Both boxes in the content's parent's coordinates: the frame's own.
+  InterfacePtr<IGeometry> frameGeometry = InstantiateUID<IGeometry>(frame);
+  if (!frameGeometry) return;
+  const PMRect f = frameGeometry->GetPathBoundingBox();
   PMRect p;
-  GetItemBoundsInParent(&f, frame);
   GetItemBoundsInParent(&p, content);
   const double width = p.Width().Value();
   const double height = p.Height().Value();
@@ -297,8 +307,15 @@ std::int32_t PlaceGraphicInFrame(IDataBase* database, const IDFile& file, UID fr
   scope.RestorePreference();
   Utils<IPageItemTypeUtils> types;
   if (types && types->IsGraphic(content) && scope.SavedClip()) {
+    const UIDRef graphic = GetFrameContent(frameRef);
     if (scope.WriteClip(*scope.SavedClip()) == kClipSettingsNotWritten) return kPlaceGraphicDone;
-    ReapplyClippingPath(database, GetFrameContent(frameRef));
+    ReapplyClippingPath(database, graphic);
+    // Recomputing stores the options it traced with; the picture keeps the frame's own.
+    InterfacePtr<IClipSettings> clip = InstantiateUID<IClipSettings>(graphic);
+    if (clip && clip->Get() != *scope.SavedClip() &&
+        scope.WriteClip(*scope.SavedClip()) == kClipSettingsNotWritten)
+      return kPlaceGraphicDone;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   }
   if (!scope.Relock() || !ClearPlaceGun(database)) return kPlaceGraphicDone;
   if (updateLink) UpdateFrameContentLink(frameRef);

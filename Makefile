@@ -29,6 +29,8 @@ demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc examples/Links.indd
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt 2
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" params examples/Sample.ddf examples/Sample.txt 2 \
+	  'Dear <$$Name> of <$$City>: your price is <$$Price> EUR; next comes <$$Name++>. \<$$Price\> stays.'
 
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

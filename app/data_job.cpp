@@ -12,6 +12,7 @@
 #include "core/plugin_ids.h"
 #include "core/sibling_modules.h"
 #include "host/base/file_utils.h"
+#include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/idle_tasks.h"
@@ -170,6 +171,15 @@ class EngineApi {
     return status;
   }
 
+  // The text with its placeholders expanded for the record (from 0), in place.
+  std::int32_t ExpandParams(PMString& text, std::int32_t record) {
+    ModuleCallerRecord caller{};
+    ModuleArgumentBlock args{};
+    args.slots[0].pointer = &text;
+    args.slots[1].pointer = &record;
+    return Send(kApiOpExpandParams, caller, &args);
+  }
+
   // The value goes into bytes; the block the plug-in handed over is given back to the
   // session's memory, where it came from.
   std::int32_t Fetch(std::int32_t record, const std::string& extractionRecord,
@@ -219,50 +229,47 @@ void PrintField(std::ostream& out, const std::string& label, const std::string& 
   out << value << "\n";
 }
 
-}  // namespace
+// A record number of the command line: a whole number of 1 or more.
+bool ParseRecordNumber(const std::string& text, std::int32_t& record, std::ostream& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), record);
+  if (ec != std::errc() || end != text.data() + text.size() || record < 1) {
+    out << "vtd: the record number " << text << " is not a whole number of 1 or more\n";
+    return false;
+  }
+  return true;
+}
 
-int DataJob(host::Session& session, const Options& options, std::ostream& out) {
-  const auto& arguments = options.arguments;
-  if (arguments.size() < 2 || arguments.size() > 3) {
-    out << "vtd: data needs a DDF, a data file and at most one record number\n";
-    return 2;
-  }
-  std::int32_t record = 1;
-  if (arguments.size() == 3) {
-    const std::string& text = arguments[2];
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), record);
-    if (ec != std::errc() || end != text.data() + text.size() || record < 1) {
-      out << "vtd: the record number " << text << " is not a whole number of 1 or more\n";
-      return 2;
-    }
-  }
-  const std::string ddfPath = platform::FromNativePath(arguments[0]);
-  const std::string dataPath = platform::FromNativePath(arguments[1]);
-  if (dataPath.size() >= kCallerNameSize) {
+// What both jobs do first: DDF's first definition made current (its definitions taken into
+// the session's when they lack it) and the data file opened as its source. Answers the exit
+// code, 0 when the data are open.
+struct OpenedData {
+  std::string definition;
+  bool known = false;
+  std::string dataPath;
+  std::uint32_t count = 0;
+  std::uint16_t countError = 0;
+};
+
+int OpenDefinitionData(EngineApi& api, const std::string& ddfArgument,
+                       const std::string& dataArgument, OpenedData& opened, std::ostream& out) {
+  const std::string ddfPath = platform::FromNativePath(ddfArgument);
+  opened.dataPath = platform::FromNativePath(dataArgument);
+  if (opened.dataPath.size() >= kCallerNameSize) {
     out << "vtd: the data file's path is longer than " << kCallerNameSize - 1 << " bytes\n";
     return 1;
   }
-
-  InterfacePtr<IVORAModule> module(GetExecutionContextSession(), IID_IVORARASTELMOMODULE);
-  if (!module) {
-    out << "vtd: the plug-in offers no engine API on the session\n";
-    return 1;
-  }
-  EngineApi api(module.get());
-
   std::string ddfText;
-  std::string definition;
   if (!FileUtils::ReadWholeFile(ddfPath, ddfText)) {
     out << "vtd: cannot read " << ddfPath << "\n";
     return 1;
   }
-  if (!FirstDefinitionName(ddfText, definition)) {
+  if (!FirstDefinitionName(ddfText, opened.definition)) {
     out << "vtd: " << ddfPath << " holds no record definition\n";
     return 1;
   }
-
+  const std::string& definition = opened.definition;
   std::int32_t status = api.SelectDefinition(definition);
-  const bool known = status == kApiDone;
+  opened.known = status == kApiDone;
   if (status == kApiNoDefinition) {
     status = api.LoadDdf(ddfPath);
     if (status != kApiDone) {
@@ -276,18 +283,45 @@ int DataJob(host::Session& session, const Options& options, std::ostream& out) {
         << ")\n";
     return 1;
   }
-  PrintField(out, "definition",
-             definition + (known ? " (already in the session's definitions)"
-                                 : " (taken from " + ddfPath + ")"));
-
-  std::uint32_t count = 0;
-  std::uint16_t countError = 0;
-  status = api.OpenDataFile(dataPath, &count, &countError);
+  opened.definition = definition + (opened.known ? " (already in the session's definitions)"
+                                                 : " (taken from " + ddfPath + ")");
+  status = api.OpenDataFile(opened.dataPath, &opened.count, &opened.countError);
   if (status != kApiDone) {
-    out << "vtd: cannot open " << dataPath << " as the data of " << definition << " (status "
+    out << "vtd: cannot open " << opened.dataPath << " as the data of " << definition << " (status "
         << status << ")\n";
     return 1;
   }
+  return 0;
+}
+
+InterfacePtr<IVORAModule> EngineModule(std::ostream& out) {
+  InterfacePtr<IVORAModule> module(GetExecutionContextSession(), IID_IVORARASTELMOMODULE);
+  if (!module) out << "vtd: the plug-in offers no engine API on the session\n";
+  return module;
+}
+
+}  // namespace
+
+int DataJob(host::Session& session, const Options& options, std::ostream& out) {
+  const auto& arguments = options.arguments;
+  if (arguments.size() < 2 || arguments.size() > 3) {
+    out << "vtd: data needs a DDF, a data file and at most one record number\n";
+    return 2;
+  }
+  std::int32_t record = 1;
+  if (arguments.size() == 3 && !ParseRecordNumber(arguments[2], record, out)) return 2;
+
+  InterfacePtr<IVORAModule> module = EngineModule(out);
+  if (!module) return 1;
+  EngineApi api(module.get());
+  OpenedData opened;
+  if (const int code = OpenDefinitionData(api, arguments[0], arguments[1], opened, out))
+    return code;
+  const std::string& dataPath = opened.dataPath;
+  const std::uint32_t count = opened.count;
+  const std::uint16_t countError = opened.countError;
+  std::int32_t status = kApiDone;
+  PrintField(out, "definition", opened.definition);
   PrintField(out, "data file", dataPath);
   PrintField(out, "records",
              countError == 0 ? std::to_string(count)
@@ -319,6 +353,34 @@ int DataJob(host::Session& session, const Options& options, std::ostream& out) {
   // The plug-in saves changed definitions on its idle tick, as it does after any change.
   session.IdleTasks().RunOnce();
   return code;
+}
+
+int ParamsJob(host::Session& session, const Options& options, std::ostream& out) {
+  const auto& arguments = options.arguments;
+  if (arguments.size() != 4) {
+    out << "vtd: params needs a DDF, a data file, a record number and a text\n";
+    return 2;
+  }
+  std::int32_t record = 1;
+  if (!ParseRecordNumber(arguments[2], record, out)) return 2;
+
+  InterfacePtr<IVORAModule> module = EngineModule(out);
+  if (!module) return 1;
+  EngineApi api(module.get());
+  OpenedData opened;
+  if (const int code = OpenDefinitionData(api, arguments[0], arguments[1], opened, out))
+    return code;
+
+  PMString text;
+  text.SetUtf8(arguments[3]);
+  const std::int32_t status = api.ExpandParams(text, record - 1);
+  session.IdleTasks().RunOnce();
+  if (status != kApiDone) {
+    out << "vtd: the engine did not expand the text (status " << status << ")\n";
+    return 1;
+  }
+  out << text.GetUtf8String() << "\n";
+  return 0;
 }
 
 }  // namespace vtd

@@ -1,6 +1,6 @@
-// vtd's data job: the values of one record of a data file, read the way a sibling module
-// reads them, through the engine API messages of the plug-in's module interface on the
-// session.
+// vtd's data jobs: the values of one record of a data file, and a text with its
+// placeholders expanded for one record, read the way a sibling module reads them, through
+// the engine API messages of the plug-in's module interface on the session.
 #pragma once
 
 #include <iosfwd>
@@ -21,5 +21,13 @@ namespace vtd {
 // changed on the way are saved by the plug-in's next idle tick, its data sources closed
 // when it shuts down. Answers the exit code: 0, 1 on failure, 2 on a usage error.
 int DataJob(host::Session& session, const Options& options, std::ostream& out);
+
+// params DDF DATAFILE RECORD TEXT: as data, makes DDF's first definition current and opens
+// DATAFILE, then prints TEXT (UTF-8) with its placeholders (<$Name>, <$Name++> for the next
+// record, <$Name--> for the previous one, or [$Name]) expanded for the record (counted from
+// 1) by the engine API's expansion, as a sibling module has a text expanded. A placeholder
+// whose value cannot be fetched stays. Answers the exit code: 0, 1 on failure, 2 on a usage
+// error.
+int ParamsJob(host::Session& session, const Options& options, std::ostream& out);
 
 }  // namespace vtd

@@ -153,6 +153,10 @@ const std::vector<JobEntry>& JobTable() {
         "print one record of a data file through the engine API: each extraction record's "
         "name, fetch state and value"},
        &DataJob},
+      {{"params", "params DDF DATAFILE RECORD TEXT",
+        "print TEXT with its placeholders (<$Name>, <$Name++>, <$Name-->, [$Name]) expanded "
+        "for RECORD (from 1) through the engine API"},
+       &ParamsJob},
       {{"layout", "layout FILE",
         "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
         "and its bounds in its spread), its rotation, and each text frame's line spans and "

@@ -1,5 +1,7 @@
 #include "core/module_gateway.h"
 
+#include <map>
+
 #include "core/sibling_modules.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session.h"
@@ -35,8 +37,27 @@ InterfaceID ModuleInterfaceID(std::uint32_t moduleCode) {
   return kInvalidInterfaceID;
 }
 
+namespace {
+std::map<std::uint32_t, InterfaceID>& TestRoutes() {
+  static std::map<std::uint32_t, InterfaceID> routes;
+  return routes;
+}
+}  // namespace
+
+void SetModuleTestRoute(std::uint32_t moduleCode, InterfaceID interfaceID) {
+  if (interfaceID == kInvalidInterfaceID) {
+    TestRoutes().erase(moduleCode);
+  } else {
+    TestRoutes()[moduleCode] = interfaceID;
+  }
+}
+
 std::int32_t VORACallModule(std::uint32_t moduleCode, ModuleMessage* message) {
   InterfaceID interfaceID = ModuleInterfaceID(moduleCode);
+  if (interfaceID == kInvalidInterfaceID) {
+    auto route = TestRoutes().find(moduleCode);
+    if (route != TestRoutes().end()) interfaceID = route->second;
+  }
   if (interfaceID == kInvalidInterfaceID) return -1;
   // Asked anew every time: a sibling may be loaded after the first message.
   InterfacePtr<IVORAModule> module(GetExecutionContextSession(), interfaceID);

@@ -55,6 +55,12 @@ InterfaceID ModuleInterfaceID(std::uint32_t moduleCode);
 // that is loaded later is found on the next message.
 std::int32_t VORACallModule(std::uint32_t moduleCode, ModuleMessage* message);
 
+// Test routes, set only by the fake modules of host/testing: a code that the table does
+// not route (the rules engine's, for one) goes to the interface given here, so that a
+// fake can answer its messages. Production never sets one; the fixed table always wins.
+// kInvalidInterfaceID removes the code's test route.
+void SetModuleTestRoute(std::uint32_t moduleCode, InterfaceID interfaceID);
+
 // A message as senders start it: zeroed, with the preset, opcode and blocks set.
 ModuleMessage MakeModuleMessage(std::int32_t opcode, void* params, void* extra,
                                 std::int32_t preset = kModuleResultAbsent);

@@ -15,6 +15,9 @@
 #include "data/ddf_model.h"
 #include "data/field_table.h"
 #include "data/record_range.h"
+#include "host/base/pm_string.h"
+#include "links/replaceable_params.h"
+#include "links/rules_client.h"
 #include "run/api_data_ops.h"
 #include "run/run_queries.h"
 
@@ -252,6 +255,46 @@ void OpVersionText(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, kApiDone);
 }
 
+// The context of the last rule run, as the rules module saw it.
+void OpRuleContext(ModuleCallerRecord* caller, const ApiArgs& args) {
+  auto* reportedRecord = args.Pointer<std::uint32_t>(1);
+  auto* templatePage = args.Pointer<std::uint32_t>(2);
+  auto* spreadOfPage = args.Pointer<std::uint32_t>(3);
+  auto* ruleName = args.Pointer<unsigned char>(4);
+  auto* pageNumber = args.Pointer<std::uint32_t>(5);
+  auto* spreadNumber = args.Pointer<std::uint32_t>(6);
+  auto* runMode = args.Pointer<std::int32_t>(7);
+  auto* frame = args.Pointer<UIDRef>(8);
+  auto* sequenceNumber = args.Pointer<std::uint32_t>(9);
+  unsigned char* names[4] = {args.Pointer<unsigned char>(10), args.Pointer<unsigned char>(11),
+                             args.Pointer<unsigned char>(12), args.Pointer<unsigned char>(13)};
+  for (std::uint32_t* out :
+       {reportedRecord, templatePage, spreadOfPage, pageNumber, spreadNumber, sequenceNumber}) {
+    if (out) *out = 0;
+  }
+  if (ruleName) ruleName[0] = 0;
+  if (runMode) *runMode = 0;
+  if (frame) *frame = UIDRef();
+  for (unsigned char* name : names) {
+    if (name) name[0] = 0;
+  }
+  SetCallerStatus(caller, GetRuleContext(reportedRecord, templatePage, spreadOfPage, ruleName,
+                                         pageNumber, spreadNumber, runMode, frame, sequenceNumber,
+                                         names[0], names[1], names[2], names[3]));
+}
+
+// Expands the placeholders of the sender's host string for its record (from 0); the outcome
+// is not the sender's.
+void OpExpandParams(ModuleCallerRecord* caller, const ApiArgs& args) {
+  auto* text = args.Pointer<PMString>(1);
+  const auto* record = args.Pointer<const std::int32_t>(2);
+  if (text && record) {
+    std::uint32_t count = 0;
+    ExpandReplaceableParams(*text, *record, 1, &count);
+  }
+  SetCallerStatus(caller, kApiDone);
+}
+
 void OpReselectDefinition(ModuleCallerRecord*, const ApiArgs&) {
   Str255 name;
   PStrCopy(name, GetCurrentDbDefName());
@@ -284,7 +327,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {550, kP, nullptr}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},
     {558, kP, OpSelectDefinition},
     {559, kP, nullptr}, {560, kP, nullptr}, {561, kP, nullptr}, {562, kP, nullptr},
-    {566, kP, nullptr}, {567, kP, nullptr}, {568, kR, nullptr}, {569, kT, nullptr},
+    {566, kP, OpRuleContext}, {567, kP, nullptr}, {568, kR, nullptr}, {569, kT, nullptr},
     {570, kR, nullptr},
     {571, kR, OpNothing},
     {572, kR, nullptr}, {573, kR, nullptr}, {575, kR, nullptr}, {576, kR, nullptr},
@@ -299,7 +342,9 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {596, kV, nullptr}, {597, kV, nullptr}, {598, kV, nullptr}, {599, kP, nullptr},
     {609, kT, nullptr}, {610, kV, nullptr}, {611, kV, nullptr}, {612, kR, nullptr},
     {613, kV, nullptr}, {614, kR, nullptr}, {615, kR, nullptr}, {616, kR, nullptr},
-    {617, kR, nullptr}, {618, kR, nullptr}, {619, kT, nullptr}, {1203, kV, nullptr},
+    {617, kR, nullptr}, {618, kR, nullptr}, {619, kT, nullptr},
+    {1203, kV, OpRuleContext},
+   
     {1204, kV, nullptr}, {1205, kV, nullptr}, {1206, kV, nullptr},
     {1207, kV, OpSelectDefinition},
     {1208, kV, OpFetchRecordNumberData},
@@ -322,7 +367,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1268, kP, nullptr}, {1269, kP, nullptr}, {1270, kV, nullptr}, {1271, kV, nullptr},
     {1272, kP, nullptr}, {1273, kP, nullptr},
     {1274, kR, OpPanelRefresh},
-    {1275, kR, nullptr}, {1277, kR, nullptr}, {1278, kR, nullptr}, {1279, kR, nullptr},
+    {1275, kR, OpExpandParams},
+    {1277, kR, nullptr}, {1278, kR, nullptr}, {1279, kR, nullptr},
     {1288, kR, nullptr}, {1289, kR, nullptr}, {1290, kR, nullptr}, {1291, kR, nullptr},
     {1292, kT, OpDataFileShortName},
     {1293, kV, nullptr}, {1294, kV, nullptr},

@@ -157,6 +157,9 @@ inline constexpr std::int32_t kApiOpFetchRecordNumberDataPR = 1238;
 inline constexpr std::int32_t kApiOpExportDdf = 1404;
 inline constexpr std::int32_t kApiOpLoadDdf = 1405;
 inline constexpr std::int32_t kApiOpReselectDefinition = 2025;
+inline constexpr std::int32_t kApiOpRuleContextPR = 566;
+inline constexpr std::int32_t kApiOpRuleContext = 1203;
+inline constexpr std::int32_t kApiOpExpandParams = 1275;
 
 // --- The opcode table ------------------------------------------------------------------------
 

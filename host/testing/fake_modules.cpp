@@ -19,6 +19,8 @@ namespace {
 // ID for the whole process; it serves whichever fake is installed there now.
 constexpr std::size_t kSlotCount = 64;
 constexpr std::uint32_t kFirstFakeImplementation = 0x00FFF000;
+// Mixed with a module code into the interface ID of an unrouted code's fake.
+constexpr std::uint32_t kFirstUnroutedInterface = 0x7E000000;
 
 std::vector<InterfaceID>& SlotInterfaces() {
   static std::vector<InterfaceID> interfaces;
@@ -79,10 +81,19 @@ FakeModule& FakeModule::On(std::int32_t opcode, Handler handler) {
   return *this;
 }
 
+FakeModule& FakeModule::OnEvery(Handler handler) {
+  every_ = std::move(handler);
+  return *this;
+}
+
 void FakeModule::Receive(ModuleMessage& message) {
   received_.push_back(message.opcode);
   auto it = handlers_.find(message.opcode);
-  if (it != handlers_.end()) message.result = it->second(message);
+  if (it != handlers_.end()) {
+    message.result = it->second(message);
+  } else if (every_) {
+    message.result = every_(message);
+  }
 }
 
 FakeModules::FakeModules(Session& session) : session_(session) {}
@@ -108,7 +119,26 @@ FakeModule& FakeModules::Install(InterfaceID interfaceID) {
   return *module;
 }
 
+InterfaceID FakeModules::UnroutedInterfaceID(std::uint32_t moduleCode) {
+  // Outside the plug-in's and the host's ranges; one per code, so that fakes of two
+  // unrouted codes stay apart.
+  return InterfaceID{kFirstUnroutedInterface ^ moduleCode};
+}
+
+FakeModule& FakeModules::InstallUnrouted(std::uint32_t moduleCode) {
+  const InterfaceID interfaceID = UnroutedInterfaceID(moduleCode);
+  FakeModule& module = Install(interfaceID);
+  testRoutes_[interfaceID] = moduleCode;
+  SetModuleTestRoute(moduleCode, interfaceID);
+  return module;
+}
+
 void FakeModules::Uninstall(InterfaceID interfaceID) {
+  auto route = testRoutes_.find(interfaceID);
+  if (route != testRoutes_.end()) {
+    SetModuleTestRoute(route->second, kInvalidInterfaceID);
+    testRoutes_.erase(route);
+  }
   auto it = modules_.find(interfaceID);
   if (it == modules_.end()) return;
   std::size_t slot = SlotFor(interfaceID);

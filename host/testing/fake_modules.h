@@ -34,6 +34,8 @@ class FakeModule {
 
   // A later handler for the same opcode replaces the earlier one.
   FakeModule& On(std::int32_t opcode, Handler handler);
+  // The handler of every opcode that has none of its own.
+  FakeModule& OnEvery(Handler handler);
 
   // Every opcode received, in order, those without a handler included.
   const std::vector<std::int32_t>& Received() const { return received_; }
@@ -44,6 +46,7 @@ class FakeModule {
 
  private:
   std::map<std::int32_t, Handler> handlers_;
+  Handler every_;
   std::vector<std::int32_t> received_;
 };
 
@@ -58,7 +61,13 @@ class FakeModules {
 
   // Installs a fresh fake under the interface ID, replacing one installed there before.
   FakeModule& Install(InterfaceID interfaceID);
-  // Makes the interface absent again.
+  // Installs a fresh fake for a module code the gateway does not route (the rules
+  // engine's): the gateway's test route takes that code's messages to the fake until it
+  // is uninstalled. Production never sees such a route.
+  FakeModule& InstallUnrouted(std::uint32_t moduleCode);
+  // The interface ID the fake of an unrouted code is installed under.
+  static InterfaceID UnroutedInterfaceID(std::uint32_t moduleCode);
+  // Makes the interface absent again (and removes its test route).
   void Uninstall(InterfaceID interfaceID);
   // The fake installed under the ID; null when none is.
   FakeModule* Find(InterfaceID interfaceID);
@@ -66,6 +75,7 @@ class FakeModules {
  private:
   Session& session_;
   std::map<InterfaceID, std::unique_ptr<FakeModule>> modules_;
+  std::map<InterfaceID, std::uint32_t> testRoutes_;
 };
 
 }  // namespace host::testing

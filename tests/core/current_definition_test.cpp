@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,8 +12,10 @@
 #include "core/engine_globals.h"
 #include "core/messages.h"
 #include "core/module_gateway.h"
+#include "core/sibling_modules.h"
 #include "data/ddf_model.h"
 #include "host/resources/string_tables.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
@@ -35,15 +39,16 @@ class SelectCurrentDbDefTest : public ::testing::Test {
     strings.Add("0x1B9E00kVORARulesModuleMemoryError", u"The rules module ran out of memory.");
     strings.Add("0x1B9E00kVORARulesModuleVersionError", u"The rules module is too old.");
     strings.Add("0x1B9E00kVORARulesModuleError", u"The rules module failed (^0).");
-    SetRulesModuleForTesting([this](ModuleMessage& message) {
+    modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+    modules_->InstallUnrouted(kModuleRulesEngine).OnEvery([this](ModuleMessage& message) {
       opcodes_.push_back(message.opcode);
-      message.result = rulesAnswer_;
+      return rulesAnswer_;
     });
     Globals().errorWord = 0;
     SetCurrentDbDefName(PStr("Stale"));
   }
   void TearDown() override {
-    SetRulesModuleForTesting(nullptr);
+    modules_.reset();
     DisposeDDFs(0);
     SetCurrentRecordDefinition(nullptr);
     SetCurrentDbDefName(PStr(""));
@@ -66,6 +71,7 @@ class SelectCurrentDbDefTest : public ::testing::Test {
   const std::vector<host::AlertRecord>& Alerts() { return test_.session().Alerts().Log(); }
 
   host::testing::TestSession test_;
+  std::unique_ptr<host::testing::FakeModules> modules_;
   host::testing::ScriptedUser user_;
   host::ScopedUserAgent install_{&user_};
   std::vector<std::int32_t> opcodes_;

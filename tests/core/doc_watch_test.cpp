@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "core/plugin_entry.h"
 #include "core/plugin_ids.h"
 #include "core/prefs_block.h"
+#include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "data/ddf_model.h"
 #include "data/ddf_reader.h"
@@ -27,6 +30,7 @@
 #include "host/resources/string_tables.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/subject.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
@@ -88,7 +92,11 @@ class DocWatchWorld {
          [this] { return preview_.document; }, [this] { ++preview_.refreshes; }});
     SetNotifyCallerModuleForTesting(
         [this](std::uint8_t, std::int16_t result) { notified_.push_back(result); });
-    SetRulesModuleForTesting([this](ModuleMessage& message) { rules_.push_back(message); });
+    modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+    modules_->InstallUnrouted(kModuleRulesEngine).OnEvery([this](ModuleMessage& message) {
+      rules_.push_back(message);
+      return message.result;
+    });
 
     ASSERT_EQ(NewDDF(PStr("Record Definitions"), &ManagerDDFList(), &ddf_, 0), 0);
     ASSERT_EQ(EnsureDefaultRecordDefinition(ddf_, 0), 0);
@@ -105,7 +113,7 @@ class DocWatchWorld {
   void Finish() {
     SetDataPreviewForTesting({});
     SetNotifyCallerModuleForTesting(nullptr);
-    SetRulesModuleForTesting(nullptr);
+    modules_.reset();
     DisposeDDFs(0);
     SetCurrentRecordDefinition(nullptr);
     Globals() = EngineGlobals{};
@@ -163,6 +171,7 @@ class DocWatchWorld {
   PreviewState preview_;
   std::vector<std::int16_t> notified_;
   std::vector<ModuleMessage> rules_;
+  std::unique_ptr<host::testing::FakeModules> modules_;
 };
 
 class DocWatchTest : public ::testing::Test, protected DocWatchWorld {

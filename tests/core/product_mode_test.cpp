@@ -12,6 +12,8 @@
 #include "core/file_layer.h"
 #include "core/prefs_block.h"
 #include "core/prefs_file.h"
+#include "core/sibling_modules.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "links/rules_client.h"
 #include "run/run_phase.h"
@@ -50,12 +52,16 @@ class ProductModeTest : public ::testing::Test {
                                  calls_.push_back("panel " + std::to_string(mode) + " in " +
                                                   ModeNow());
                                }});
-    SetRulesMsg2031ForTesting([this] { calls_.push_back("rules in " + ModeNow()); });
+    modules_ = std::make_unique<host::testing::FakeModules>(session_.session());
+    modules_->InstallUnrouted(kModuleRulesEngine).On(2031, [this](ModuleMessage& message) {
+      calls_.push_back("rules in " + ModeNow());
+      return message.result;
+    });
   }
   void TearDown() override {
     SetRebuildMenusForModeForTesting({});
     SetVarLinkPanelForTesting({});
-    SetRulesMsg2031ForTesting({});
+    modules_.reset();
     RunPhase() = kRunPhaseIdle;
     panelRefreshRequest = 0;
     Globals() = EngineGlobals{};
@@ -83,6 +89,7 @@ class ProductModeTest : public ::testing::Test {
   static std::string SavedModeNote() { return ", saved " + std::to_string(SavedLastProductMode()); }
 
   host::testing::TestSession session_;
+  std::unique_ptr<host::testing::FakeModules> modules_;
   std::unique_ptr<PrefsBlock> savedPrefs_;
   bool panelVisible_ = false;
   std::vector<std::string> calls_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +22,7 @@
 #include "core/plugin_ids.h"
 #include "core/prefs_block.h"
 #include "core/prefs_file.h"
+#include "core/sibling_modules.h"
 #include "data/data_source.h"
 #include "data/ddf_manager.h"
 #include "data/ddf_model.h"
@@ -31,6 +34,7 @@
 #include "host/session/idle_tasks.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/session.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
@@ -92,8 +96,10 @@ class StartupShutdownTest : public ::testing::Test {
       gSteps.push_back("free preflight " + std::to_string(err));
       return err;
     });
-    SetRulesModuleForTesting([this](ModuleMessage& message) {
+    modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+    modules_->InstallUnrouted(kModuleRulesEngine).OnEvery([this](ModuleMessage& message) {
       gSteps.push_back("rules " + std::to_string(message.opcode) + " " + Facts());
+      return message.result;
     });
     startBlocks_ = test_.memory().LiveBlocks();
   }
@@ -103,7 +109,7 @@ class StartupShutdownTest : public ::testing::Test {
     VORAFreePageMap(0);
     GetRunState() = RunState{};
     SetFreePreflightDataForTesting(nullptr);
-    SetRulesModuleForTesting(nullptr);
+    modules_.reset();
     DisposeDDFs(0);
     ShutdownDataSources(0);
     SetCurrentRecordDefinition(nullptr);
@@ -169,6 +175,7 @@ class StartupShutdownTest : public ::testing::Test {
   }
 
   host::testing::TestSession test_;
+  std::unique_ptr<host::testing::FakeModules> modules_;
   host::testing::ScriptedUser user_;
   host::ScopedUserAgent install_{&user_};
   PrefsBlock savedPrefs_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/module_gateway.h"
 #include "core/plugin_entry.h"
 #include "core/prefs_block.h"
+#include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "data/ddf_model.h"
 #include "data/ddf_reader.h"
@@ -22,6 +25,7 @@
 #include "host/resources/string_tables.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
@@ -57,7 +61,11 @@ class EmbeddedDDFTest : public ddf_test::DefinitionsFixture {
     DefinitionsFixture::SetUp();
     AddTranslations();
     SetSkipDatabasePath(false);
-    SetRulesModuleForTesting([this](ModuleMessage& message) { rulesMessages_.push_back(message); });
+    modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+    modules_->InstallUnrouted(kModuleRulesEngine).OnEvery([this](ModuleMessage& message) {
+      rulesMessages_.push_back(message);
+      return message.result;
+    });
     Globals().errorArgText = argText_;
     Prefs().alwaysUseDocumentDef = 0;
     Prefs().reportMissingDocDef = 0;
@@ -72,7 +80,7 @@ class EmbeddedDDFTest : public ddf_test::DefinitionsFixture {
     DisposeDDFs(0);
     EXPECT_EQ(test_.memory().LiveBlocks(), startBlocks_);
     SetCurrentRecordDefinition(nullptr);
-    SetRulesModuleForTesting(nullptr);
+    modules_.reset();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     DefinitionsFixture::TearDown();
   }
@@ -123,6 +131,7 @@ class EmbeddedDDFTest : public ddf_test::DefinitionsFixture {
 
   Str255 argText_ = {};
   std::vector<ModuleMessage> rulesMessages_;
+  std::unique_ptr<host::testing::FakeModules> modules_;
   DDF* ddf_ = nullptr;
   std::size_t startBlocks_ = 0;
 };

@@ -170,3 +170,48 @@ TEST(EngineApiChannelTest, TheSessionOffersBothModuleInterfaces) {
 }
 
 }  // namespace
+
+// --- vtd params -------------------------------------------------------------------------------
+
+namespace {
+
+class VtdParamsTest : public VtdDataTest {
+ protected:
+  Result Params(const std::string& record, const std::string& text) {
+    return RunVtd("--user-folder '" + userFolder_ + "' params " + Examples("Sample.ddf") + " " +
+                  Examples("Sample.txt") + " " + record + " '" + text + "'");
+  }
+};
+
+TEST_F(VtdParamsTest, TheTextComesBackWithTheRecordsValues) {
+  struct Case {
+    const char* record;
+    const char* text;
+    const char* printed;
+  };
+  const std::vector<Case> cases = {
+      {"2", "Dear <$Name> of <$City>: <$Price> EUR", "Dear Olga Hahn of Krakow: 79.26 EUR"},
+      {"2", "then <$Name++>, escaped \\<$Price\\>", "then Ben Dorn, escaped <$Price>"},
+      {"1", "[$Name] in [$City]", "Hugo Lang in Florence"},
+      // An empty field takes the preferences' no-data text, as a fetched link does.
+      {"1", "<$Nope> stays, <$Notes> is empty", "<$Nope> stays, <no data> is empty"},
+      {"301", "past the data: <$Name>", "past the data: <no data>"},
+      {"2", "no placeholder", "no placeholder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Result r = Params(c.record, c.text);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, std::string(c.printed) + "\n");
+  }
+}
+
+TEST_F(VtdParamsTest, ItNeedsFourArgumentsAndARecordFromOne) {
+  EXPECT_EQ(RunVtd("--user-folder '" + userFolder_ + "' params " + Examples("Sample.ddf")).exitCode,
+            2);
+  Result zero = Params("0", "<$Name>");
+  EXPECT_EQ(zero.exitCode, 2);
+  EXPECT_NE(zero.output.find("not a whole number of 1 or more"), std::string::npos) << zero.output;
+}
+
+}  // namespace

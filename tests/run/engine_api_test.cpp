@@ -21,15 +21,18 @@
 #include "data/ddf_writer.h"
 #include "data/record_range.h"
 #include "data/trans_table.h"
+#include "host/base/pm_string.h"
 #include "host/resources/string_tables.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
 #include "host/ui/user_agent.h"
+#include "links/rules_client.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "run/api_data_ops.h"
 #include "run/module_classes.h"
+#include "run/run_phase.h"
 #include "tests/core/pstr.h"
 #include "tests/data/source_fixture.h"
 
@@ -660,6 +663,90 @@ TEST_F(EngineApiTest, NamesAndRecordCounts) {
   EXPECT_EQ(Send(kApiOpRecordCount, &count.record), 0);
   EXPECT_EQ(count.Field<std::uint8_t>(kCallerFlag), 1);
   EXPECT_EQ(count.Field<std::uint32_t>(kCallerCount), 3u);
+}
+
+}  // namespace
+
+// --- Parameters and the rule context ---------------------------------------------------------
+
+namespace {
+
+TEST_F(EngineApiTest, ASendersTextHasItsPlaceholdersExpandedForTheRecord) {
+  LoadSelectOpen();
+  struct Case {
+    const char* text;
+    std::int32_t record;
+    const char* expanded;
+  };
+  const std::vector<Case> cases = {
+      {"<$Name> costs <$Price>", 0, "Apple costs 1.20"},
+      {"<$Name++> after <$Name>", 2, "Date after Cherry"},
+      {"<$Nope> stays", 0, "<$Nope> stays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Caller caller;
+    ModuleArgumentBlock args{};
+    PMString text(c.text);
+    std::int32_t record = c.record;
+    args.slots[0].pointer = &text;
+    args.slots[1].pointer = &record;
+    EXPECT_EQ(Send(kApiOpExpandParams, &caller.record, &args), 0);
+    EXPECT_EQ(caller.Status(), 0);  // whatever the expansion answered
+    EXPECT_EQ(text.GetUtf8String(), c.expanded);
+  }
+  // Without the text or the record there is nothing to do.
+  Caller caller;
+  ModuleArgumentBlock args{};
+  EXPECT_EQ(Send(kApiOpExpandParams, &caller.record, &args), 0);
+  EXPECT_EQ(caller.Status(), 0);
+}
+
+TEST_F(EngineApiTest, TheRuleContextAnswersDuringARunOrInThePricingMode) {
+  RuleContext& context = CurrentRuleContext();
+  context = RuleContext{};
+  context.reportedRecord = 4;
+  context.templatePage = 2;
+  context.sequenceNumber = 3;
+  PStrCopy(context.ruleName, PStr("Round"));
+  PStrCopy(context.key, PStr("3"));
+
+  std::uint32_t record = 99;
+  std::uint32_t sequence = 99;
+  Str255 rule = {};
+  rule[0] = 3;
+  Str255 key = {};
+  ModuleArgumentBlock args{};
+  args.slots[0].pointer = &record;
+  args.slots[3].pointer = rule;
+  args.slots[8].pointer = &sequence;
+  args.slots[10].pointer = key;
+
+  // The variable-data mode outside a run: no context, the outputs cleared.
+  Caller idle;
+  EXPECT_EQ(Send(kApiOpRuleContext, &idle.record, &args), 0);
+  EXPECT_EQ(idle.Status(), kRulesNoRunContext);
+  EXPECT_EQ(record, 0u);
+  EXPECT_EQ(rule[0], 0);
+
+  RunPhase() = kRunPhaseRunning;
+  Caller running;
+  EXPECT_EQ(Send(kApiOpRuleContext, &running.record, &args), 0);
+  EXPECT_EQ(running.Status(), 0);
+  EXPECT_EQ(record, 4u);
+  EXPECT_EQ(sequence, 3u);
+  EXPECT_EQ(Text(rule), "Round");
+  EXPECT_EQ(Text(key), "3");
+  RunPhase() = kRunPhaseIdle;
+
+  // 566 belongs to the pricing mode, which answers outside a run too.
+  Globals().productModeAvailable[1] = 1;
+  Caller pricing;
+  record = 0;
+  EXPECT_EQ(Send(kApiOpRuleContextPR, &pricing.record, &args), 0);
+  EXPECT_EQ(pricing.Status(), 0);
+  EXPECT_EQ(Globals().productMode, 1);
+  EXPECT_EQ(record, 4u);
 }
 
 }  // namespace

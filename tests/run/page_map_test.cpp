@@ -14,6 +14,7 @@
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
+#include "tests/run/page_groups.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ class PageMapTest : public ::testing::Test {
     PStrCopy(e.text, PStr(text));
   }
   static RunState& Run() { return GetRunState(); }
-  // groups page groups of templatePages pages each, built as the run builds them: the pages
-  // of a group first, then its entry.
-  static void Build(std::int32_t groups, std::int32_t templatePages) {
-    RunState& run = Run();
-    DisposePtr(run.pageIndex);
-    run.pageIndex = static_cast<PageIndexEntry*>(
-        NewPtrClear(groups * templatePages * static_cast<std::int32_t>(sizeof(PageIndexEntry))));
-    for (std::int32_t g = 0; g < groups; ++g) {
-      for (std::int32_t p = 0; p < templatePages; ++p) {
-        run.pageIndex[run.pageIndexCount++] = PageIndexEntry{run.pageMapCount, p, 0, 0, 0};
-      }
-      ASSERT_EQ(VORAPageMapAddEntry(0), 0);
-    }
-  }
   static std::vector<std::uint32_t> Missing(const PageMapEntry& group) {
     const std::uint32_t slots = GetPtrSize(group.missingRecords) / sizeof(std::uint32_t);
     return {group.missingRecords, group.missingRecords + slots};
@@ -104,7 +91,7 @@ TEST_F(PageMapTest, TheMapGrowsBy256EntriesKeepingThemAndStaysAsItWasWithoutMemo
 // RunRecordOfPage = (recordsPerPage in direct mode, else 1) x entry + recordOffset +
 // headerOffset + currentIndex, over three template pages and four groups.
 TEST_F(PageMapTest, TheRecordOfAPageFollowsItsFormula) {
-  Build(4, 3);
+  BuildPageGroups(4, 3);
   Run().pageMap[2].recordOffset = 5;
   struct Case {
     std::int32_t rangeMode, perPage, header, current, page, expect;
@@ -171,7 +158,7 @@ TEST_F(PageMapTest, RecordDataOfAPageByWhereTheRecordLies) {
     SCOPED_TRACE(testing::Message() << "mode " << c.rangeMode << " record " << c.record);
     VORAClearPageMap(0);
     Run().pageNumberCount = 2;
-    Build(2, 2);
+    BuildPageGroups(2, 2);
     Run().headerOffset = 1;
     Run().recordCount = 10;
     Run().sequenceEnd = 8;
@@ -196,7 +183,7 @@ TEST_F(PageMapTest, RecordDataOfAPageByWhereTheRecordLies) {
 
 TEST_F(PageMapTest, MissingRecordsAreNotedOnceUntilTheListIsFull) {
   Run().pageNumberCount = 2;
-  Build(1, 1);
+  BuildPageGroups(1, 1);
   Run().recordCount = 3;
   Run().sequenceEnd = 3;
   Run().rangeMode = 1;
@@ -229,7 +216,7 @@ TEST_F(PageMapTest, MissingRecordsAreNotedOnceUntilTheListIsFull) {
 
 TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
   Run().pageNumberCount = 1;
-  Build(2, 1);
+  BuildPageGroups(2, 1);
   Run().recordCount = 3;
   Run().sequenceEnd = 3;
   Run().rangeMode = 1;
@@ -278,7 +265,7 @@ TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
 }
 
 TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
-  Build(2, 2);
+  BuildPageGroups(2, 2);
   const UIDRef item(nullptr, UID{42});
   Prefs().u16_8708 = 0;
   EXPECT_EQ(VORAPageMapNoteOversetFrame(2, &item, 3, 0), 0);
@@ -308,7 +295,7 @@ TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
 TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
   const std::size_t empty = test_.memory().LiveBlocks();
   Run().pageNumberCount = 2;
-  Build(3, 2);
+  BuildPageGroups(3, 2);
   Run().templatePageCount = 2;
   Run().pagesConsumed = 6;
   EXPECT_EQ(VORAClearPageMap(4), 4);
@@ -318,7 +305,7 @@ TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
   // lists went.
   EXPECT_EQ(test_.memory().LiveBlocks(), empty);
   EXPECT_EQ(GetPtrSize(Run().pageMap), 256u * sizeof(PageMapEntry));
-  Build(2, 1);
+  BuildPageGroups(2, 1);
   EXPECT_EQ(VORAFreePageMap(6), 6);
   EXPECT_EQ(Run().pageMap, nullptr);
   EXPECT_EQ(Run().savedPageMap, nullptr);
@@ -329,7 +316,7 @@ TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
 
   // Made again over a map in use, nothing of the old one is left behind.
   ASSERT_EQ(VORAAllocPageMap(0), 0);
-  Build(2, 1);
+  BuildPageGroups(2, 1);
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   EXPECT_EQ(test_.memory().LiveBlocks(), empty);
   EXPECT_EQ(Run().pageMapCount, 0);

@@ -1,0 +1,170 @@
+// The text pull: the story callback that writes one data record into every variable link
+// of the text it is walked over. For each link it resolves the key and record the link
+// stands for, fetches the field's value, decorates it (keywords, prefix and suffix,
+// replaceable parameters), runs the link's rule, checks the value's state and rewrites the
+// linked text, with the price styles of the pricing mode; at the end of a story it removes
+// the paragraphs that deleted links emptied, runs the tables' rules, copy-fits the frame and
+// notes overset text.
+//
+// Every range written is the link less its last character when the link reaches the end of
+// its story-thread span, so a span's closing character is never replaced; every change of a
+// link's length moves the walked range's end and the total by the same amount.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/engine_globals.h"
+#include "core/pstring.h"
+#include "data/ddf_records.h"
+#include "host/base/pm_string.h"
+#include "links/link_record.h"
+#include "walk/callback_pieces.h"
+#include "walk/frame_callback.h"
+#include "walk/pull_pending.h"
+#include "walk/story_callback_base.h"
+#include "walk/tag_descriptor.h"
+
+struct OpenSourceRecord;
+
+// The rule-action block the rules module fills: a count, then up to 32 entries.
+inline constexpr std::uint32_t kRuleActionBlockSize = 65730;
+inline constexpr std::int16_t kRuleActionMaxEntries = 32;
+inline constexpr std::uint32_t kRuleActionEntrySize = 2054;
+inline constexpr std::uint32_t kRuleActionDataOffset = 4;
+inline constexpr std::uint32_t kRuleActionFirstEntry = 2;
+inline constexpr std::uint16_t kRuleActionTranslate2023 = 10;
+inline constexpr std::uint16_t kRuleActionTranslate2022 = 11;
+
+// The pull's own error numbers.
+inline constexpr EngineErrorWord kPullImportTableErr = 262;
+inline constexpr EngineErrorWord kPullExportTableErr = 264;
+inline constexpr EngineErrorWord kPullMemoryErr = 113;
+inline constexpr EngineErrorWord kPullInsertErr = 348;
+// The alert of a bad-tag value in variable-data mode, and the run's last error then.
+inline constexpr std::int32_t kPullBadTagAlert = 196;
+inline constexpr std::int32_t kPullBadTagRunError = -6029;
+
+// Stop state of a value.
+inline constexpr std::uint16_t kRecordStateStop = 65530;
+
+inline constexpr const char* kLinkDeletedStringKey = "0x1B9B00kVORALinkDeletedStringKey";
+inline constexpr const char* kNoLinkKey = "<No Link>";
+
+class VORAPullStoryCallback : public VORAStoryCallback {
+ public:
+  // The five source arguments are the run's; callers outside a run pass nulls and zeros and
+  // the callback finds and opens them itself. pulledFlag (may be null) receives, after each
+  // story, whether a link was seen. Ask GetStatus right after construction: 0 is ready.
+  VORAPullStoryCallback(std::uint16_t showProgress, std::uint32_t total,
+                        const PMString& progressKey, std::uint16_t* pulledFlag,
+                        std::uint32_t* picturePromptFlag, std::uint32_t* textFilePromptFlag,
+                        RecordDefinition* definition, OpenSourceRecord* source,
+                        std::uint16_t sourceStatus, ConstStr255Param sourceMessage,
+                        std::uint16_t dataType);
+  ~VORAPullStoryCallback() override;
+  VORAPullStoryCallback(const VORAPullStoryCallback&) = delete;
+  VORAPullStoryCallback& operator=(const VORAPullStoryCallback&) = delete;
+
+  std::int32_t EndStory(ITextModel* model) override;
+  std::int16_t AcceptLink(ITextModel* model, IPMUnknown* attribute) override;
+  std::int32_t ProcessLink(ITextModel* model) override;
+  // The source status and message the walk's caller reports.
+  virtual void GetErrorInfo(std::uint16_t* status, StringPtr message) const;
+  // An item anchored in the story: a group's page items each in turn, a spline to the frame
+  // callback and the stories it shows to the story callback.
+  virtual void VisitInlineItem(IDataBase* database, UID uid, IFrameCallback* frameCallback,
+                               IStoryCallback* storyCallback);
+
+  // Read by tests and by the walk's caller.
+  OpenSourceRecord* Source() const { return source_; }
+  RecordDefinition* Definition() const { return definition_; }
+
+ private:
+  // The per-link steps: each hands a non-zero error on untouched.
+  EngineErrorWord ResolveLink(ITextModel* model, std::int16_t* pull, EngineErrorWord err);
+  EngineErrorWord FetchValue(EngineErrorWord err);
+  EngineErrorWord DecorateValue(EngineErrorWord err);
+  EngineErrorWord ApplyLinkRules(EngineErrorWord err);
+  EngineErrorWord CheckValueState(EngineErrorWord err);
+  EngineErrorWord CaptureOldText(ITextModel* model, EngineErrorWord err);
+  EngineErrorWord ReplaceLinkText(ITextModel* model, EngineErrorWord err);
+  EngineErrorWord ApplyPriceStyle(ITextModel* model, EngineErrorWord err);
+  EngineErrorWord ApplyPriceStyleSizes(ITextModel* model, EngineErrorWord err);
+  EngineErrorWord LogLinkChange(ITextModel* model, EngineErrorWord err);
+  void RunRuleActions(ITextModel* model);
+
+  // A tag found by the searches of the key resolution.
+  struct FoundLink {
+    dbLinkRec link;
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+  };
+  bool FindAdjacentLink(ITextModel* model, std::int16_t direction, ConstStr255Param name,
+                        FoundLink* found);
+  bool FindTagAtLink(ITextModel* model, FoundLink* found);
+  // The found tag's data (taken over) into the found record, which gets an aux-key handle
+  // of its own; false for another owner or data that does not decode.
+  bool UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found);
+  // The key of the link's first-occurrence kind in the second cycle; false when none.
+  bool FindOccurrenceKey(std::uint16_t kind, StringPtr key);
+
+  // The link's range as written: without the span's closing character.
+  std::int32_t WrittenLength() const { return linkLength_ - linkAtSpanEnd_; }
+  // Moves total, walked range and link length by the change of the link's length.
+  void AdjustLength(std::int32_t delta);
+  // Applies the link's data-tag attribute again over [start, start + length).
+  ErrorCode ReapplyLinkAttr(ITextModel* model, std::int32_t start, std::int32_t length);
+  void CapturePriceAttributes(ITextModel* model, std::int32_t offset);
+  bool ValueIsPlatformText() const;
+  PMString ValueString() const;
+  void FreeValue();
+  void ResetLinkState();
+  std::int16_t CountRuleActions() const;
+  void NoteParagraph(std::int32_t start);
+
+  // The owner name (only tags with it are pulled) and the current link's record.
+  VORACallbackPieces pieces_;
+  PMString& moduleName_ = pieces_.ownerName;
+  dbLinkRec& link_ = pieces_.linkRecord;
+  RecordDefinition* definition_ = nullptr;
+  OpenSourceRecord* source_ = nullptr;
+  std::uint16_t sourceStatus_ = 0;
+  std::uint16_t dataType_ = 0;
+  Str255 sourceMessage_ = {};
+  std::uint8_t pullOn_ = 0;
+  std::uint8_t valuePresent_ = 0;
+  std::uint8_t deleteLink_ = 0;
+  std::uint8_t locked_ = 0;
+  std::uint8_t am_ = 0;
+  std::uint8_t replacePending_ = 0;
+  std::uint8_t decimalFormatted_ = 0;
+  std::uint16_t deleteEmptyParagraph_ = 0;
+  std::uint8_t preflightPass_ = 0;
+  UIDRef reportItem_;
+  std::uint16_t valueState_ = 0;
+  std::int32_t placedFileIndex_ = -1;
+  std::int32_t placedAssetIndex_ = -1;
+  char* value_ = nullptr;
+  std::uint32_t valueLength_ = 0;
+  ExtractionRecord* extraction_ = nullptr;
+  StyleRecord* style_ = nullptr;
+  std::uint32_t pricePart_ = 0;
+  std::int16_t pullKind_ = 1;
+  std::int32_t recordNumber_ = -1;
+  void* ruleActions_ = nullptr;
+  double pointSize_ = 0;
+  double baselineShift_ = 0;
+  double kerning_ = 0;
+  WideString oldText_;
+  WideString newText_;
+  std::vector<std::int32_t> paragraphCheckList_;
+  std::uint16_t linkSeen_ = 0;
+  std::uint16_t* pulledFlag_ = nullptr;
+  std::uint32_t* textFilePromptFlag_ = nullptr;
+  std::uint32_t* picturePromptFlag_ = nullptr;
+  std::uint32_t trailingCount_ = 0;
+  std::uint16_t barcodeResult_ = 0;
+  std::int16_t platformEncoded_ = 0;
+  bool deleted_ = false;
+};

@@ -12,6 +12,7 @@
 #include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/frames.h"
+#include "host/doc/graphic_attributes.h"
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/layout/clipping.h"
@@ -239,20 +240,6 @@ bool ClearPlaceGun(IDataBase* database) {
   return true;
 }
 
-// The first link the document has for the frame's content; invalid when there is none.
-UIDRef FirstContentLink(const UIDRef& frame) {
-  const UIDRef content = GetFrameContent(frame);
-  IDataBase* database = frame.GetDataBase();
-  InterfacePtr<ILinkObject> linked = InstantiateUID<ILinkObject>(content);
-  InterfacePtr<ILinkManager> manager =
-      linked ? InstantiateUID<ILinkManager>(UIDRef(database, database->GetRootUID()))
-             : InterfacePtr<ILinkManager>();
-  if (!manager) return UIDRef();
-  UIDList links(database);
-  manager->QueryLinksByObjectUID(linked->GetLinkedObject().GetUID(), links);
-  return links.IsEmpty() ? UIDRef() : links.GetRef(0);
-}
-
 }  // namespace
 
 std::int32_t PlaceGraphicInFrame(IDataBase* database, const IDFile& file, UID frame, UID parent,
@@ -473,6 +460,12 @@ std::int32_t ApplyClippingPath(const UIDRef& document, UIDRef* item, std::uint32
     InterfacePtr<IPathGeometry> path(clipping, IID_IPATHGEOMETRY);
     if (!path) return kFailure;
     clipping->SetItemList(UIDList(graphic));
+    if (type != 0) {
+      Utils<IGraphicAttributeUtils> attributes;
+      InterfacePtr<ICommand> use(attributes ? attributes->CreateClippingPathUseCommand(1, graphic)
+                                            : nullptr);
+      if (use) CmdUtils::ProcessCommand(use.get());
+    }
     if (d.changed || d.recompute) {
       InterfacePtr<IClippingPathMaker> maker(
           CreateObject2<IClippingPathMaker>(kClippingPathMakerBoss));
@@ -536,7 +529,7 @@ std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::int16_t* status, Str
   if (status) *status = kGraphicLinkNormal;
   InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
   if (!hierarchy) return 1;
-  const UIDRef link = FirstContentLink(frame);
+  const UIDRef link = GetFrameContentLink(frame);
   InterfacePtr<ILinkResource> resource = InstantiateUID<ILinkResource>(link);
   InterfacePtr<ILink> own = InstantiateUID<ILink>(link);
   if (!resource || !own) return 0;
@@ -560,7 +553,7 @@ std::int32_t GetGraphicLinkStatus(const UIDRef& frame, std::int16_t* status, Str
 std::int32_t UpdateGraphicLink(const UIDRef& frame, ConstStr255Param path) {
   InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
   if (!hierarchy) return 1;
-  const UIDRef link = FirstContentLink(frame);
+  const UIDRef link = GetFrameContentLink(frame);
   if (!link.IsValid() || !path) return 0;
   const IDFile file =
       IDFile::FromUtf8(std::string_view(reinterpret_cast<const char*>(path + 1), path[0]));

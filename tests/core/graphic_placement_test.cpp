@@ -203,6 +203,7 @@ TEST_F(GraphicPlacementTest, TheFramesClippingSettingsGoToTheNewPicture) {
   ASSERT_EQ(Place("pic.png"), 0);
   EXPECT_EQ(ClipOf(Content()), TypeOne());
   EXPECT_EQ(Logged(kSetClippingPathCmdBoss), 1);
+  EXPECT_EQ(Logged(kSetClippingPathUseCmdBoss), 1);
   InterfacePtr<IPathGeometry> path = InstantiateUID<IPathGeometry>(Content());
   EXPECT_TRUE(path->Get().clips);
 

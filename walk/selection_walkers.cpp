@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/graphic_helper.h"
+#include "core/graphic_placement.h"
 #include "core/item_marks.h"
 #include "core/memory.h"
 #include "core/slug_store.h"

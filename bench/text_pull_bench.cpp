@@ -102,12 +102,10 @@ struct PullSession {
       DisposePtr(blob);
     }
     doc.Clean();
-    pull_pending::ResetForTesting();
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
   }
   ~PullSession() {
-    pull_pending::ResetForTesting();
     ShutdownDataSources(0);
     ClearTransTables();
     SetCurrentRecordDefinition(nullptr);

@@ -255,6 +255,17 @@ class GraphicAttributeUtilsImpl : public CPMUnknown<IGraphicAttributeUtils> {
     command->SetItemList(items);
     return command;
   }
+  ICommand* CreateClippingPathUseCommand(std::int32_t on, const UIDRef& graphic) const override {
+    ICommand* command = CmdUtils::CreateCommand(kSetClippingPathUseCmdBoss);
+    InterfacePtr<IIntData> data(command, IID_IINTDATA);
+    if (!data) {
+      if (command) command->Release();
+      return nullptr;
+    }
+    data->Set(on);
+    command->SetItemList(UIDList(graphic));
+    return command;
+  }
 
  private:
   template <class Fill>

@@ -93,6 +93,10 @@ class IGraphicAttributeUtils : public IPMUnknown {
   // in its IIntData as NonPrintCmdFlags.
   virtual ICommand* CreateNonPrintCommand(bool nonPrinting, const UIDList& items, bool applyToItems,
                                           bool setDefaults) const = 0;
+  // A new command (kSetClippingPathUseCmdBoss) that turns the graphic's clipping path on
+  // (1) or off (0), with one reference; null when it cannot be made. The utility's
+  // operation 130.
+  virtual ICommand* CreateClippingPathUseCommand(std::int32_t on, const UIDRef& graphic) const = 0;
 };
 
 enum NonPrintCmdFlags : std::int32_t { kNonPrintApplyToItems = 1, kNonPrintSetDefaults = 2 };

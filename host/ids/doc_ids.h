@@ -206,6 +206,9 @@ inline constexpr ClassID kStrokeTypeAttrBoss{0x00FF0E19};
 // Sets whether the items of the list print (IBoolData 1: they do not); its IIntData keeps the
 // utility's two further flags (NonPrintCmdFlags), which change nothing else.
 inline constexpr ClassID kSetNonPrintCmdBoss{0x00FF0E1A};
+// Turns the clipping path of the graphic of its list on (IIntData 1) or off (0): whether the
+// graphic shows through its path (host/layout/clipping.h, where it is implemented).
+inline constexpr ClassID kSetClippingPathUseCmdBoss{0x00FF0E1C};
 // Copies the items of each listed page's master page onto the page (masters.h).
 inline constexpr ClassID kOverrideMasterItemsCmdBoss{0x140D};
 // Gives the listed pages a master spread (masters.h).

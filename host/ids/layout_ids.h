@@ -110,6 +110,12 @@ inline constexpr ClassID kImportFileCmdBoss{0x7310};
 inline constexpr ClassID kPlaceIntoFrameCmdBoss{0x7313};
 // Empties the place gun of the document its IUIDData names.
 inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+// Empties the frames of its list: their graphics go, a text frame becomes an empty graphic
+// frame (its story stays in the document).
+inline constexpr ClassID kClearFrameContentCmdBoss{0x00FF1009};
+// Makes the frames of its list text frames in place (each keeps its UID), showing a new
+// empty story; their graphics go. Its item list then holds the new stories.
+inline constexpr ClassID kConvertToTextFrameCmdBoss{0x00FF100A};
 // Placed EPS and PDF content (every other placed graphic is a kContentItemBoss).
 inline constexpr ClassID kPlacedPDFItemBoss{0x6601};
 
@@ -237,3 +243,6 @@ inline constexpr ImplementationID kPageItemAdornmentListImpl{0x00FF1036};
 inline constexpr ImplementationID kClassIDDataImpl{0x00FF1037};
 inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{0x00FF1038};
 inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x00FF1039};
+inline constexpr ImplementationID kClearFrameContentCmdImpl{0x00FF103A};
+inline constexpr ImplementationID kConvertToTextFrameCmdImpl{0x00FF103B};
+inline constexpr ImplementationID kSetClippingPathUseCmdImpl{0x00FF103C};

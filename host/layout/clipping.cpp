@@ -53,6 +53,14 @@ bool GraphicsOf(const UIDList& items, std::vector<InterfacePtr<T>>& found) {
   return InstantiateEach(items, found);
 }
 
+// The box as one closed path from its left top, clockwise as seen on the page.
+PathGeometryState BoxPath(const PMRect& box) {
+  return PathGeometryState{
+      {{{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
+        true}},
+      true};
+}
+
 // --- path geometries ---------------------------------------------------------------------
 class PathGeometryDataImpl : public CPMUnknown<IPathGeometry> {
  public:
@@ -138,10 +146,7 @@ class FramePathGeometryImpl : public CPMUnknown<IPathGeometry> {
   const PathGeometryState& Get() const override {
     InterfacePtr<IGeometry> geometry(this, IID_IGEOMETRY);
     const PMRect box = geometry ? geometry->GetPathBoundingBox() : PMRect();
-    outline_.clips = true;
-    outline_.paths = {
-        {{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
-         true}};
+    outline_ = BoxPath(box);
     return outline_;
   }
   bool Set(const PathGeometryState&) override { return false; }
@@ -219,6 +224,23 @@ class SetClippingPathCmd : public Command {
 };
 HOST_REGISTER_IMPLEMENTATION(SetClippingPathCmd, kSetClippingPathCmdImpl);
 
+// The graphic's clipping path is used (1) or not (0); its paths stay.
+class SetClippingPathUseCmd : public Command {
+ public:
+  explicit SetClippingPathUseCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    InterfacePtr<IIntData> data(this, IID_IINTDATA);
+    std::vector<InterfacePtr<IPathGeometry>> graphics;
+    if (!data || !GraphicsOf(GetItemList(), graphics)) return Fail();
+    for (const auto& graphic : graphics) {
+      PathGeometryState state = graphic->Get();
+      state.clips = data->Get() != 0;
+      graphic->Set(state);
+    }
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(SetClippingPathUseCmd, kSetClippingPathUseCmdImpl);
+
 // --- the maker and the offset --------------------------------------------------------------
 class ClippingPathMakerImpl : public CPMUnknown<IClippingPathMaker> {
  public:
@@ -230,11 +252,7 @@ class ClippingPathMakerImpl : public CPMUnknown<IClippingPathMaker> {
     if (!path || !IsPlacedGraphic(graphic) || !geometry || geometry->GetPathBoundingBox().IsEmpty())
       return kFailure;
     const PMRect box = geometry->GetPathBoundingBox();
-    PathGeometryState trace;
-    trace.clips = true;
-    trace.paths = {
-        {{box.LeftTop(), {box.Right(), box.Top()}, box.RightBottom(), {box.Left(), box.Bottom()}},
-         true}};
+    const PathGeometryState trace = BoxPath(box);
     return path->Set(trace) ? kSuccess : kFailure;
   }
   const ClippingPathRequest& GetLastRequest() const override { return last_; }
@@ -368,6 +386,11 @@ void DefineClippingClasses(ClassTable& classes) {
       kInvalidClass,
       "kSetClippingPathCmdBoss",
       {{IID_ICOMMAND, kSetClippingPathCmdImpl}, {IID_IPATHGEOMETRY, kPathGeometryDataImpl}}});
+  classes.Define(
+      ClassDefinition{kSetClippingPathUseCmdBoss,
+                      kInvalidClass,
+                      "kSetClippingPathUseCmdBoss",
+                      {{IID_ICOMMAND, kSetClippingPathUseCmdImpl}, {IID_IINTDATA, kIntDataImpl}}});
   classes.Define(ClassDefinition{kClippingPathMakerBoss,
                                  kInvalidClass,
                                  "kClippingPathMakerBoss",

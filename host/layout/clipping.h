@@ -12,7 +12,8 @@
 // 2, to the path index for type 3, and to neither otherwise. The clipping command
 // (kSetClippingPathCmdBoss, 0x621A) gives the graphics of its list a copy of its own
 // IPathGeometry as their clipping path. Both fail, changing nothing, for an item that is no
-// placed graphic.
+// placed graphic. The graphic-attribute utility's clipping-path-use command
+// (kSetClippingPathUseCmdBoss) turns a graphic's path on or off, keeping its paths.
 //
 // The clipping-path maker (kClippingPathMakerBoss, IClippingPathMaker 0x1711) traces a
 // graphic: with no pixels to look at, the trace is the graphic's path box as one closed

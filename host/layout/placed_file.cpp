@@ -293,6 +293,17 @@ std::optional<PageHeader> ReadDocumentPage(std::string_view bytes, std::int32_t 
   return page;
 }
 
+// CR LF and LF become CR, the paragraph end of the host's text.
+std::u16string ParagraphEnds(std::u16string text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out.push_back(text[i] == u'\n' ? u'\r' : text[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 PMRect ImageHeader::NaturalBounds() const {
@@ -407,9 +418,9 @@ std::optional<std::u16string> ReadStoryText(std::string_view bytes) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::u16string result;
     utf8::utf8to16(text.begin(), text.end(), std::back_inserter(result));
-    return result;
+    return ParagraphEnds(std::move(result));
   }
-  return platform::Cp1252ToUtf16(bytes);
+  return ParagraphEnds(platform::Cp1252ToUtf16(bytes));
 }
 
 std::optional<PlacedFile> ReadPlacedBytes(std::string_view bytes, std::int32_t pageNumber,

@@ -64,7 +64,8 @@ std::optional<PageHeader> ReadPDFPage(std::string_view bytes, std::int32_t pageN
 bool LooksLikePDF(std::string_view bytes);
 
 // The text of bytes without a NUL byte: UTF-8 (a leading byte-order mark dropped) when they
-// are valid UTF-8, else Windows-1252. Null for empty bytes or bytes holding a NUL.
+// are valid UTF-8, else Windows-1252; CR LF and LF become CR, the host's paragraph end. Null
+// for empty bytes or bytes holding a NUL.
 std::optional<std::u16string> ReadStoryText(std::string_view bytes);
 
 struct PlacedFile {

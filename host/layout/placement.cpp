@@ -508,6 +508,21 @@ class ImportFileCmd : public Command {
 };
 HOST_REGISTER_IMPLEMENTATION(ImportFileCmd, kImportFileCmdImpl);
 
+// The frame's content goes: its graphics are deleted, a text frame becomes an empty
+// graphic frame (its story stays in the document).
+bool ClearFrame(const UIDRef& frame, IHierarchy& hierarchy, IGraphicFrameData& data) {
+  if (hierarchy.GetChildCount() == 0) return true;
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+  if (!remove) return false;
+  UIDList children(frame.GetDataBase());
+  for (UID child : hierarchy.GetChildren()) children.Append(child);
+  remove->SetItemList(children);
+  if (CmdUtils::ProcessCommand(remove) != kSuccess) return false;
+  data.SetContentUID(kInvalidUID);
+  data.SetGraphicFrame(true);
+  return hierarchy.GetChildCount() == 0;
+}
+
 // Puts its data's item into its data's frame; its item list then holds the frame's new
 // content (a text frame's multi-column item for a story). Fails, changing nothing, for a
 // frame that is no spline, an item that is none of the place gun's kinds, a frame that holds
@@ -561,24 +576,61 @@ class PlaceIntoFrameCmd : public Command {
     SetItemList(UIDList(database, content));
   }
   PMString* CreateName() override { return new PMString("Place"); }
-
- private:
-  // The frame's content goes: its graphics are deleted, a text frame becomes an empty
-  // graphic frame (its story stays in the document).
-  static bool ClearFrame(const UIDRef& frame, IHierarchy& hierarchy, IGraphicFrameData& data) {
-    if (hierarchy.GetChildCount() == 0) return true;
-    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
-    if (!remove) return false;
-    UIDList children(frame.GetDataBase());
-    for (UID child : hierarchy.GetChildren()) children.Append(child);
-    remove->SetItemList(children);
-    if (CmdUtils::ProcessCommand(remove) != kSuccess) return false;
-    data.SetContentUID(kInvalidUID);
-    data.SetGraphicFrame(true);
-    return hierarchy.GetChildCount() == 0;
-  }
 };
 HOST_REGISTER_IMPLEMENTATION(PlaceIntoFrameCmd, kPlaceIntoFrameCmdImpl);
+
+// The frames of the list, with their hierarchies and frame data; false when one is no frame.
+struct Frame {
+  UIDRef ref;
+  InterfacePtr<IHierarchy> hierarchy;
+  InterfacePtr<IGraphicFrameData> data;
+};
+bool FramesOf(const UIDList& items, std::vector<Frame>& frames) {
+  IDataBase* database = items.GetDataBase();
+  if (!database || items.IsEmpty()) return false;
+  for (UID uid : items) {
+    Frame frame{UIDRef(database, uid), InstantiateUID<IHierarchy>(UIDRef(database, uid)),
+                InstantiateUID<IGraphicFrameData>(UIDRef(database, uid))};
+    if (database->GetClass(uid) != kSplineItemBoss || !frame.hierarchy || !frame.data) return false;
+    frames.push_back(std::move(frame));
+  }
+  return true;
+}
+
+class ClearFrameContentCmd : public Command {
+ public:
+  explicit ClearFrameContentCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    std::vector<Frame> frames;
+    if (!FramesOf(GetItemList(), frames)) return Fail();
+    for (Frame& frame : frames) {
+      if (!ClearFrame(frame.ref, *frame.hierarchy, *frame.data)) return Fail();
+    }
+  }
+  PMString* CreateName() override { return new PMString("Clear Content"); }
+};
+HOST_REGISTER_IMPLEMENTATION(ClearFrameContentCmd, kClearFrameContentCmdImpl);
+
+class ConvertToTextFrameCmd : public Command {
+ public:
+  explicit ConvertToTextFrameCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    std::vector<Frame> frames;
+    if (!FramesOf(GetItemList(), frames)) return Fail();
+    UIDList stories(GetItemList().GetDataBase());
+    for (Frame& frame : frames) {
+      UIDRef story;
+      if (TextFrameUtils::IsTextFrame(frame.ref) ||
+          !ClearFrame(frame.ref, *frame.hierarchy, *frame.data) ||
+          !TextFrameUtils::MakeTextFrame(frame.ref, 1, UIDRef(), &story).IsValid())
+        return Fail();
+      stories.Append(story.GetUID());
+    }
+    SetItemList(stories);
+  }
+  PMString* CreateName() override { return new PMString("Convert to Text Frame"); }
+};
+HOST_REGISTER_IMPLEMENTATION(ConvertToTextFrameCmd, kConvertToTextFrameCmdImpl);
 
 // Deletes the item of its item list, which the place gun of the document its IUIDData names
 // holds, and empties the gun. Fails, changing nothing, for another item or an empty gun.
@@ -641,6 +693,14 @@ void DefinePlacementClasses(ClassTable& classes) {
                                  "kPlaceIntoFrameCmdBoss",
                                  {{IID_ICOMMAND, kPlaceIntoFrameCmdImpl},
                                   {IID_IPLACEINTOFRAMECMDDATA, kPlaceIntoFrameCmdDataImpl}}});
+  classes.Define(ClassDefinition{kClearFrameContentCmdBoss,
+                                 kInvalidClass,
+                                 "kClearFrameContentCmdBoss",
+                                 {{IID_ICOMMAND, kClearFrameContentCmdImpl}}});
+  classes.Define(ClassDefinition{kConvertToTextFrameCmdBoss,
+                                 kInvalidClass,
+                                 "kConvertToTextFrameCmdBoss",
+                                 {{IID_ICOMMAND, kConvertToTextFrameCmdImpl}}});
   classes.Define(
       ClassDefinition{kClearPlaceGunCmdBoss,
                       kInvalidClass,

@@ -16,6 +16,10 @@
 // its UID). The place gun is empty afterwards. The clear command (kClearPlaceGunCmdBoss,
 // 0x7306) deletes the item the place gun holds and empties it.
 //
+// Two commands on frames: clearing content (kClearFrameContentCmdBoss) empties them, and
+// converting (kConvertToTextFrameCmdBoss) makes them text frames showing new empty stories;
+// each frame keeps its UID.
+//
 // Everything runs in the document's database: undone with its command, saved with the
 // document.
 #pragma once

@@ -110,6 +110,12 @@ TEST_F(ClippingTest, AClippingPathIsMadeOffsetStoredAndUndone) {
   const auto read = Reread();
   EXPECT_EQ(InstantiateUID<IPathGeometry>(UIDRef(read.get(), content_.GetUID()))->Get(),
             stored->Get());
+  InterfacePtr<ICommand> off(
+      Utils<IGraphicAttributeUtils>()->CreateClippingPathUseCommand(0, content_));
+  ASSERT_EQ(CmdUtils::ProcessCommand(off), kSuccess);
+  EXPECT_FALSE(stored->Get().clips);
+  EXPECT_EQ(stored->Get().paths.size(), 1u);
+  ASSERT_TRUE(doc_.database()->Undo());
   ASSERT_TRUE(doc_.database()->Undo());
   EXPECT_EQ(stored->Get(), PathGeometryState());
 

@@ -77,7 +77,8 @@ TEST(PlacedFileTest, TheImporterGoesByContent) {
                                              1, error)
                 ->text,
             u"Gr\u00FC\u00DFe");
-  EXPECT_EQ(host::placement::ReadPlacedBytes("caf\xE9", 1, error)->text, u"caf\u00E9");
+  EXPECT_EQ(host::placement::ReadPlacedBytes("caf\xE9\r\nau lait\n", 1, error)->text,
+            u"caf\u00E9\rau lait\r");
 }
 
 TEST(PlacedFileTest, EmptyUnknownAndDamagedFilesFail) {
@@ -324,6 +325,43 @@ TEST_F(PlacementTest, FilesBecomeURIsAndBack) {
   EXPECT_EQ(back, file);
   for (const char* bad : {"http://x/y.png", "file:///", "file:///a%2", "file:///a%zz"})
     EXPECT_FALSE(Utils<IURIUtils>()->URIToIDFile(PMString(bad), back)) << bad;
+}
+
+TEST_F(PlacementTest, AFrameIsClearedOrConvertedToATextFrameKeepingItsUID) {
+  UID picture;
+  ASSERT_EQ(Import(Write("a.gif", GifBytes(4, 4)), &picture), kSuccess);
+  ASSERT_EQ(PlaceInto(frame_, picture), kSuccess);
+  doc_.Clean();
+
+  InterfacePtr<ICommand> convert(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+  convert->SetItemList(UIDList(frame_));
+  ASSERT_EQ(CmdUtils::ProcessCommand(convert), kSuccess);
+  ASSERT_EQ(convert->GetItemList().Length(), 1);
+  EXPECT_TRUE(TextFrameUtils::IsTextFrame(frame_));
+  EXPECT_EQ(doc_.StoryOf(frame_), convert->GetItemList().GetRef(0));
+  EXPECT_EQ(doc_.database()->GetClass(picture), kInvalidClass);
+  // A text frame is converted already.
+  EXPECT_EQ(CmdUtils::ProcessCommand(convert), kFailure);
+  ClearError();
+
+  const UIDRef story = doc_.StoryOf(frame_);
+  InterfacePtr<ICommand> clear(CmdUtils::CreateCommand(kClearFrameContentCmdBoss));
+  clear->SetItemList(UIDList(frame_));
+  ASSERT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
+  EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));
+  EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildCount(), 0);
+  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kTextStoryBoss);
+
+  ASSERT_TRUE(doc_.database()->Undo());
+  ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildren(), std::vector<UID>{picture});
+  EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));
+
+  // What is no frame is neither cleared nor converted.
+  clear->SetItemList(UIDList(doc_.Ref(picture)));
+  EXPECT_EQ(CmdUtils::ProcessCommand(clear), kFailure);
+  ClearError();
+  EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildren(), std::vector<UID>{picture});
 }
 
 }  // namespace

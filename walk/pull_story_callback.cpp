@@ -322,10 +322,9 @@ bool VORAPullStoryCallback::FindOccurrenceKey(std::uint16_t kind, StringPtr key)
   const MagicKey& magic = extraction_->magicKey;
   const auto level = static_cast<std::int16_t>(magic.values[1]);
   const auto order = static_cast<std::int16_t>(magic.values[2]);
-  // The tracker hands back a copy that owns nothing.
+  // Cleared, aux-key handle null: the tracker hands back a copy that owns nothing.
   dbLinkRec found;
   ClearLinkRecord(&found);
-  found.auxKeys = nullptr;
   const std::uint32_t ok =
       kind == 1 ? tracker->FindFirstTextOccurrence(page, level, order, magic.text, &found)
                 : tracker->FindFirstFrameOccurrence(spread, level, order, magic.text, &found);

@@ -73,6 +73,14 @@ inline constexpr InterfaceID IID_ITEXTATTRUID{0x1B01};
 inline constexpr InterfaceID IID_ITEXTATTRBOOLEAN{0x00FF0F09};
 // The character position text attribute's value: normal or superscript.
 inline constexpr InterfaceID IID_ITEXTATTRPOSITION{0x00FF0F0A};
+// On a table: its commands that delete rows and delete the whole table, each processed at
+// once.
+inline constexpr InterfaceID IID_ITABLECOMMANDS{0x00FF0F0B};
+// The data of the delete-rows command: the rows (first row, count).
+inline constexpr InterfaceID IID_ITABLEROWSDATA{0x00FF0F0C};
+// On a story and on its tables: the walk over the story's thread dictionaries, the story
+// first, then its tables in text order.
+inline constexpr InterfaceID IID_ITEXTSTORYTHREADDICTHIER{0x00FF0F0D};
 
 // --- classes -----------------------------------------------------------------------------
 // The strands, made on demand from a text model (QueryStrand).
@@ -134,6 +142,11 @@ inline constexpr ClassID kAnchorItemCmdBoss{522};
 inline constexpr ClassID kMergeStoriesCmdBoss{0x00FF0F0E};
 // Composes a story through an index. Item list: the story; ITextCmdData: the index.
 inline constexpr ClassID kRecomposeCmdBoss{0x00FF0F0F};
+// Deletes rows of a table, their cells' text with them; not every row (that is the table's
+// deletion). Item list: the table; ITableRowsData: the rows.
+inline constexpr ClassID kDeleteTableRowsCmdBoss{0x00FF0F11};
+// Deletes a table: its anchor and its cells' text leave the story. Item list: the table.
+inline constexpr ClassID kDeleteTableCmdBoss{0x00FF0F12};
 
 // --- implementations ---------------------------------------------------------------------
 inline constexpr ImplementationID kTextModelImpl{0x00FF0F01};
@@ -175,3 +188,9 @@ inline constexpr ImplementationID kTextFrameUtilsImpl{0x00FF0F24};
 inline constexpr ImplementationID kTextAttrUIDImpl{0x00FF0F25};
 inline constexpr ImplementationID kTextAttrBooleanImpl{0x00FF0F26};
 inline constexpr ImplementationID kTextAttrPositionImpl{0x00FF0F27};
+inline constexpr ImplementationID kTableCommandsImpl{0x00FF0F28};
+inline constexpr ImplementationID kTableRowsDataImpl{0x00FF0F29};
+inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x00FF0F2A};
+inline constexpr ImplementationID kDeleteTableCmdImpl{0x00FF0F2B};
+inline constexpr ImplementationID kStoryThreadDictHierImpl{0x00FF0F2C};
+inline constexpr ImplementationID kTableThreadDictHierImpl{0x00FF0F2D};

@@ -188,6 +188,34 @@ class StoryModel::SpansChange final : public Database::Change {
   std::vector<ThreadSpan> held_;
 };
 
+// Threads taken out of the span list: only they are kept, not the whole list.
+class StoryModel::SpansRemoval final : public Database::Change {
+ public:
+  SpansRemoval(StoryModel* model, std::size_t first, std::vector<ThreadSpan> removed)
+      : model_(model), first_(first), removed_(std::move(removed)) {}
+  void Undo() override {
+    std::vector<ThreadSpan> spans = model_->store_.SwapSpans({});
+    spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(first_), removed_.begin(),
+                 removed_.end());
+    model_->store_.SwapSpans(std::move(spans));
+  }
+  void Redo() override { Remove(model_->store_, first_, removed_.size()); }
+
+  static std::vector<ThreadSpan> Remove(TextStore& store, std::size_t first, std::size_t count) {
+    std::vector<ThreadSpan> spans = store.SwapSpans({});
+    const auto from = spans.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<ThreadSpan> removed(from, from + static_cast<std::ptrdiff_t>(count));
+    spans.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    store.SwapSpans(std::move(spans));
+    return removed;
+  }
+
+ private:
+  StoryModel* model_;
+  std::size_t first_;
+  std::vector<ThreadSpan> removed_;
+};
+
 class StoryModel::ContainersChange final : public Database::Change {
  public:
   ContainersChange(StoryModel* model, std::vector<UID> held)
@@ -483,6 +511,29 @@ bool StoryModel::MoveTextTo(StoryModel& target) {
   empty.parts = TextStore::kAll;
   Put(length, empty);
   target.Append(piece);
+  return true;
+}
+
+bool StoryModel::RemoveThreads(TextIndex start, std::int32_t length, std::size_t firstSpan,
+                               std::size_t endSpan) {
+  const std::vector<ThreadSpan>& spans = store_.Spans();
+  // The last span is the primary text's end, which always stays.
+  if (firstSpan >= endSpan || endSpan >= spans.size() || start < store_.SpanStart(firstSpan) ||
+      length <= 0 || start + length != spans[endSpan - 1].end)
+    return false;
+  IDataBase* database = GetDataBase();
+  DatabaseTransaction transaction(database);
+  DeleteOwnedObjects(start, length);
+  // The threads first, so that undo finds them as the text it puts back expects.
+  std::vector<ThreadSpan> removed = SpansRemoval::Remove(store_, firstSpan, endSpan - firstSpan);
+  if (database) {
+    database->RecordChange(HostObject::Of(this),
+                           std::make_unique<SpansRemoval>(this, firstSpan, std::move(removed)));
+  }
+  TextStore::Window empty;
+  empty.start = start;
+  empty.parts = TextStore::kAll;
+  Put(length, empty);
   return true;
 }
 

@@ -61,6 +61,11 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
   // Anchors a new table before the character at the index (in the primary text): its
   // anchor and one CR per cell, the cells in row order.
   bool InsertTable(TextIndex at, UID table, const std::vector<GridID>& cells);
+  // Takes the threads [firstSpan, endSpan) of the span list out of the story, with the text
+  // [start, start + length) and the anchored objects in it: what a table's commands do to
+  // its rows and its anchor, which no text command may. Undo keeps only what was taken.
+  bool RemoveThreads(TextIndex start, std::int32_t length, std::size_t firstSpan,
+                     std::size_t endSpan);
   // The owned item at a U+FFFC that holds none.
   bool SetOwnedItem(TextIndex at, UID object);
   // The initial text, outside undo (a new story).
@@ -98,6 +103,7 @@ class StoryModel : public CPMPersist<ITextModel>, public IJsonPersist {
  private:
   class WindowChange;
   class SpansChange;
+  class SpansRemoval;
   class ContainersChange;
 
   // Whether [start, start + length) lies in the text without a closing character.

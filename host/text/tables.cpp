@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
+#include "host/command/cmd_utils.h"
+#include "host/command/command.h"
 #include "host/db/database.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
@@ -20,8 +23,8 @@ struct TableState {
   std::uint32_t nextCell = 1;
 };
 
-// The story span of a table's cell; null when the story holds none.
-const ThreadSpan* FindCell(const StoryModel* story, UID table, GridID cell, TextIndex* start) {
+// The story span of a table's cell, found by a scan; null when the story holds none.
+const ThreadSpan* ScanForCell(const StoryModel* story, UID table, GridID cell, TextIndex* start) {
   if (!story) return nullptr;
   const std::vector<ThreadSpan>& spans = story->Store().Spans();
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -54,10 +57,8 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
     return state_.cells[static_cast<std::size_t>(cell.row) * state_.columns + cell.col];
   }
   GridAddress GetGridAddress(GridID cell) const override {
-    const auto it = cell.IsValid() ? std::find(state_.cells.begin(), state_.cells.end(), cell)
-                                   : state_.cells.end();
-    if (it == state_.cells.end()) return GridAddress(-1, -1);
-    const auto index = static_cast<std::int32_t>(it - state_.cells.begin());
+    const std::int32_t index = IndexOf(cell);
+    if (index < 0) return GridAddress(-1, -1);
     return GridAddress(index / state_.columns, index % state_.columns);
   }
   UID GetStoryUID() const override { return state_.story; }
@@ -71,6 +72,26 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
   }
 
   const std::vector<GridID>& Cells() const { return state_.cells; }
+  // The span of the cell in the story: its cells' spans follow the table's anchor row by
+  // row, so the anchor's span (remembered from the last look-up while it still holds) and
+  // the cell's place give it without a scan of the story.
+  const ThreadSpan* FindCell(const StoryModel* story, GridID cell, TextIndex* start) const {
+    const std::int32_t index = IndexOf(cell);
+    if (!story || index < 0) return nullptr;
+    const std::vector<ThreadSpan>& spans = story->Store().Spans();
+    if (anchorSpan_ >= spans.size() || spans[anchorSpan_].anchors != GetUID()) {
+      const auto it = std::find_if(spans.begin(), spans.end(), [this](const ThreadSpan& span) {
+        return span.anchors == GetUID();
+      });
+      anchorSpan_ = static_cast<std::size_t>(it - spans.begin());
+    }
+    const std::size_t at = anchorSpan_ + 1 + static_cast<std::size_t>(index);
+    if (at < spans.size() && spans[at].table == GetUID() && spans[at].cell == cell) {
+      if (start) *start = story->Store().SpanStart(at);
+      return &spans[at];
+    }
+    return ScanForCell(story, GetUID(), cell, start);
+  }
   void SetStory(UID story) {
     Modify([story](TableState& state) { state.story = story; });
   }
@@ -79,6 +100,14 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
     Modify([&](TableState& state) {
       state = other.state_;
       state.story = story;
+    });
+  }
+  void RemoveRows(const RowRange& rows) {
+    Modify([&](TableState& state) {
+      const auto from =
+          state.cells.begin() + static_cast<std::ptrdiff_t>(rows.start) * state.columns;
+      state.cells.erase(from, from + static_cast<std::ptrdiff_t>(rows.count) * state.columns);
+      state.rows -= rows.count;
     });
   }
   void Init(UID story, std::int32_t rows, std::int32_t columns) {
@@ -136,6 +165,27 @@ class TableModel : public ModelPersist<ITableModel, TableState> {
     state_ = std::move(read);
     return true;
   }
+
+ private:
+  // The cell's place in the row-by-row list, or -1. The places are remembered and looked up
+  // again whenever they no longer hold (the cells changed, or undo put others back).
+  std::int32_t IndexOf(GridID cell) const {
+    if (!cell.IsValid()) return -1;
+    auto remembered = [&]() -> std::int32_t {
+      const auto it = places_.find(cell.Get());
+      return it != places_.end() && it->second < state_.cells.size() &&
+                     state_.cells[it->second] == cell
+                 ? static_cast<std::int32_t>(it->second)
+                 : -1;
+    };
+    if (const std::int32_t index = remembered(); index >= 0) return index;
+    places_.clear();
+    for (std::size_t k = 0; k < state_.cells.size(); ++k) places_[state_.cells[k].Get()] = k;
+    return remembered();
+  }
+
+  mutable std::unordered_map<std::uint32_t, std::size_t> places_;
+  mutable std::size_t anchorSpan_ = 0;
 };
 HOST_REGISTER_IMPLEMENTATION(TableModel, kTableModelImpl);
 
@@ -235,7 +285,9 @@ class TextStoryThread : public CPMUnknown<ITextStoryThread> {
  private:
   const ThreadSpan* Find(TextIndex* start) const {
     InterfacePtr<ITextModel> model(QueryTextModel());
-    return FindCell(StoryModel::Of(model.get()), table_.GetUID(), cell_, start);
+    InterfacePtr<ITableModel> table = InstantiateUID<ITableModel>(table_);
+    const auto* impl = dynamic_cast<const TableModel*>(table.get());
+    return impl ? impl->FindCell(StoryModel::Of(model.get()), cell_, start) : nullptr;
   }
   UIDRef table_;
   GridID cell_;
@@ -274,6 +326,166 @@ class TableTextContainer : public CPMUnknown<ITableTextContainer> {
 };
 HOST_REGISTER_IMPLEMENTATION(TableTextContainer, kTableTextContainerImpl);
 
+// The story's span of the table's anchor (its cells' spans follow it, row by row); false
+// when the story does not hold the table as its cells say.
+bool FindAnchorSpan(const StoryModel* story, UID table, const std::vector<GridID>& cells,
+                    std::size_t* anchor) {
+  if (!story) return false;
+  const std::vector<ThreadSpan>& spans = story->Store().Spans();
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].anchors != table) continue;
+    if (spans.size() - i - 1 < cells.size()) return false;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (spans[i + 1 + k].table != table || spans[i + 1 + k].cell != cells[k]) return false;
+    }
+    *anchor = i;
+    return true;
+  }
+  return false;
+}
+
+class TableRowsData : public CPMUnknown<ITableRowsData> {
+ public:
+  explicit TableRowsData(IPMUnknown* boss) : CPMUnknown<ITableRowsData>(boss) {}
+  void Set(const RowRange& rows) override { rows_ = rows; }
+  RowRange Get() const override { return rows_; }
+
+ private:
+  RowRange rows_;
+};
+HOST_REGISTER_IMPLEMENTATION(TableRowsData, kTableRowsDataImpl);
+
+// The base of the table commands: the table is the item list's one item. What the story
+// or the table refuses fails the command and changes nothing.
+class TableCmd : public Command {
+ public:
+  TableCmd(IPMUnknown* boss, const char* name) : Command(boss), name_(name) {}
+
+  void Do() override {
+    const UIDList& items = GetItemList();
+    bool done = false;
+    if (items.Length() == 1) {
+      const UIDRef table = items.GetRef(0);
+      InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+      auto* impl = dynamic_cast<TableModel*>(model.get());
+      StoryModel* story =
+          impl ? StoryModel::Of(UIDRef(table.GetDataBase(), impl->GetStoryUID())) : nullptr;
+      std::size_t anchor = 0;
+      done = story && FindAnchorSpan(story, table.GetUID(), impl->Cells(), &anchor) &&
+             Change(table, *impl, *story, anchor);
+    }
+    if (!done) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+  PMString* CreateName() override {
+    auto* name = new PMString(name_);
+    name->SetTranslatable(false);
+    return name;
+  }
+
+ protected:
+  virtual bool Change(const UIDRef& table, TableModel& model, StoryModel& story,
+                      std::size_t anchor) = 0;
+
+ private:
+  const char* name_;
+};
+
+class DeleteTableRowsCmd : public TableCmd {
+ public:
+  explicit DeleteTableRowsCmd(IPMUnknown* boss) : TableCmd(boss, "Delete Rows") {}
+
+  bool Change(const UIDRef&, TableModel& model, StoryModel& story, std::size_t anchor) override {
+    InterfacePtr<ITableRowsData> data(this, IID_ITABLEROWSDATA);
+    if (!data) return false;
+    const RowRange rows = data->Get();
+    if (rows.start < 0 || rows.count < 1 || rows.count >= model.GetRowCount() ||
+        rows.start > model.GetRowCount() - rows.count)
+      return false;
+    const std::size_t columns = static_cast<std::size_t>(model.GetColumnCount());
+    const std::size_t first = anchor + 1 + static_cast<std::size_t>(rows.start) * columns;
+    const std::size_t end = first + static_cast<std::size_t>(rows.count) * columns;
+    const TextIndex start = story.Store().SpanStart(first);
+    if (!story.RemoveThreads(start, story.Store().Spans()[end - 1].end - start, first, end))
+      return false;
+    model.RemoveRows(rows);
+    return true;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(DeleteTableRowsCmd, kDeleteTableRowsCmdImpl);
+
+class DeleteTableCmd : public TableCmd {
+ public:
+  explicit DeleteTableCmd(IPMUnknown* boss) : TableCmd(boss, "Delete Table") {}
+
+  bool Change(const UIDRef& table, TableModel& model, StoryModel& story,
+              std::size_t anchor) override {
+    const std::size_t end = anchor + 1 + model.Cells().size();
+    const TextIndex start = story.Store().Spans()[anchor].end - 1;
+    return story.RemoveThreads(start, story.Store().Spans()[end - 1].end - start, anchor, end) &&
+           table.GetDataBase()->DeleteUID(table.GetUID());
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(DeleteTableCmd, kDeleteTableCmdImpl);
+
+class TableCommands : public CPMUnknown<ITableCommands> {
+ public:
+  explicit TableCommands(IPMUnknown* boss) : CPMUnknown<ITableCommands>(boss) {}
+
+  ErrorCode DeleteRows(const RowRange& rows) override {
+    return Process(kDeleteTableRowsCmdBoss, [&rows](ICommand* command) {
+      InterfacePtr<ITableRowsData> data(command, IID_ITABLEROWSDATA);
+      if (data) data->Set(rows);
+      return data != nullptr;
+    });
+  }
+  ErrorCode DeleteTable() override {
+    return Process(kDeleteTableCmdBoss, [](ICommand*) { return true; });
+  }
+
+ private:
+  template <class Fill>
+  ErrorCode Process(ClassID commandClass, Fill&& fill) {
+    const UIDRef table = ::GetUIDRef(this);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
+    if (!table.IsValid() || !command || !fill(command.get())) return kFailure;
+    command->SetItemList(UIDList(table));
+    return CmdUtils::ProcessCommand(command);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TableCommands, kTableCommandsImpl);
+
+// The walk over a story's thread dictionaries: from the story to its first table, from a
+// table to the next one of its story.
+UID TableAfter(IDataBase* database, UID story, UID table) {
+  InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(UIDRef(database, story));
+  if (!model) return kInvalidUID;
+  const std::vector<UID> tables = model->GetTables();
+  auto it = table == kInvalidUID ? tables.begin() : std::find(tables.begin(), tables.end(), table);
+  if (table != kInvalidUID && it != tables.end()) ++it;
+  return it == tables.end() ? kInvalidUID : *it;
+}
+
+class StoryThreadDictHier : public CPMUnknown<ITextStoryThreadDictHier> {
+ public:
+  explicit StoryThreadDictHier(IPMUnknown* boss) : CPMUnknown<ITextStoryThreadDictHier>(boss) {}
+  UID NextUID() const override {
+    const UIDRef story = ::GetUIDRef(this);
+    return TableAfter(story.GetDataBase(), story.GetUID(), kInvalidUID);
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(StoryThreadDictHier, kStoryThreadDictHierImpl);
+
+class TableThreadDictHier : public CPMUnknown<ITextStoryThreadDictHier> {
+ public:
+  explicit TableThreadDictHier(IPMUnknown* boss) : CPMUnknown<ITextStoryThreadDictHier>(boss) {}
+  UID NextUID() const override {
+    InterfacePtr<ITableModel> table(this, IID_ITABLEMODEL);
+    const UIDRef ref = ::GetUIDRef(this);
+    return table ? TableAfter(ref.GetDataBase(), table->GetStoryUID(), ref.GetUID()) : kInvalidUID;
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TableThreadDictHier, kTableThreadDictHierImpl);
+
 void DefineTableClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kTableModelBoss,
                                  kInvalidClass,
@@ -282,7 +494,25 @@ void DefineTableClasses(ClassTable& classes) {
                                   {IID_ITABLEATTRACCESSOR, kTableAttrAccessorImpl},
                                   {IID_ITABLEATTRMODIFIER, kTableAttrModifierImpl},
                                   {IID_ITEXTSTORYTHREADDICT, kTextStoryThreadDictImpl},
-                                  {IID_ITABLETEXTCONTAINER, kTableTextContainerImpl}}});
+                                  {IID_ITABLETEXTCONTAINER, kTableTextContainerImpl},
+                                  {IID_ITABLECOMMANDS, kTableCommandsImpl},
+                                  {IID_ITEXTSTORYTHREADDICTHIER, kTableThreadDictHierImpl}}});
+  classes.AddIn(kTextStoryBoss, {IID_ITEXTSTORYTHREADDICTHIER, kStoryThreadDictHierImpl});
+  const struct {
+    ClassID id;
+    const char* name;
+    ImplementationID impl;
+  } commands[] = {
+      {kDeleteTableRowsCmdBoss, "kDeleteTableRowsCmdBoss", kDeleteTableRowsCmdImpl},
+      {kDeleteTableCmdBoss, "kDeleteTableCmdBoss", kDeleteTableCmdImpl},
+  };
+  for (const auto& command : commands) {
+    classes.Define(
+        ClassDefinition{command.id,
+                        kInvalidClass,
+                        command.name,
+                        {{IID_ICOMMAND, command.impl}, {IID_ITABLEROWSDATA, kTableRowsDataImpl}}});
+  }
   classes.Define(ClassDefinition{kTextStoryThreadBoss,
                                  kInvalidClass,
                                  "kTextStoryThreadBoss",
@@ -324,6 +554,27 @@ UID CopyTable(const UIDRef& table, const UIDRef& story) {
 }
 
 }  // namespace host
+
+TableCellReverseIterator::TableCellReverseIterator(const ITableModel* table) : table_(table) {
+  if (table && table->GetRowCount() > 0 && table->GetColumnCount() > 0)
+    address_ = GridAddress(table->GetRowCount() - 1, table->GetColumnCount() - 1);
+}
+
+GridID TableCellReverseIterator::operator*() const {
+  return AtEnd() ? kInvalidGridID : table_->GetGridID(address_);
+}
+
+TableCellReverseIterator& TableCellReverseIterator::operator++() {
+  if (AtEnd()) return *this;
+  if (address_.col > 0) {
+    --address_.col;
+  } else if (--address_.row >= 0) {
+    address_.col = table_->GetColumnCount() - 1;
+  } else {
+    address_ = GridAddress(-1, -1);
+  }
+  return *this;
+}
 
 namespace TableUtils {
 

@@ -3,6 +3,11 @@
 // (text_model.h). It has rows and columns without merged cells, so every address inside
 // it is a cell, and each cell a GridID that stays its own.
 //
+// Rows leave a table through its commands (ITableCommands): deleting rows takes their
+// cells' threads out of the story, deleting the table takes its anchor as well. They are
+// table commands, not text commands, so the text commands' refusal to remove a closing
+// character or an anchor does not hold for them.
+//
 // A table carries table-level overrides: attributes held by value (AttributeBossList),
 // read by class (ITableAttrAccessor, 0xB615) and changed through the attribute modifier
 // (ITableAttrModifier, 0xB63B), which applies a list in place of the same classes and
@@ -108,6 +113,58 @@ class ITableTextContainer : public IPMUnknown {
   virtual UIDRef GetTextModelRef() const = 0;
   // With one reference; null when the story is gone.
   virtual ITextModel* QueryTextModel() const = 0;
+};
+
+// A table's commands. Each processes its command at once (CmdUtils::ProcessCommand: it is
+// logged, joins the sequence it runs in and is undone with it) and answers the global error
+// code after it: 0 when it succeeded.
+class ITableCommands : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITABLECOMMANDS;
+  // Deletes the rows, which must lie in the table and leave at least one row.
+  virtual ErrorCode DeleteRows(const RowRange& rows) = 0;
+  // Deletes the table, with its anchor and its cells' text.
+  virtual ErrorCode DeleteTable() = 0;
+};
+
+// The data of the delete-rows command (on the command).
+class ITableRowsData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITABLEROWSDATA;
+  virtual void Set(const RowRange& rows) = 0;
+  virtual RowRange Get() const = 0;
+};
+
+// The walk over a story's thread dictionaries (on the story and on each of its tables): the
+// story itself, then the tables anchored in it, in the order of their text.
+class ITextStoryThreadDictHier : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITEXTSTORYTHREADDICTHIER;
+  // The item after this one; kInvalidUID after the last.
+  virtual UID NextUID() const = 0;
+};
+
+// A table's cells from the last to the first: the bottom row first, in a row the last cell
+// first. It stands at a row and a column, not at a place in a list of cells, so deleting
+// rows below the cell it stands at leaves it where it was. Past the first cell it is at the
+// end. The table must outlive it.
+class TableCellReverseIterator {
+ public:
+  // At the end.
+  TableCellReverseIterator() = default;
+  // At the table's last cell (at the end for a null table).
+  explicit TableCellReverseIterator(const ITableModel* table);
+
+  bool AtEnd() const { return !table_ || address_.row < 0; }
+  GridAddress Address() const { return address_; }
+  // The cell's GridID; kInvalidGridID at the end or where the table has no such cell.
+  GridID operator*() const;
+  // To the cell before: the one to the left, else the last of the row above.
+  TableCellReverseIterator& operator++();
+
+ private:
+  const ITableModel* table_ = nullptr;
+  GridAddress address_{-1, -1};
 };
 
 namespace TableUtils {

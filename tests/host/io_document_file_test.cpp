@@ -522,7 +522,8 @@ TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
   EXPECT_TRUE(locked->IsLocked());
   EXPECT_EQ(locked->GetName().GetUtf8String(), "Prices");
   for (const std::int32_t s : {0, 1}) {
-    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(at(doc.Spread(s)));
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(
+        UIDRef(db, InterfacePtr<ISpreadList>(opened, IID_ISPREADLIST)->GetNthSpreadUID(s)));
     EXPECT_EQ(InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID()))->IsVisible(),
               s == 0);
     EXPECT_TRUE(

@@ -19,6 +19,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/text/attribute_boss_list.h"
+#include "host/text/tables.h"
 #include "host/text/text_attributes.h"
 #include "host/text/text_model.h"
 #include "host/ui/alerts.h"
@@ -26,6 +27,7 @@
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/rule_records.h"
 #include "links/var_table_rules.h"
 #include "platform/files.h"
 #include "reports/link_report.h"
@@ -37,6 +39,7 @@
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/run/page_groups.h"
 #include "walk/first_on_tracker.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_text_attributes.h"
@@ -141,7 +144,6 @@ class PullTest : public source_test::SourceFixture {
     Globals().firstOnLinkTracker = nullptr;
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
-    SetRunVarTableRulesForTesting({});
     SetCollectActionFramesForTesting({});
     OversetFrameList().clear();
     Globals().productMode = kProductModeVariableData;
@@ -171,6 +173,23 @@ class PullTest : public source_test::SourceFixture {
       at += length;
     }
     return story;
+  }
+
+  // A table of a blank row and a filled one at the story's end, whose rule deletes blank
+  // rows.
+  UIDRef BlankRowTable(const UIDRef& story) {
+    const UIDRef table = doc_->AddTable(story, StoryUtils::GetTextModel(story)->TotalLength() - 1,
+                                        2, 1, {u"", u"filled"});
+    InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+    VarTableAttrRec rule;
+    rule.critList.push_back(RuleItem{1, PMString(), 0});
+    rule.actionList.push_back(RuleItem{4, PMString(), 0});
+    EXPECT_EQ(SetVarTableAttrRec(model, &rule), 0);
+    return table;
+  }
+  static std::int32_t RowsOf(const UIDRef& table) {
+    InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
+    return model ? model->GetRowCount() : 0;
   }
 
   Pulled Pull(const UIDRef& story, std::int16_t abort = 0) {
@@ -847,9 +866,7 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
   // One page group holding the document's one page, during a run.
   RunPhase() = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
-  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
-  GetRunState().pageIndex[0] = PageIndexEntry{0, 0, 0, 0, 0};
-  GetRunState().pageIndexCount = 1;
+  BuildPageGroups(1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs().CopyFitMode = c.copyFitMode;
@@ -859,16 +876,18 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
     host::testing::FakeModules modules(test_.session());
     host::testing::FakeModule& copyFit = modules.Install(ModuleInterfaceID(kModuleCopyFit));
     copyFit.On(kCopyFitOpIsFitFrame, [&](ModuleMessage&) { return c.isFitAnswer; });
-    std::vector<std::string> calls;
-    SetRunVarTableRulesForTesting([&](ITextModel*) { return calls.push_back("table rules"), 0; });
-    SetCollectActionFramesForTesting(
-        [&](ITextModel*) { return calls.push_back("action frames"), 0; });
     const UIDRef frame = doc_->AddTextFrame(PMRect(0, 0, 40, 20), u"x");
     const UIDRef story = doc_->StoryOf(frame);
     doc_->AddTag(story, 0, 1, 5, LinkBlob(Link{"Name", c.pullKind == 2 ? "1" : "K1"}));
     doc_->InsertText(story, 1, u" and a long text that does not fit the frame");
+    // The table's rule deletes its blank first row: the rules ran before the action frames.
+    const UIDRef table = BlankRowTable(story);
+    std::vector<std::string> calls;
+    SetCollectActionFramesForTesting([&](ITextModel*) {
+      return calls.push_back("action frames, table rows " + std::to_string(RowsOf(table))), 0;
+    });
     Pull(story);
-    EXPECT_EQ(calls, (std::vector<std::string>{"table rules", "action frames"}));
+    EXPECT_EQ(calls, std::vector<std::string>{"action frames, table rows 1"});
     EXPECT_EQ(copyFit.Received(), c.copyFitMessages);
     EXPECT_EQ(OversetFrameList().size(), 1u);
     EXPECT_EQ(GetRunState().pageMap[0].oversetFrames, c.pullKind == 2 ? 1u : 0u);
@@ -877,9 +896,13 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
   RunPhase() = kRunPhaseIdle;
   // A story without links runs none of it.
   std::vector<std::string> calls;
-  SetRunVarTableRulesForTesting([&](ITextModel*) { return calls.push_back("table rules"), 0; });
-  Pull(doc_->AddStory(u"plain"));
+  SetCollectActionFramesForTesting(
+      [&](ITextModel*) { return calls.push_back("action frames"), 0; });
+  const UIDRef plain = doc_->AddStory(u"plain");
+  const UIDRef table = BlankRowTable(plain);
+  Pull(plain);
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(RowsOf(table), 2);
 }
 
 // --- Anchored items ---------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "host/doc/document_list.h"
 #include "host/ids/doc_ids.h"
 #include "host/object/interface_ptr.h"
+#include "links/action_frames.h"
 #include "links/rules_client.h"
 #include "run/output_drivers.h"
 #include "ui/var_link_panel.h"
@@ -173,6 +174,9 @@ void VORADocWatchResponder::Respond(ISignalMgr* signalMgr) {
   } else if (signal == kBeforeCloseDocSignalResponderService) {
     if (IsDataPreviewOpen() && DataPreviewDocument() == document) RefreshDataPreview();
   } else if (signal == kAfterCloseDocSignalResponderService) {
+    // Frames a pull collected in the closed document must not be evaluated later, when
+    // another document may stand where its database stood.
+    DropActionFramesOfClosedDocuments();
     if (g.runActive == 0) {
       if (IDocument* front = VORAGetFrontDocument()) {
         TakeDocumentDefinition(front, true);

@@ -19,6 +19,7 @@
 #include "links/replaceable_params.h"
 #include "links/rules_client.h"
 #include "run/api_data_ops.h"
+#include "run/page_flags.h"
 #include "run/run_queries.h"
 
 namespace {
@@ -255,6 +256,13 @@ void OpVersionText(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, kApiDone);
 }
 
+void OpSetPageFlags(ModuleCallerRecord* caller, const ApiArgs& args) {
+  const UIDRef* document = args.Pointer<const UIDRef>(1);
+  SetCallerStatus(caller,
+                  static_cast<std::int16_t>(VORARunSetPageFlags(
+                      document ? *document : UIDRef(), args.Value(1), args.Flag(0), args.Flag(1))));
+}
+
 // The context of the last rule run, as the rules module saw it.
 void OpRuleContext(ModuleCallerRecord* caller, const ApiArgs& args) {
   auto* reportedRecord = args.Pointer<std::uint32_t>(1);
@@ -321,7 +329,9 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {529, kT, OpRecordCount},
     {530, kR, nullptr}, {531, kR, nullptr}, {532, kR, nullptr}, {533, kR, nullptr},
     {534, kR, nullptr}, {537, kR, nullptr}, {538, kR, nullptr}, {539, kR, nullptr},
-    {540, kR, nullptr}, {541, kV, nullptr}, {542, kR, nullptr}, {543, kR, nullptr},
+    {540, kR, nullptr},
+    {541, kV, OpSetPageFlags},
+    {542, kR, nullptr}, {543, kR, nullptr},
     {545, kT, OpProductModulePresent},
     {546, kT, nullptr}, {547, kR, nullptr}, {548, kR, nullptr}, {549, kR, nullptr},
     {550, kP, nullptr}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},

@@ -9,6 +9,7 @@
 #include "host/doc/data_stores.h"
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
+#include "host/doc/sections.h"
 #include "host/object/host_registration.h"
 #include "host/session/session.h"
 
@@ -147,10 +148,9 @@ class PageListImpl : public CPMUnknown<IPageList> {
     if (!name) return;
     *name = PMString();
     name->SetTranslatable(false);
-    const std::int32_t index = GetPageIndex(page);
-    if (index >= 0) {
-      *name = PMString(std::to_string(index + 1));
-      name->SetTranslatable(false);
+    if (GetPageIndex(page) >= 0) {
+      if (InterfacePtr<ISectionList> sections{this, IID_ISECTIONLIST})
+        *name = sections->GetPageName(page);
       return;
     }
     IDataBase* database = ::GetDataBase(this);

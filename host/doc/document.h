@@ -88,9 +88,10 @@ class IPageList : public IPMUnknown {
   virtual UID GetNthPageUID(std::int32_t index) const = 0;
   // -1 for what is no page of the list (a master page, a spread).
   virtual std::int32_t GetPageIndex(UID page) const = 0;
-  // The page's name: its number in the list counted from 1, a master page's its master
-  // spread's name, whatever the three flags; empty for anything else (a spread). The
-  // flags ask for section prefixes, which a document without sections does not have.
+  // The page's name in its section (sections.h): the section's prefix and the page's
+  // number there, which is its number in the list counted from 1 in a document without
+  // sections started; a master page's its master spread's name; whatever the three flags;
+  // empty for anything else (a spread).
   virtual void GetPageString(UID page, PMString* name, bool wantPrefix = true,
                              bool includeSection = true, bool abbreviate = true) const = 0;
 };

@@ -72,6 +72,10 @@ inline constexpr InterfaceID IID_IPASTEINTOFRAME{0x2C4A};
 inline constexpr InterfaceID IID_IFRAMECONTAINER{0xB30B};
 // On a document: the fonts its stories and graphics use.
 inline constexpr InterfaceID IID_IUSEDFONTLIST{0xAF04};
+// On a document: its page sections (the section list of its page list). The data of the
+// section command: the page and the settings.
+inline constexpr InterfaceID IID_ISECTIONLIST{0x4C02};
+inline constexpr InterfaceID IID_ISECTIONCMDDATA{0x4C03};
 // A frame's graphic attributes: fill and stroke colours and tints, stroke weight and type,
 // whether it prints.
 inline constexpr InterfaceID IID_IGRAPHICATTRIBUTES{0x6E02};
@@ -179,6 +183,10 @@ inline constexpr ClassID kNewLayerCmdBoss{0x0304};
 // Sets the text preference of each document workspace of the item list to the command's
 // IBoolData.
 inline constexpr ClassID kSetTextPreferenceCmdBoss{573};
+// Starts a section at the page its ISectionCmdData names, with the settings it holds, in the
+// document of the item list (the document); a page that starts one already takes the new
+// settings.
+inline constexpr ClassID kNewSectionCmdBoss{0x4C02};
 
 inline constexpr ClassID kDocBoss{0x00FF0E01};
 // A document's workspace: the companion components' document stores live on it.
@@ -284,4 +292,7 @@ inline constexpr ImplementationID kTextPreferenceImpl{0x00FF0E40};
 inline constexpr ImplementationID kSetTextPreferenceCmdImpl{0x00FF0E41};
 inline constexpr ImplementationID kLayerListImpl{0x00FF0E42};
 inline constexpr ImplementationID kNewLayerCmdImpl{0x00FF0E43};
+inline constexpr ImplementationID kSectionListImpl{0x00FF0E44};
+inline constexpr ImplementationID kNewSectionCmdImpl{0x00FF0E45};
+inline constexpr ImplementationID kSectionCmdDataImpl{0x00FF0E46};
 inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};

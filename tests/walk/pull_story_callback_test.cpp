@@ -15,6 +15,7 @@
 #include "core/product_mode.h"
 #include "core/sibling_modules.h"
 #include "data/trans_table.h"
+#include "host/doc/document_list.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
@@ -144,7 +145,7 @@ class PullTest : public source_test::SourceFixture {
     Globals().firstOnLinkTracker = nullptr;
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
-    SetCollectActionFramesForTesting({});
+    ActionFrameList().clear();
     OversetFrameList().clear();
     Globals().productMode = kProductModeVariableData;
     Globals().errorWord = 0;
@@ -877,31 +878,39 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
     host::testing::FakeModule& copyFit = modules.Install(ModuleInterfaceID(kModuleCopyFit));
     copyFit.On(kCopyFitOpIsFitFrame, [&](ModuleMessage&) { return c.isFitAnswer; });
     const UIDRef frame = doc_->AddTextFrame(PMRect(0, 0, 40, 20), u"x");
+    ActionFrameAttrRec rule;
+    rule.critList = {RuleItem{kActionCritBlank, PMString(), 0}};
+    rule.actionList = {RuleItem{kActionMarkPage, PMString(), 0}};
+    ASSERT_EQ(SetActionFrameAttrRec(frame, &rule), 0);
     const UIDRef story = doc_->StoryOf(frame);
     doc_->AddTag(story, 0, 1, 5, LinkBlob(Link{"Name", c.pullKind == 2 ? "1" : "K1"}));
     doc_->InsertText(story, 1, u" and a long text that does not fit the frame");
-    // The table's rule deletes its blank first row: the rules ran before the action frames.
+    // The end of the story runs the table's rule, which deletes its blank first row, and
+    // collects the story's frame as an action frame.
     const UIDRef table = BlankRowTable(story);
-    std::vector<std::string> calls;
-    SetCollectActionFramesForTesting([&](ITextModel*) {
-      return calls.push_back("action frames, table rows " + std::to_string(RowsOf(table))), 0;
-    });
     Pull(story);
-    EXPECT_EQ(calls, std::vector<std::string>{"action frames, table rows 1"});
+    EXPECT_EQ(RowsOf(table), 1);
+    std::vector<std::string> collected;
+    for (const ActionFrameEntry& entry : ActionFrameList())
+      collected.push_back(entry.item == frame ? "the story's frame" : "another frame");
+    ActionFrameList().clear();
+    EXPECT_EQ(collected, std::vector<std::string>{"the story's frame"});
     EXPECT_EQ(copyFit.Received(), c.copyFitMessages);
     EXPECT_EQ(OversetFrameList().size(), 1u);
     EXPECT_EQ(GetRunState().pageMap[0].oversetFrames, c.pullKind == 2 ? 1u : 0u);
   }
   VORAFreePageMap(0);
   RunPhase() = kRunPhaseIdle;
-  // A story without links runs none of it.
-  std::vector<std::string> calls;
-  SetCollectActionFramesForTesting(
-      [&](ITextModel*) { return calls.push_back("action frames"), 0; });
-  const UIDRef plain = doc_->AddStory(u"plain");
+  // A story without links runs none of it, even in an action frame.
+  const UIDRef plainFrame = doc_->AddTextFrame(PMRect(0, 100, 200, 200), u"plain");
+  ActionFrameAttrRec rule;
+  rule.critList = {RuleItem{kActionCritBlank, PMString(), 0}};
+  rule.actionList = {RuleItem{kActionMarkPage, PMString(), 0}};
+  ASSERT_EQ(SetActionFrameAttrRec(plainFrame, &rule), 0);
+  const UIDRef plain = doc_->StoryOf(plainFrame);
   const UIDRef table = BlankRowTable(plain);
   Pull(plain);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(ActionFrameList().empty());
   EXPECT_EQ(RowsOf(table), 2);
 }
 
@@ -1126,6 +1135,55 @@ TEST_F(PullTest, BadTagValues) {
     EXPECT_EQ(Globals().deferredValueAlert, c.deferred);
     EXPECT_EQ(GetRunState().dataErrors, 1);
   }
+}
+
+// --- Action frames of a pulled record ---------------------------------------------------------
+
+TEST_F(PullTest, APulledRecordsActionFrameMarksItsPageAndFramesOfOtherDocumentsAreDropped) {
+  // A text frame showing one link to K1's name, whose rule marks its page when the frame
+  // shows "Apple".
+  auto framed = [&](DocumentBuilder& doc) {
+    const UIDRef frame = doc.AddTextFrame(PMRect(36, 36, 236, 76), u" x\t");
+    ActionFrameAttrRec rule;
+    rule.critList = {RuleItem{kActionCritContains, PMString("Apple"), 0}};
+    rule.actionList = {RuleItem{kActionMarkPage, PMString(), 0}};
+    doc.AddTag(doc.StoryOf(frame), 1, 1, 9, LinkBlob(Link{"Name", "K1"}));
+    EXPECT_EQ(SetActionFrameAttrRec(frame, &rule), 0);
+    return doc.StoryOf(frame);
+  };
+  // The page index as a build fills it, one entry per page of the document.
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
+  GetRunState().pageIndex[0] = PageIndexEntry{0, 0, 0, 0, 0};
+  GetRunState().pageIndexCount = 1;
+
+  Pulled pulled = Pull(framed(*doc_));
+  EXPECT_EQ(pulled.result, 0);
+  EXPECT_EQ(pulled.text, " Apple\t");
+  ASSERT_EQ(ActionFrameList().size(), 1u);
+  EXPECT_EQ(RunActionFrames(doc_->Root()), 0);
+  EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, kActionFramePageFlag);
+  EXPECT_TRUE(ActionFrameList().empty());
+
+  // A pull into another document, which is then closed: its frames go with it.
+  GetRunState().pageIndex[0].pageFlags = 0;
+  {
+    DocumentBuilder closed;
+    Pull(framed(closed));
+    ASSERT_EQ(ActionFrameList().size(), 1u);
+    ASSERT_EQ(test_.session().Documents().CloseDocument(closed.document()), kSuccess);
+  }
+  EXPECT_TRUE(ActionFrameList().empty());
+  EXPECT_EQ(RunActionFrames(doc_->Root()), 0);
+  // A pull into this document, then the frames run for another open one: dropped unmarked.
+  DocumentBuilder other;
+  Pull(framed(*doc_));
+  ASSERT_EQ(ActionFrameList().size(), 1u);
+  EXPECT_EQ(RunActionFrames(other.Root()), 0);
+  EXPECT_TRUE(ActionFrameList().empty());
+  EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, 0);
+
+  VORAFreePageMap(0);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Inline data tags in one story: ApplyInlineTags turning 1,000 and 10,000 tags of the
 // short form into data tags, and the parser alone over the same text, beside one plain pass
 // over that text with GetTextRangeString, the floor that any pass over it sets. The cost
-// per tag over the two sizes shows how each grows with the story. The parser's stays flat;
-// ApplyInlineTags' grows with the story, because each of its edits (two deletions a tag)
-// moves every character run after it in the host's text store.
+// per tag over the two sizes shows how each grows with the story: each of ApplyInlineTags'
+// edits (two deletions a tag) touches only the block of character runs around it in the
+// host's text store, so its cost per tag should stay near flat, as the parser's does.
 //
 // Then a document of 2,500, 5,000 and 10,000 tags, 100 in the story of each page: every
 // story's tags applied, beside the walk of the same document with idle callbacks.

@@ -18,8 +18,10 @@
 #include "host/db/persist.h"
 #include "host/doc/data_stores.h"
 #include "host/doc/document.h"
+#include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
 #include "host/session/active_context.h"
 #include "host/ui/layout_windows.h"
 #include "links/keyword_links.h"
@@ -203,4 +205,18 @@ std::int16_t GetCurrentPageUID(const IActiveContext* context, std::uint32_t* pag
     *page = layout->GetPage().Get();
   }
   return passThrough;
+}
+
+bool AnyGroupChildAcceptedByScripting(const UIDRef& item) {
+  Utils<IPageItemTypeUtils> types;
+  if (!types || !types->IsGroup(item)) return false;
+  IDataBase* database = item.GetDataBase();
+  for (const UID child : PageItemUtils::GetDescendants(item, IID_IGRAPHICFRAMEDATA)) {
+    if (database->GetClass(child) != kSplineItemBoss) continue;
+    const UIDRef ref(database, child);
+    Str255 label = {};
+    if (VORAScriptGetItemLabel(&ref, label, nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
+      return true;
+  }
+  return false;
 }

@@ -85,3 +85,7 @@ std::int32_t GetItemOffsetFixed(const UIDRef& first, const UIDRef& second, std::
 // a document or a view) and answers passThrough unchanged.
 std::int16_t GetCurrentPageUID(const IActiveContext* context, std::uint32_t* page,
                                std::int16_t passThrough);
+
+// True when the item is a group and the scripting module answers the label question
+// without error for at least one of the spline items below it.
+bool AnyGroupChildAcceptedByScripting(const UIDRef& item);

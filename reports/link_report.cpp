@@ -32,3 +32,19 @@ std::int16_t AddStoryLinkToReport(const StoryLinkReportArgs& args, std::int16_t 
 void SetAddStoryLinkToReportForTesting(AddStoryLinkToReportFn fn) {
   AddStoryLinkOverride() = std::move(fn);
 }
+
+namespace {
+AddFrameLinkToReportFn& AddFrameLinkOverride() {
+  static AddFrameLinkToReportFn fn;
+  return fn;
+}
+}  // namespace
+
+std::int16_t AddFrameLinkToReport(const FrameLinkReportArgs& args, std::int16_t err) {
+  if (err != 0) return err;
+  return AddFrameLinkOverride() ? AddFrameLinkOverride()(args, err) : err;
+}
+
+void SetAddFrameLinkToReportForTesting(AddFrameLinkToReportFn fn) {
+  AddFrameLinkOverride() = std::move(fn);
+}

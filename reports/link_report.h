@@ -49,3 +49,31 @@ std::int16_t AddStoryLinkToReport(const StoryLinkReportArgs& args, std::int16_t 
 using AddStoryLinkToReportFn =
     std::function<std::int16_t(const StoryLinkReportArgs& args, std::int16_t err)>;
 void SetAddStoryLinkToReportForTesting(AddStoryLinkToReportFn fn);
+
+// The frame link's values as the frame pull met them.
+struct FrameLinkReportArgs {
+  const dbLinkRec* link = nullptr;
+  std::int16_t changeKind = 0;  // 0 same, 1 changed, 2 deleted
+  ConstStr255Param oldText = nullptr;
+  ConstStr255Param newText = nullptr;
+  std::uint16_t valueState = 0;
+  std::int32_t pullStatus = 0;
+  std::int32_t reportSlot = 0;
+  ConstStr255Param pageName = nullptr;
+  std::uint8_t pullOn = 0;
+  std::uint8_t locked = 0;
+  std::uint8_t associateMe = 0;
+  Handle frameTagPairs = nullptr;  // or null
+  const UIDRef* frame = nullptr;
+  std::uint8_t definitionFlag = 0;
+};
+
+// Adds one frame-link node to the current entry; does nothing without one. A non-zero
+// incoming error is answered at once.
+//
+// The link report is not built yet: there is never a current entry, so this answers the
+// error. A test can stand a function in for it; an empty function puts the default back.
+std::int16_t AddFrameLinkToReport(const FrameLinkReportArgs& args, std::int16_t err);
+using AddFrameLinkToReportFn =
+    std::function<std::int16_t(const FrameLinkReportArgs& args, std::int16_t err)>;
+void SetAddFrameLinkToReportForTesting(AddFrameLinkToReportFn fn);

@@ -16,3 +16,31 @@ std::uint16_t GetCloneFlagOfItem(const UIDRef& item) {
 void SetGetCloneFlagOfItemForTesting(GetCloneFlagOfItemFn fn) {
   Override() = std::move(fn);
 }
+
+namespace {
+ApplyPreflightCloneForPictureFn& CloneOverride() {
+  static ApplyPreflightCloneForPictureFn fn;
+  return fn;
+}
+AlignItemWithPreflightOriginalFn& AlignOverride() {
+  static AlignItemWithPreflightOriginalFn fn;
+  return fn;
+}
+}  // namespace
+
+std::int32_t ApplyPreflightCloneForPicture(const UIDRef& frame, const IDFile& file,
+                                           UIDRef* placed) {
+  return CloneOverride() ? CloneOverride()(frame, file, placed) : 0;
+}
+
+void AlignItemWithPreflightOriginal(const UIDRef& item) {
+  if (AlignOverride()) AlignOverride()(item);
+}
+
+void SetApplyPreflightCloneForPictureForTesting(ApplyPreflightCloneForPictureFn fn) {
+  CloneOverride() = std::move(fn);
+}
+
+void SetAlignItemWithPreflightOriginalForTesting(AlignItemWithPreflightOriginalFn fn) {
+  AlignOverride() = std::move(fn);
+}

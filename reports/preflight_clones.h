@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class IDFile;
 class UIDRef;
 
 // The links flag of the clone entry whose placed item is the item; 0 when there is none.
@@ -14,3 +15,18 @@ class UIDRef;
 std::uint16_t GetCloneFlagOfItem(const UIDRef& item);
 using GetCloneFlagOfItemFn = std::function<std::uint16_t(const UIDRef& item)>;
 void SetGetCloneFlagOfItemForTesting(GetCloneFlagOfItemFn fn);
+
+// Places or aligns a preflight clone of the file for the frame: non-zero when one was, the
+// item (placed may be null) then in *placed. Not built yet: no clone is placed and the
+// answer is 0.
+std::int32_t ApplyPreflightCloneForPicture(const UIDRef& frame, const IDFile& file, UIDRef* placed);
+// Gives the item the position and size of the item it was cloned from, when the preflight
+// object list names one. Not built yet: nothing is done.
+void AlignItemWithPreflightOriginal(const UIDRef& item);
+
+// A test can stand a function in for either; an empty function puts the default back.
+using ApplyPreflightCloneForPictureFn =
+    std::function<std::int32_t(const UIDRef& frame, const IDFile& file, UIDRef* placed)>;
+void SetApplyPreflightCloneForPictureForTesting(ApplyPreflightCloneForPictureFn fn);
+using AlignItemWithPreflightOriginalFn = std::function<void(const UIDRef& item)>;
+void SetAlignItemWithPreflightOriginalForTesting(AlignItemWithPreflightOriginalFn fn);

@@ -20,6 +20,7 @@
 #include "host/doc/document.h"
 #include "host/object/interface_ptr.h"
 #include "platform/files.h"
+#include "run/sibling_module_clients.h"
 #include "run/template_document.h"
 
 namespace {
@@ -468,7 +469,11 @@ Is2DBarcodeItemFn& Is2DBarcodeOverride() {
 }  // namespace
 
 std::uint8_t VORAIs2DBarcodeItem(const UIDRef& item, std::int32_t passThrough) {
-  return Is2DBarcodeOverride() ? Is2DBarcodeOverride()(item, passThrough) : 0;
+  if (Is2DBarcodeOverride()) return Is2DBarcodeOverride()(item, passThrough);
+  std::uint8_t is2DBarcode = 0;
+  std::int32_t value = passThrough;
+  if (VORA2DBarcodeQuery(&item, 0, 0, nullptr, 0, &is2DBarcode, &value, nullptr) != 0) return 0;
+  return is2DBarcode != 0 ? 1 : 0;
 }
 
 void SetIs2DBarcodeItemForTesting(Is2DBarcodeItemFn fn) {

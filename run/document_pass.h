@@ -12,3 +12,8 @@
 std::int16_t VORARunDocumentPass(std::int16_t err);
 using RunDocumentPassFn = std::function<std::int16_t(std::int16_t err)>;
 void SetRunDocumentPassForTesting(RunDocumentPassFn fn);
+
+// Puts the page number into the run's page-number table, which stays ascending and without
+// repeats: 1 inserted, 0 when present already or the table is full. 0 is never stored (it
+// marks the first free place).
+std::int32_t VORAPageNumberTableInsert(std::int32_t pageNumber);

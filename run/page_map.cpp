@@ -223,3 +223,46 @@ std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* i
   if (itemRef != nullptr) VORAAddOversetFrameEntry(*itemRef, number);
   return 0;
 }
+
+namespace {
+// The group of the page when a run is on and the page lies in the page index.
+PageMapEntry* RunGroupOfPage(std::int32_t pageIndex) {
+  return RunPhase() == kRunPhaseIdle ? nullptr : GroupOfPage(pageIndex);
+}
+
+void NoteFileProblem(PageMapEntry* group, std::uint32_t PageMapEntry::*counter,
+                     const UIDRef* itemRef, std::uint32_t number, const char* text,
+                     std::uint32_t textLength) {
+  ++(group->*counter);
+  if (Prefs().u16_8710 == 1) group->hasOverset |= 1;
+  if (itemRef != nullptr) VORAAddOversetTextEntry(*itemRef, number, text, textLength);
+}
+}  // namespace
+
+std::int32_t VORAPageMapNoteOversetStory(std::int32_t pageIndex, const UIDRef* itemRef,
+                                         std::uint32_t number, const char* text,
+                                         std::uint32_t textLength, std::int16_t err) {
+  if (err != 0) return err;
+  if (PageMapEntry* const group = RunGroupOfPage(pageIndex))
+    NoteFileProblem(group, &PageMapEntry::missingFiles, itemRef, number, text, textLength);
+  return 0;
+}
+
+std::int32_t VORAPageMapNoteOversetStoryB(std::int32_t pageIndex, const UIDRef* itemRef,
+                                          std::uint32_t number, const char* text,
+                                          std::uint32_t textLength, std::int16_t err) {
+  if (err != 0) return err;
+  if (PageMapEntry* const group = RunGroupOfPage(pageIndex))
+    NoteFileProblem(group, &PageMapEntry::badFiles, itemRef, number, text, textLength);
+  return 0;
+}
+
+std::int32_t VORAPageMapSetControlBox(std::int32_t pageIndex, const UIDRef* boxRef,
+                                      std::int32_t slot, std::int16_t err) {
+  if (err != 0) return err;
+  PageMapEntry* const group = RunGroupOfPage(pageIndex);
+  if (group == nullptr || boxRef == nullptr) return 0;
+  if (slot == 0) group->controlBox0 = *boxRef;
+  if (slot == 1) group->controlBox1 = *boxRef;
+  return 0;
+}

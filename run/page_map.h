@@ -62,3 +62,20 @@ std::int32_t VORARecordForSequence(std::uint32_t sequence);
 // Does nothing outside a run or for a page outside the page index. Answers the error.
 std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* itemRef,
                                          std::uint32_t number, std::int16_t err);
+
+// The frame pull could not place a file during a run: counts it on the page's group as a
+// missing file (Story) or as a file with another problem (StoryB), marks the group when the
+// file-problem option asks, and lists the item with the file's path among the overset
+// texts. Does nothing outside a run or for a page outside the page index. Answers the
+// error.
+std::int32_t VORAPageMapNoteOversetStory(std::int32_t pageIndex, const UIDRef* itemRef,
+                                         std::uint32_t number, const char* text,
+                                         std::uint32_t textLength, std::int16_t err);
+std::int32_t VORAPageMapNoteOversetStoryB(std::int32_t pageIndex, const UIDRef* itemRef,
+                                          std::uint32_t number, const char* text,
+                                          std::uint32_t textLength, std::int16_t err);
+
+// Remembers the control box of the page's group in slot 0 or 1; another slot does nothing,
+// and so does a call outside a run or for a page outside the page index. Answers the error.
+std::int32_t VORAPageMapSetControlBox(std::int32_t pageIndex, const UIDRef* boxRef,
+                                      std::int32_t slot, std::int16_t err);

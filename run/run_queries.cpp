@@ -21,6 +21,10 @@ std::int32_t VORARunGetPhase() {
   return RunPhase();
 }
 
+std::int32_t VORARunGetPageRuleCount() {
+  return GetRunState().pageRuleCount;
+}
+
 std::int16_t VORARunGetTemplatePageCount(std::int32_t* count) {
   if (count != nullptr) *count = GetRunState().templatePageCount;
   return 1;

@@ -9,6 +9,8 @@ std::int16_t VORARunSetLastError(std::int32_t code);
 
 // The run's phase itself (idle, setup, running, report).
 std::int32_t VORARunGetPhase();
+// The pages whose page rules hold actions of kinds 25 to 28, as the run counted them.
+std::int32_t VORARunGetPageRuleCount();
 // *count = the pages of the template when the page map was reset. A null out is passed
 // over. Answers 1.
 std::int16_t VORARunGetTemplatePageCount(std::int32_t* count);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/base/idfile.h"
 #include "host/db/uid_ref.h"
 
 // One page group: the pages built for one record, or for one set of records per page.
@@ -93,6 +94,13 @@ struct RunState {
   std::int32_t savedTemplatePageCount = 0;
   std::int32_t pagesConsumed = 0;  // pages of the document given to groups so far
   std::uint16_t snapshotTaken = 0;
+
+  // The pages of the document whose page rules hold actions of kinds 25 to 28.
+  std::int32_t pageRuleCount = 0;
+  // The template document of a build and the working copy opened from it (invalid while
+  // none is open).
+  IDFile templateFile;
+  UIDRef tempCopyDocument;
 
   // The items the run created (group pictures it placed, among others); absent outside a
   // run.

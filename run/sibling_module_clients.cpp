@@ -1,6 +1,8 @@
 #include "run/sibling_module_clients.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "core/module_gateway.h"
@@ -123,5 +125,60 @@ std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c
   arguments.slots[3].pointer = d;
   ModuleMessage message = MakeModuleMessage(kFrameTaggerOp1353, nullptr, &arguments);
   VORACallModule(kModuleFrameTagger, &message);
+  return message.result;
+}
+
+namespace {
+// A 2D-barcode message with the caller record and the argument slots given.
+std::int32_t Send2DBarcode(std::int32_t opcode, std::initializer_list<void*> slots) {
+  ModuleCallerRecord caller;
+  InitModuleCallerRecord(&caller);
+  ModuleArgumentBlock arguments{};
+  std::size_t i = 0;
+  for (void* slot : slots) arguments.slots[i++].pointer = slot;
+  ModuleMessage message = MakeModuleMessage(opcode, &caller, &arguments, kModuleResultUnanswered);
+  VORACallModule(kModule2DBarcode, &message);
+  return message.result != 0 ? k2DBarcodeFailed : caller.answer;
+}
+}  // namespace
+
+std::int32_t VORA2DBarcodeQuery(const UIDRef* item, std::uint8_t flag1, std::uint8_t flag2, void* d,
+                                std::uint32_t e, void* f, void* g, void* h) {
+  return Send2DBarcode(k2DBarcodeOp1330,
+                       {const_cast<UIDRef*>(item), &flag1, &flag2, d, &e, f, g, h});
+}
+
+std::int32_t VORA2DBarcodeGenerate(const UIDRef* item, const void* data, std::uint32_t length,
+                                   std::uint8_t flag, std::uint64_t e, std::uint64_t f) {
+  return Send2DBarcode(k2DBarcodeOpGenerate, {const_cast<UIDRef*>(item), const_cast<void*>(data),
+                                              &length, &flag, &e, &f});
+}
+
+std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text) {
+  const std::string bytes = text.GetPlatformString();
+  std::uint64_t length = bytes.size();
+  std::uint64_t flag = 0;
+  std::uint64_t e = 0;
+  std::uint64_t f = 1;
+  return Send2DBarcode(
+      k2DBarcodeOpGenerate,
+      {const_cast<UIDRef*>(item), const_cast<char*>(bytes.data()), &length, &flag, &e, &f});
+}
+
+std::int16_t VORAGroupPictureMsg59(const UIDRef* item) {
+  ModuleArgumentBlock arguments{};
+  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
+  ModuleMessage message = MakeModuleMessage(kGroupPictureOpPageItem, nullptr, &arguments);
+  VORACallModule(kModuleGroupPicture, &message);
+  return static_cast<std::int16_t>(message.result);
+}
+
+std::int32_t VORAModuleLinkDataMsg1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
+                                       void* a7, void* a8, void* a9) {
+  ModuleArgumentBlock arguments{};
+  void* const slots[] = {a1, a2, a3, a4, a5, a6, a7, a8, a9};
+  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
+  ModuleMessage message = MakeModuleMessage(kModuleZRKpOp1320, &arguments, nullptr);
+  VORACallModule(kModuleZRKp, &message);
   return message.result;
 }

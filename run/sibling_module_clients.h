@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/pstring.h"
+#include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
 class IDFile;
@@ -98,3 +99,31 @@ std::int32_t VORAFrameTaggerMsg1352(const UIDRef* item, void* b);
 // which the module reads and writes as it defines them. Answers the message's result, or
 // kModuleResultAbsent (-1018) when the module is absent.
 std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c, void* d);
+
+// --- 2D barcodes -------------------------------------------------------------------------
+
+// Each sends a caller record and an argument block to the 2D-barcode module and answers
+// -1708 when the message did not come back with 0, else the module's answer in the caller
+// record.
+//
+// Asks about the item (message 1330): the two options, the path block d as it stands, the
+// length e, then f, g and h for the module (asset location: a barcode's picture file, or
+// whether the item is a 2D barcode).
+std::int32_t VORA2DBarcodeQuery(const UIDRef* item, std::uint8_t flag1, std::uint8_t flag2, void* d,
+                                std::uint32_t e, void* f, void* g, void* h);
+// Makes the item a 2D barcode of the data (message 1334): the item and the data, then the
+// addresses of copies of the length, the flag and e and f.
+std::int32_t VORA2DBarcodeGenerate(const UIDRef* item, const void* data, std::uint32_t length,
+                                   std::uint8_t flag, std::uint64_t e, std::uint64_t f);
+// As VORA2DBarcodeGenerate of the text's platform bytes, with 0, 0 and 1 for the flag, e
+// and f; the text is consumed.
+std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text);
+
+// The group-picture module's message 59 about the item; its result, -1018 when the module
+// is absent.
+std::int16_t VORAGroupPictureMsg59(const UIDRef* item);
+
+// The module-link-data module's message 1320: nine arguments as the parameter block; its
+// result, -1018 when the module is absent.
+std::int32_t VORAModuleLinkDataMsg1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
+                                       void* a7, void* a8, void* a9);

@@ -45,16 +45,6 @@ std::int32_t WalkColumnStory(ITextModel* model, const UIDRef& frame, IStoryCallb
   return storyCallback->ProcessStory(model, &start, &walked, &frame, abortFlag);
 }
 
-// The story that a spline's text on a path shows, with its text item; null when the spline
-// carries none.
-InterfacePtr<ITextModel> PathStory(const UIDRef& spline, UIDRef* textItem) {
-  InterfacePtr<ITextOnPathData> onPath = InstantiateUID<ITextOnPathData>(spline);
-  if (!onPath || onPath->GetPathTextFrameUID() == kInvalidUID) return {};
-  *textItem = UIDRef(spline.GetDataBase(), onPath->GetPathTextFrameUID());
-  InterfacePtr<ITextColumn> column = InstantiateUID<ITextColumn>(*textItem);
-  return InterfacePtr<ITextModel>(column ? column->QueryTextModel() : nullptr);
-}
-
 // Whether the frame or text frame passes the page filters of the walk.
 bool PassesPageFilters(IPageList* pageList, IHierarchy* item, std::uint32_t firstPage,
                        std::uint32_t lastPage, std::uint32_t itemMode,
@@ -120,6 +110,14 @@ bool WalkLayer(IPageList* pageList, ISpread* spread, ILayerList* layers, std::in
 }
 
 }  // namespace
+
+InterfacePtr<ITextModel> PathStory(const UIDRef& spline, UIDRef* textItem) {
+  InterfacePtr<ITextOnPathData> onPath = InstantiateUID<ITextOnPathData>(spline);
+  if (!onPath || onPath->GetPathTextFrameUID() == kInvalidUID) return {};
+  *textItem = UIDRef(spline.GetDataBase(), onPath->GetPathTextFrameUID());
+  InterfacePtr<ITextColumn> column = InstantiateUID<ITextColumn>(*textItem);
+  return InterfacePtr<ITextModel>(column ? column->QueryTextModel() : nullptr);
+}
 
 std::int32_t WalkDocument(IPMUnknown* document, IFrameCallback* frameCallback,
                           IStoryCallback* storyCallback, std::uint32_t firstPage,

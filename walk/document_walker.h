@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "host/db/uid_ref.h"
+#include "host/object/interface_ptr.h"
 
 class IFrameCallback;
 class IPageList;
@@ -77,3 +78,7 @@ std::int32_t WalkStoryInlineItems(ITextModel* model, IFrameCallback* frameCallba
 std::int32_t WalkInlineItem(IDataBase* database, UID item, IFrameCallback* frameCallback,
                             IStoryCallback* storyCallback, std::uint32_t* frameCount,
                             std::uint32_t* charCount, std::int16_t* abortFlag);
+
+// The story that a spline's text on a path shows, with its text item; null when the spline
+// carries none.
+InterfacePtr<ITextModel> PathStory(const UIDRef& spline, UIDRef* textItem);

@@ -1,6 +1,7 @@
 #include "walk/frame_callback_base.h"
 
 #include "core/engine_globals.h"
+#include "core/item_marks.h"
 #include "core/memory.h"
 #include "core/slug_store.h"
 #include "host/doc/layout_utils.h"
@@ -33,8 +34,11 @@ std::int32_t VORAFrameCallback::ProcessFrame(UIDRef* item, std::int16_t* abortFl
 
   if (WantsFrame(&item_, abortFlag_) != 0) {
     void* block = nullptr;
-    GetSlugChunk(item_, kSlugKindPageItem, dataKey_, &block, nullptr,
-                 static_cast<std::int16_t>(Globals().productMode));
+    if (readsItemMark_ != 0)
+      GetItemMarkChunk(item_, dataKey_, &block, nullptr);
+    else
+      GetSlugChunk(item_, kSlugKindPageItem, dataKey_, &block, nullptr,
+                   static_cast<std::int16_t>(Globals().productMode));
     if (AcceptData(block) == 1) {
       chunk_ = block;
       chunkAccepted_ = 1;

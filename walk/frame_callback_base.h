@@ -1,7 +1,8 @@
 // The base of every frame callback, and the small bodies that many frame callbacks put in
 // their slots. ProcessFrame asks WantsFrame, reads the item's chunk for the data key from
 // the store of the current product mode, offers it to AcceptData and, once accepted, runs
-// ProcessItem with the chunk and the item in the fields; the chunk is freed after that
+// ProcessItem with the chunk and the item in the fields (an item mark is read from the
+// variable-data store instead); the chunk is freed after that
 // whatever the answers were. Every item counts for progress, wanted or not.
 #pragma once
 
@@ -57,4 +58,7 @@ class VORAFrameCallback : public VORACallbackBase<IFrameCallback> {
   std::int16_t workingFlag_ = 0;
   // Set by the constructors of callbacks that filter with FrameKindFilter.
   std::int32_t frameKindMode_ = 0;
+  // Set by the constructors of callbacks whose data key is an item mark: the marks live in
+  // the variable-data store in both product modes (GetItemMarkChunk).
+  std::int16_t readsItemMark_ = 0;
 };

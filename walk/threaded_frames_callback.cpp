@@ -10,43 +10,22 @@
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "host/text/text_utils.h"
+#include "walk/query_callbacks.h"
 
 VORAThreadedTextFramesCallback::VORAThreadedTextFramesCallback(UIDList* list,
                                                                std::int16_t removeMarks,
                                                                std::int16_t progressFlag,
                                                                const PMString& title)
-    : list_(list),
-      removeMarks_(removeMarks),
-      progressFlag_(progressFlag),
-      title_(title),
-      dataKey_(kSlugTagThreadKey) {}
-
-std::int32_t VORAThreadedTextFramesCallback::ProcessFrame(UIDRef* item, std::int16_t* abortFlag) {
-  if (item == nullptr || !WantsFrame(item, abortFlag)) return 0;
-  void* chunk = nullptr;
-  std::int32_t length = 0;
-  GetItemMarkChunk(*item, dataKey_, &chunk, &length);
-  const std::int16_t accepted = AcceptData(chunk);
-  DisposePtr(chunk);
-  if (accepted) ProcessItem();
-  return GetResult();
-}
-
-std::int16_t VORAThreadedTextFramesCallback::WantsFrame(const UIDRef* item,
-                                                        std::int16_t* /*abortFlag*/) {
-  if (item == nullptr || !item->IsValid()) return 0;
-  current_ = *item;
-  return 1;
+    : list_(list), removeMarks_(removeMarks) {
+  BeginConstruction();
+  dataKey_ = kSlugTagThreadKey;
+  readsItemMark_ = 1;
+  CompleteConstruction(progressFlag, title);
 }
 
 std::int32_t VORAThreadedTextFramesCallback::ProcessItem() {
-  if (!current_.IsValid()) return 0;
-  if (list_ != nullptr && !list_->Contains(current_.GetUID())) {
-    if (list_->IsEmpty() && list_->GetDataBase() == nullptr)
-      *list_ = UIDList(current_.GetDataBase());
-    list_->Append(current_.GetUID());
-  }
-  if (removeMarks_) PutItemSlugChunk(current_, dataKey_, nullptr, 0, 0);
+  AppendUniqueItem(list_, item_);
+  if (removeMarks_) PutItemSlugChunk(item_, dataKey_, nullptr, 0, 0);
   return 0;
 }
 

@@ -26,6 +26,11 @@ std::vector<std::pair<ClassID, ClassID>>& ParentRules() {
   return rules;
 }
 
+std::vector<std::pair<ClassID, ContentPlacer>>& ContentPlacers() {
+  static std::vector<std::pair<ClassID, ContentPlacer>> placers;
+  return placers;
+}
+
 const PageItemParentRegistrar kTreeRules[] = {
     {kSpreadLayerBoss, kSplineItemBoss},  {kSpreadLayerBoss, kGroupItemBoss},
     {kGroupItemBoss, kSplineItemBoss},    {kGroupItemBoss, kGroupItemBoss},
@@ -430,6 +435,23 @@ UID ParentOf(const UIDRef& ref) {
   return hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
 }
 
+// The object whose inner coordinates hold the object's parent coordinates, and the matrix
+// between them: its hierarchy's parent, or where the placer of its class puts it. Spread
+// layers have no matrix of their own: they share their spread's coordinates.
+UID GeometryParentOf(const UIDRef& ref, PMMatrix* innerToParent) {
+  const ClassID objectClass = ClassOf(ref);
+  for (const auto& [placedClass, placer] : ContentPlacers()) {
+    if (placedClass != objectClass) continue;
+    ContentPlacement placement;
+    if (!placer(ref, &placement)) return kInvalidUID;
+    *innerToParent = placement.innerToParent;
+    return placement.parent;
+  }
+  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(ref);
+  *innerToParent = transform ? transform->GetInnerToParentMatrix() : PMMatrix();
+  return ParentOf(ref);
+}
+
 // Creates an object and puts it under its parent's hierarchy, at the index (at the end for
 // -1).
 UID NewChild(IDataBase* database, ClassID itemClass, UID parent, std::int32_t index = -1) {
@@ -475,6 +497,10 @@ PMRect SpreadBox(const UIDRef& ref, bool stroke) {
 
 PageItemParentRegistrar::PageItemParentRegistrar(ClassID parent, ClassID child) {
   ParentRules().emplace_back(parent, child);
+}
+
+ContentPlacerRegistrar::ContentPlacerRegistrar(ClassID objectClass, ContentPlacer placer) {
+  ContentPlacers().emplace_back(objectClass, placer);
 }
 
 std::uint64_t LayoutGeneration() {
@@ -596,7 +622,8 @@ UID GetSpreadUID(const UIDRef& item) {
        ++steps) {
     const UIDRef ref(database, uid);
     if (host::IsSpreadClass(ClassOf(ref))) return uid;
-    uid = host::ParentOf(ref);
+    PMMatrix toParent;
+    uid = host::GeometryParentOf(ref, &toParent);
   }
   return kInvalidUID;
 }
@@ -644,10 +671,9 @@ PMMatrix GetInnerToSpreadMatrix(const UIDRef& item) {
        ++steps) {
     const UIDRef ref(database, uid);
     if (host::IsSpreadClass(ClassOf(ref))) break;
-    // Spread layers have no matrix of their own: they share their spread's coordinates.
-    if (InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(ref))
-      matrix = matrix.Concat(transform->GetInnerToParentMatrix());
-    uid = host::ParentOf(ref);
+    PMMatrix toParent;
+    uid = host::GeometryParentOf(ref, &toParent);
+    matrix = matrix.Concat(toParent);
   }
   return matrix;
 }

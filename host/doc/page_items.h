@@ -171,6 +171,20 @@ struct PageItemParentRegistrar {
   PageItemParentRegistrar(ClassID parent, ClassID child);
 };
 
+// Where an object that lies in another's content (an anchored object in text) lies for
+// geometry: the page item whose inner coordinates hold it and its place there. The area that
+// owns such objects registers, at namespace scope, the placer of their class; a placer answers
+// false for an object that lies nowhere (an anchor in overset text, or in a story no frame
+// shows).
+struct ContentPlacement {
+  UID parent = kInvalidUID;
+  PMMatrix innerToParent;
+};
+using ContentPlacer = bool (*)(const UIDRef& object, ContentPlacement* placement);
+struct ContentPlacerRegistrar {
+  ContentPlacerRegistrar(ClassID objectClass, ContentPlacer placer);
+};
+
 // Grows with every change of a spread's pages or of the document's spread list, undo and
 // loading included, so that what is worked out from them can be kept until it does.
 std::uint64_t LayoutGeneration();

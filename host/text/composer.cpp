@@ -58,17 +58,23 @@ class StoryComposition::RunCursor {
  public:
   RunCursor(StoryComposition& owner, const TextStore& store) : owner_(owner), store_(store) {}
 
+  // Called for every character: the run changes seldom.
   const Metrics& At(TextIndex index) {
-    if (!metrics_ || index < start_ || index >= end_) {
-      const std::size_t run = store_.CharRunAt(index);
-      start_ = store_.Chars()[run].start;
-      end_ = store_.CharRunEnd(run);
-      metrics_ = &owner_.MetricsOf(store_.Chars()[run].attrs);
-    }
+    if (!metrics_ || index < start_ || index >= end_) Seek(index);
     return *metrics_;
   }
+  // The end of the run At last answered for.
+  TextIndex End() const { return end_; }
 
  private:
+  void Seek(TextIndex index) {
+    const std::size_t run = store_.CharRunAt(index);
+    const CharRun found = store_.Chars()[run];
+    start_ = found.start;
+    end_ = store_.CharRunEnd(run);
+    metrics_ = &owner_.MetricsOf(found.attrs);
+  }
+
   StoryComposition& owner_;
   const TextStore& store_;
   TextIndex start_ = 0;
@@ -103,14 +109,22 @@ StoryComposition::Broken StoryComposition::BreakLine(const TextStore& store, Run
   double breakAscent = 0;
   double breakHeight = 0;
   if (width < -kTolerance) return {from, from + 1, 0, 0, false};
+  // The metrics of the run that holds at, which hold up to runEnd.
+  double size = 0;
+  double leading = 0;
+  TextIndex runEnd = from;
   for (TextIndex at = from; at < length;) {
+    if (at >= runEnd) {
+      const Metrics& metrics = cursor.At(at);
+      size = metrics.size;
+      leading = metrics.leading;
+      runEnd = cursor.End();
+    }
     const char16_t c = text[static_cast<std::size_t>(at)];
     const std::int32_t units = CharLength(text, at);
-    const Metrics& metrics = cursor.At(at);
-    const double advance = 0.5 * metrics.size;
+    const double advance = 0.5 * size;
     if (IsForcedBreak(c)) {
-      return {at + units, at + units, std::max(ascent, metrics.size),
-              std::max(height, metrics.leading), true};
+      return {at + units, at + units, std::max(ascent, size), std::max(height, leading), true};
     }
     if (c != u' ' && advanced + advance > width + kTolerance) {
       if (breakAt > from) return {breakAt, at + units, breakAscent, breakHeight, true};
@@ -118,8 +132,8 @@ StoryComposition::Broken StoryComposition::BreakLine(const TextStore& store, Run
       return {at, at + units, 0, 0, false};
     }
     advanced += advance;
-    ascent = std::max(ascent, metrics.size);
-    height = std::max(height, metrics.leading);
+    ascent = std::max(ascent, size);
+    height = std::max(height, leading);
     at += units;
     if (c == u' ') {
       breakAt = at;
@@ -230,11 +244,16 @@ void StoryComposition::IndexBoxes() {
 // --- answers -----------------------------------------------------------------------------------
 
 std::int32_t StoryComposition::BoxAt(TextIndex index) const {
-  if (index < 0 || index >= ComposedEnd()) return -1;
+  const ComposedLine* line = LineAt(index);
+  return line ? line->box : -1;
+}
+
+const ComposedLine* StoryComposition::LineAt(TextIndex index) const {
+  if (index < 0 || index >= ComposedEnd()) return nullptr;
   const auto after =
       std::upper_bound(lines_.begin(), lines_.end(), index,
                        [](TextIndex i, const ComposedLine& line) { return i < line.start; });
-  return (after - 1)->box;
+  return &*(after - 1);
 }
 
 void StoryComposition::LinesOfBox(std::int32_t box, std::size_t* first, std::size_t* count) const {

@@ -88,6 +88,8 @@ class StoryComposition {
   TextIndex ComposedEnd() const { return lines_.empty() ? 0 : lines_.back().End(); }
   // The box that shows the index; -1 outside the composed text.
   std::int32_t BoxAt(TextIndex index) const;
+  // The line that shows the index; null outside the composed text.
+  const ComposedLine* LineAt(TextIndex index) const;
   // The lines of a box: [first, first + count) of Lines().
   void LinesOfBox(std::int32_t box, std::size_t* first, std::size_t* count) const;
   // The text a box shows. A box without lines shows nothing where the text goes on after

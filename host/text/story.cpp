@@ -128,15 +128,15 @@ bool ReadList(const JsonValue& value, const char* key, std::vector<Item>& list, 
 }
 
 // Runs or paragraphs: each its position under the key, its style and its overrides.
-template <class Item>
-void WriteRuns(JsonWriter& writer, const char* name, const std::vector<Item>& items,
-               const char* key, TextIndex Item::*position) {
+template <class Item, TextIndex Item::*Key>
+void WriteRuns(JsonWriter& writer, const char* name, const RunList<Item, Key>& items,
+               const char* key) {
   writer.Key(name);
   writer.StartArray();
   for (const Item& item : items) {
     writer.StartObject();
     writer.Key(key);
-    writer.Int(item.*position);
+    writer.Int(item.*Key);
     WriteAttrs(writer, *item.attrs);
     writer.EndObject();
   }
@@ -588,8 +588,8 @@ void StoryModel::WriteJson(JsonWriter& writer) const {
     writer.EndObject();
   }
   writer.EndArray();
-  WriteRuns(writer, "characterRuns", store_.Chars(), "start", &CharRun::start);
-  WriteRuns(writer, "paragraphs", store_.Paras(), "end", &Paragraph::end);
+  WriteRuns(writer, "characterRuns", store_.Chars(), "start");
+  WriteRuns(writer, "paragraphs", store_.Paras(), "end");
   writer.Key("ownedItems");
   writer.StartArray();
   for (const OwnedEntry& entry : store_.Owned()) {

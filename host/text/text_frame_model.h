@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host/db/uid_ref.h"
+#include "host/doc/page_items.h"
 #include "host/object/cpm_unknown.h"
 #include "host/text/composer.h"
 #include "host/text/text_frames.h"
@@ -41,6 +43,10 @@ class FrameListModel : public CPMUnknown<IFrameList> {
   bool ContainerFrames(UID container, std::int32_t* first, std::int32_t* count) const;
   // The composition, up to date.
   const StoryComposition& Composition() const;
+  // Where the composition puts an anchored object of the story: the text frame that shows
+  // its anchor, and the anchor's glyph origin (its line's origin and the advance before it)
+  // in that frame's inner coordinates. False for an anchor that is overset or not shown.
+  bool PlaceAnchored(UID anchored, ContentPlacement* placement) const;
 
  private:
   struct Layout {
@@ -56,6 +62,11 @@ class FrameListModel : public CPMUnknown<IFrameList> {
 
   mutable Layout layout_;
   mutable StoryComposition composition_;
+  // The places of the story's shown anchored objects, worked out for the composition as it
+  // was at anchorsAt_.
+  mutable std::unordered_map<UID, ContentPlacement> anchors_;
+  mutable std::uint64_t anchorsAt_ = 0;
+  mutable bool anchorsValid_ = false;
   mutable std::uint64_t composedAt_ = 0;
   mutable bool composed_ = false;
 };

@@ -382,6 +382,36 @@ const StoryComposition& FrameListModel::Composition() const {
   return composition_;
 }
 
+bool FrameListModel::PlaceAnchored(UID anchored, ContentPlacement* placement) const {
+  const StoryComposition& composition = Composition();
+  if (!anchorsValid_ || anchorsAt_ != composedAt_) {
+    anchors_.clear();
+    InterfacePtr<ITextModel> model(this, IID_ITEXTMODEL);
+    const StoryModel* story = StoryModel::Of(model.get());
+    if (!story) return false;
+    const Layout& layout = Refresh();
+    for (const OwnedEntry& entry : story->Store().Owned()) {
+      const ComposedLine* line = composition.LineAt(entry.at);
+      if (!line) continue;
+      const UIDRef frame = TextFrameUtils::GetColumnFrame(
+          UIDRef(::GetDataBase(this), layout.frames[static_cast<std::size_t>(line->box)]));
+      if (!frame.IsValid()) continue;
+      double advance = 0;
+      for (const GlyphArea& glyph : composition_.GlyphAreas(story->Store(), *line)) {
+        if (glyph.index == entry.at) advance = glyph.area.Left().Value();
+      }
+      anchors_[entry.object] = {
+          frame.GetUID(), PMMatrix::Translation(line->left + advance, line->top + line->ascent)};
+    }
+    anchorsAt_ = composedAt_;
+    anchorsValid_ = true;
+  }
+  const auto it = anchors_.find(anchored);
+  if (it == anchors_.end()) return false;
+  *placement = it->second;
+  return true;
+}
+
 std::int32_t FrameListModel::GetFrameCount() const {
   return static_cast<std::int32_t>(Refresh().frames.size());
 }
@@ -461,6 +491,19 @@ std::vector<WaxLine> FrameListModel::GetLines(std::int32_t n) const {
 }
 
 HOST_REGISTER_IMPLEMENTATION(FrameListModel, kFrameListImpl);
+
+namespace {
+
+// An anchored object lies in the text frame that shows its anchor, at the anchor's glyph.
+bool PlaceAnchoredObject(const UIDRef& anchored, ContentPlacement* placement) {
+  InterfacePtr<IAnchoredObject> object = InstantiateUID<IAnchoredObject>(anchored);
+  const FrameListModel* list =
+      object ? FrameListModel::Of(UIDRef(anchored.GetDataBase(), object->GetStoryUID())) : nullptr;
+  return list && list->PlaceAnchored(anchored.GetUID(), placement);
+}
+const ContentPlacerRegistrar kAnchoredPlacer(kAnchoredObjectBoss, PlaceAnchoredObject);
+
+}  // namespace
 
 // --- the text area's own ---------------------------------------------------------------------
 

@@ -7,26 +7,17 @@
 namespace host {
 namespace {
 
-template <class List, class Key>
-std::size_t FirstEndAfter(const List& list, Key index) {
-  return static_cast<std::size_t>(
-      std::upper_bound(list.begin(), list.end(), index,
-                       [](TextIndex i, const auto& item) { return i < item.end; }) -
-      list.begin());
-}
-
-std::size_t FirstStartAtOrAfter(const std::vector<CharRun>& runs, TextIndex index) {
-  return static_cast<std::size_t>(
-      std::lower_bound(runs.begin(), runs.end(), index,
-                       [](const CharRun& run, TextIndex i) { return run.start < i; }) -
-      runs.begin());
-}
-
 std::size_t FirstOwnedAtOrAfter(const std::vector<OwnedEntry>& owned, TextIndex index) {
   return static_cast<std::size_t>(
       std::lower_bound(owned.begin(), owned.end(), index,
                        [](const OwnedEntry& entry, TextIndex i) { return entry.at < i; }) -
       owned.begin());
+}
+
+template <class Item>
+std::vector<Item> MovedBy(std::vector<Item> pieces, TextIndex start, TextIndex Item::*key) {
+  for (Item& item : pieces) item.*key += start;
+  return pieces;
 }
 
 // Puts the pieces, moved to start, in place of list[first, last), and moves the entries
@@ -39,8 +30,7 @@ void Splice(std::vector<Item>& list, std::size_t first, std::size_t last, std::i
   if (delta != 0) {
     for (std::size_t i = first; i < list.size(); ++i) list[i].*key += delta;
   }
-  std::vector<Item> placed = pieces;
-  for (Item& item : placed) item.*key += start;
+  const std::vector<Item> placed = MovedBy(pieces, start, key);
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(first), placed.begin(), placed.end());
 }
 
@@ -53,32 +43,37 @@ bool Fail(std::string& error, const std::string& reason) {
 
 TextStore::TextStore(std::u16string text, RunAttrsRef chars, RunAttrsRef paras)
     : text_(std::move(text)) {
-  chars_.push_back({0, std::move(chars)});
+  chars_.Assign({{0, std::move(chars)}});
+  std::vector<Paragraph> list;
   for (std::size_t i = 0; i < text_.size(); ++i) {
-    if (text_[i] == kTextChar_CR) paras_.push_back({static_cast<TextIndex>(i + 1), paras});
+    if (text_[i] == kTextChar_CR) list.push_back({static_cast<TextIndex>(i + 1), paras});
   }
+  paras_.Assign(std::move(list));
   spans_.push_back({Length(), kInvalidUID, kInvalidGridID, kInvalidUID});
 }
 
 std::size_t TextStore::CharRunAt(TextIndex index) const {
-  const std::size_t after = FirstStartAtOrAfter(chars_, index + 1);
+  const std::size_t after = chars_.FirstAtLeast(index + 1);
   return after == 0 ? 0 : after - 1;
 }
 
 TextIndex TextStore::CharRunEnd(std::size_t run) const {
-  return run + 1 < chars_.size() ? chars_[run + 1].start : Length();
+  return run + 1 < chars_.size() ? chars_.KeyAt(run + 1) : Length();
 }
 
 std::size_t TextStore::ParagraphAt(TextIndex index) const {
-  return std::min(FirstEndAfter(paras_, index), paras_.size() - 1);
+  return std::min(paras_.FirstAbove(index), paras_.size() - 1);
 }
 
 TextIndex TextStore::ParagraphStart(std::size_t paragraph) const {
-  return paragraph == 0 ? 0 : paras_[paragraph - 1].end;
+  return paragraph == 0 ? 0 : paras_.KeyAt(paragraph - 1);
 }
 
 std::size_t TextStore::SpanAt(TextIndex index) const {
-  return std::min(FirstEndAfter(spans_, index), spans_.size() - 1);
+  const auto after =
+      std::upper_bound(spans_.begin(), spans_.end(), index,
+                       [](TextIndex i, const ThreadSpan& span) { return i < span.end; });
+  return std::min(static_cast<std::size_t>(after - spans_.begin()), spans_.size() - 1);
 }
 
 TextIndex TextStore::SpanStart(std::size_t span) const {
@@ -100,13 +95,18 @@ TextStore::Window TextStore::Extract(TextIndex start, std::int32_t length, unsig
   if ((parts & kChars) && length > 0) {
     std::size_t i = CharRunAt(start);
     window.chars.push_back({0, chars_[i].attrs});
-    for (++i; i < chars_.size() && chars_[i].start < end; ++i)
-      window.chars.push_back({chars_[i].start - start, chars_[i].attrs});
+    for (++i; i < chars_.size(); ++i) {
+      const CharRun run = chars_[i];
+      if (run.start >= end) break;
+      window.chars.push_back({run.start - start, run.attrs});
+    }
   }
   if (parts & kParas) {
-    for (std::size_t i = FirstEndAfter(paras_, start); i < paras_.size() && paras_[i].end <= end;
-         ++i)
-      window.paras.push_back({paras_[i].end - start, paras_[i].attrs});
+    for (std::size_t i = paras_.FirstAbove(start); i < paras_.size(); ++i) {
+      const Paragraph paragraph = paras_[i];
+      if (paragraph.end > end) break;
+      window.paras.push_back({paragraph.end - start, paragraph.attrs});
+    }
   }
   if (parts & kOwned) {
     for (std::size_t i = FirstOwnedAtOrAfter(owned_, start);
@@ -127,8 +127,8 @@ TextStore::Window TextStore::Put(std::int32_t length, const Window& window) {
   if (window.parts & kChars) PutChars(start, length, window.chars, newLength, oldTotal);
   const std::int32_t delta = newLength - length;
   if (window.parts & kParas) {
-    Splice(paras_, FirstEndAfter(paras_, start), FirstEndAfter(paras_, start + length), delta,
-           start, window.paras, &Paragraph::end);
+    paras_.Replace(paras_.FirstAbove(start), paras_.FirstAbove(start + length), delta,
+                   MovedBy(window.paras, start, &Paragraph::end));
   }
   if (window.parts & kOwned) {
     Splice(owned_, FirstOwnedAtOrAfter(owned_, start), FirstOwnedAtOrAfter(owned_, start + length),
@@ -148,22 +148,21 @@ void TextStore::PutChars(TextIndex start, std::int32_t oldLength,
   auto split = [&](TextIndex at) {
     if (at <= 0 || at >= oldTotal) return;
     const std::size_t i = CharRunAt(at);
-    if (chars_[i].start != at)
-      chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(i + 1), {at, chars_[i].attrs});
+    const CharRun run = chars_[i];
+    if (run.start != at) chars_.Replace(i + 1, i + 1, 0, {{at, run.attrs}});
   };
   split(start);
   split(start + oldLength);
-  const std::size_t first = FirstStartAtOrAfter(chars_, start);
-  Splice(chars_, first, FirstStartAtOrAfter(chars_, start + oldLength), newLength - oldLength,
-         start, pieces, &CharRun::start);
+  const std::size_t first = chars_.FirstAtLeast(start);
+  chars_.Replace(first, chars_.FirstAtLeast(start + oldLength), newLength - oldLength,
+                 MovedBy(pieces, start, &CharRun::start));
   // The pieces may join each other and the runs on either side.
   for (std::size_t i = first + pieces.size(); i >= first && i > 0; --i) MergeBefore(i);
 }
 
 void TextStore::MergeBefore(std::size_t i) {
   if (i == 0 || i >= chars_.size()) return;
-  if (SameAttrs(chars_[i - 1].attrs, chars_[i].attrs))
-    chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (SameAttrs(chars_[i - 1].attrs, chars_[i].attrs)) chars_.Replace(i, i + 1, 0, {});
 }
 
 std::vector<ThreadSpan> TextStore::SwapSpans(std::vector<ThreadSpan> spans) {
@@ -228,9 +227,13 @@ bool TextStore::Load(std::u16string text, std::vector<CharRun> chars, std::vecto
   }
 
   text_ = std::move(text);
-  chars_ = std::move(chars);
-  for (std::size_t i = chars_.size(); i > 0; --i) MergeBefore(i);
-  paras_ = std::move(paras);
+  std::vector<CharRun> merged;
+  for (CharRun& run : chars) {
+    if (merged.empty() || !SameAttrs(merged.back().attrs, run.attrs))
+      merged.push_back(std::move(run));
+  }
+  chars_.Assign(std::move(merged));
+  paras_.Assign(std::move(paras));
   owned_ = std::move(owned);
   spans_ = std::move(spans);
   return true;

@@ -5,7 +5,9 @@
 // what the story holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,148 @@ struct ThreadSpan {
   friend bool operator==(const ThreadSpan&, const ThreadSpan&) = default;
 };
 
+// Runs or paragraphs in text order, kept in blocks whose keys (a run's start, a paragraph's
+// end) are relative to the block's base. An edit rebuilds only the blocks it touches and
+// moves the bases of those after it: it costs what it touches and one step per block, not
+// one per item after it, so that many edits through a long story stay linear.
+template <class Item, TextIndex Item::*Key>
+class RunList {
+ public:
+  class Iterator {
+   public:
+    Iterator(const RunList& list, std::size_t i) : list_(&list), i_(i) {}
+    Item operator*() const { return (*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    const RunList* list_;
+    std::size_t i_;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size_); }
+  // The item at the index (which must be below size()), its key in text indexes.
+  Item operator[](std::size_t i) const {
+    const Block& block = blocks_[BlockOf(i)];
+    Item item = block.items[i - block.first];
+    item.*Key += block.base;
+    return item;
+  }
+  TextIndex KeyAt(std::size_t i) const {
+    const Block& block = blocks_[BlockOf(i)];
+    return block.base + block.items[i - block.first].*Key;
+  }
+  // The index of the first item whose key is at least (or above) the index; size() for none.
+  std::size_t FirstAtLeast(TextIndex index) const {
+    return CountWhile([index](TextIndex key) { return key < index; });
+  }
+  std::size_t FirstAbove(TextIndex index) const {
+    return CountWhile([index](TextIndex key) { return key <= index; });
+  }
+
+  void Assign(std::vector<Item> items) {
+    blocks_.clear();
+    size_ = 0;
+    Replace(0, 0, 0, std::move(items));
+  }
+  // Puts the items (their keys in text indexes) in place of [first, last), and moves the keys
+  // of the items after last by delta.
+  void Replace(std::size_t first, std::size_t last, std::int32_t delta, std::vector<Item> items) {
+    std::size_t from = 0;
+    std::size_t to = 0;  // the blocks [from, to) are rebuilt
+    if (!blocks_.empty()) {
+      from = first < size_ ? BlockOf(first) : blocks_.size() - 1;
+      to = std::max(from, last > first ? BlockOf(last - 1) : from) + 1;
+      // Small blocks join a neighbour, so that deletions leave no trail of them.
+      auto held = [&] {
+        return blocks_[to - 1].first + blocks_[to - 1].items.size() - blocks_[from].first;
+      };
+      if (held() < kBlock / 2 && to < blocks_.size()) ++to;
+      if (held() < kBlock / 2 && from > 0) --from;
+    }
+    const std::size_t regionFirst = from < blocks_.size() ? blocks_[from].first : 0;
+    std::vector<Item> region;
+    for (std::size_t b = from; b < to; ++b) {
+      for (Item& item : blocks_[b].items) {
+        region.push_back(std::move(item));
+        region.back().*Key += blocks_[b].base;
+      }
+    }
+    const auto localFirst = static_cast<std::ptrdiff_t>(first - regionFirst);
+    const auto localLast = static_cast<std::ptrdiff_t>(last - regionFirst);
+    for (auto it = region.begin() + localLast; it != region.end(); ++it) (*it).*Key += delta;
+    region.erase(region.begin() + localFirst, region.begin() + localLast);
+    region.insert(region.begin() + localFirst, std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+    size_ = size_ - (last - first) + items.size();
+
+    std::vector<Block> rebuilt;
+    const std::size_t count = (region.size() + kBlock - 1) / kBlock;
+    for (std::size_t n = 0; n < count; ++n) {
+      Block block;
+      const std::size_t begin = region.size() * n / count;
+      const std::size_t end = region.size() * (n + 1) / count;
+      block.base = region[begin].*Key;
+      block.items.assign(std::make_move_iterator(region.begin() + begin),
+                         std::make_move_iterator(region.begin() + end));
+      for (Item& item : block.items) item.*Key -= block.base;
+      rebuilt.push_back(std::move(block));
+    }
+    // The blocks after the region move only when it changes its number of blocks.
+    const std::size_t kept = std::min(rebuilt.size(), to - from);
+    std::move(rebuilt.begin(), rebuilt.begin() + kept, blocks_.begin() + from);
+    if (kept < to - from)
+      blocks_.erase(blocks_.begin() + from + kept, blocks_.begin() + to);
+    else
+      blocks_.insert(blocks_.begin() + to, std::make_move_iterator(rebuilt.begin() + kept),
+                     std::make_move_iterator(rebuilt.end()));
+    std::size_t next = regionFirst;
+    for (std::size_t b = from; b < blocks_.size(); ++b) {
+      if (b >= from + rebuilt.size()) blocks_[b].base += delta;
+      blocks_[b].first = next;
+      next += blocks_[b].items.size();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64;
+  struct Block {
+    TextIndex base = 0;
+    std::size_t first = 0;  // the index of its first item in the list
+    std::vector<Item> items;
+  };
+
+  std::size_t BlockOf(std::size_t i) const {
+    const auto after =
+        std::upper_bound(blocks_.begin(), blocks_.end(), i,
+                         [](std::size_t at, const Block& b) { return at < b.first; });
+    return static_cast<std::size_t>(after - blocks_.begin()) - 1;
+  }
+  // How many items from the first have keys that pass (the keys pass, then fail).
+  template <class Pass>
+  std::size_t CountWhile(Pass pass) const {
+    const auto block = std::partition_point(blocks_.begin(), blocks_.end(), [&](const Block& b) {
+      return pass(b.base + b.items.back().*Key);
+    });
+    if (block == blocks_.end()) return size_;
+    const auto item =
+        std::partition_point(block->items.begin(), block->items.end(),
+                             [&](const Item& it) { return pass(block->base + it.*Key); });
+    return block->first + static_cast<std::size_t>(item - block->items.begin());
+  }
+
+  std::vector<Block> blocks_;
+  std::size_t size_ = 0;
+};
+using CharRunList = RunList<CharRun, &CharRun::start>;
+using ParagraphList = RunList<Paragraph, &Paragraph::end>;
+
 class TextStore {
  public:
   enum Part : unsigned { kText = 1, kChars = 2, kParas = 4, kOwned = 8, kAll = 15 };
@@ -78,8 +222,8 @@ class TextStore {
 
   std::int32_t Length() const { return static_cast<std::int32_t>(text_.size()); }
   const std::u16string& Text() const { return text_; }
-  const std::vector<CharRun>& Chars() const { return chars_; }
-  const std::vector<Paragraph>& Paras() const { return paras_; }
+  const CharRunList& Chars() const { return chars_; }
+  const ParagraphList& Paras() const { return paras_; }
   const std::vector<OwnedEntry>& Owned() const { return owned_; }
   const std::vector<ThreadSpan>& Spans() const { return spans_; }
 
@@ -116,8 +260,8 @@ class TextStore {
   void MergeBefore(std::size_t i);
 
   std::u16string text_;
-  std::vector<CharRun> chars_;
-  std::vector<Paragraph> paras_;
+  CharRunList chars_;
+  ParagraphList paras_;
   std::vector<OwnedEntry> owned_;
   std::vector<ThreadSpan> spans_;
 };

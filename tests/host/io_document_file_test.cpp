@@ -489,6 +489,8 @@ TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
   doc.SetLayerVisible(doc.SpreadLayer(1, prices), false);
   ASSERT_EQ(docs().SaveDocumentAs(doc.document(), File("layout.indd")), kSuccess)
       << docs().LastError();
+  // The builder cannot answer once its document is closed.
+  const UIDRef spreads[] = {doc.Spread(0), doc.Spread(1)};
   docs().CloseDocument(doc.document());
   IDocument* opened = docs().OpenDocument(File("layout.indd"));
   ASSERT_NE(opened, nullptr) << docs().LastError();
@@ -522,8 +524,7 @@ TEST_F(IoDocumentFileTest, TheLayoutModelIsSavedAndReadBackWhole) {
   EXPECT_TRUE(locked->IsLocked());
   EXPECT_EQ(locked->GetName().GetUtf8String(), "Prices");
   for (const std::int32_t s : {0, 1}) {
-    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(
-        UIDRef(db, InterfacePtr<ISpreadList>(opened, IID_ISPREADLIST)->GetNthSpreadUID(s)));
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(at(spreads[s]));
     EXPECT_EQ(InterfacePtr<ISpreadLayer>(spread->QueryLayer(locked->GetUID()))->IsVisible(),
               s == 0);
     EXPECT_TRUE(

@@ -304,6 +304,64 @@ TEST_F(TextFramesTest, WhatLiesInTextAndTheFrameThatHoldsIt) {
   EXPECT_EQ(TextFrameUtils::GetFrameShowing(doc_.AddStory(u"no frame"), 0), UIDRef());
 }
 
+TEST_F(TextFramesTest, AnAnchoredItemLiesAtItsAnchorInTheFrameThatShowsIt) {
+  // The path box in spread and pasteboard coordinates, and the spread and page it lies on.
+  auto where = [&](const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(item);
+    auto box = [&](const PMMatrix& matrix) {
+      const PMRect r = geometry->GetPathBoundingBox(matrix);
+      char text[96];
+      std::snprintf(text, sizeof text, "%g,%g,%g,%g", r.Left().Value(), r.Top().Value(),
+                    r.Right().Value(), r.Bottom().Value());
+      return std::string(text);
+    };
+    return box(PageItemUtils::GetInnerToSpreadMatrix(item)) + " on pasteboard " +
+           box(PageItemUtils::GetInnerToPasteboardMatrix(item));
+  };
+  // A text frame whose inner (0, 0) lies at (100, 50): the anchor after "abc" lies on the
+  // first line's baseline (12 below its top) after three 6-point advances.
+  const UIDRef frame = doc_.AddTextFrame(PMRect(100, 50, 300, 150), u"abc");
+  const UIDRef story = doc_.StoryOf(frame);
+  const UIDRef anchored = doc_.AddAnchoredFrame(story, 3, 10, 20);
+  EXPECT_EQ(where(anchored), "118,62,128,82 on pasteboard 118,62,128,82");
+  EXPECT_EQ(PageItemUtils::GetSpreadUID(anchored), doc_.Spread().GetUID());
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(anchored), doc_.Page().GetUID());
+
+  // Text before the anchor moves it; so does the frame.
+  doc_.InsertText(story, 0, u"zz");
+  EXPECT_EQ(where(anchored), "130,62,140,82 on pasteboard 130,62,140,82");
+  InstantiateUID<ITransform>(frame)->SetInnerToParentMatrix(PMMatrix::Translation(100, 60));
+  EXPECT_EQ(where(anchored), "130,72,140,92 on pasteboard 130,72,140,92");
+
+  // A text frame anchored in that story, and a frame anchored in its own story.
+  const UIDRef inner = doc_.AddTextFrame(PMRect(0, 0, 60, 30), u"de");
+  doc_.InsertText(story, 0, u"\uFFFC");
+  ASSERT_TRUE(StoryUtils::AnchorPageItem(story, inner, 0).IsValid());
+  const UIDRef nested = doc_.AddAnchoredFrame(doc_.StoryOf(inner), 2, 4, 4);
+  EXPECT_EQ(where(inner), "100,72,160,102 on pasteboard 100,72,160,102");
+  EXPECT_EQ(where(nested), "112,84,116,88 on pasteboard 112,84,116,88");
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(nested), doc_.Page().GetUID());
+
+  // On the second spread's page.
+  const UIDRef spread(db(), PageItemUtils::NewSpread(doc_.document(), false));
+  const UID page = PageItemUtils::NewPage(spread, 612, 792);
+  const UIDRef second = doc_.AddTextFrame(PMRect(100, 50, 300, 150), u"abc", 1);
+  const UIDRef onSecond = doc_.AddAnchoredFrame(doc_.StoryOf(second), 3, 10, 20);
+  EXPECT_EQ(where(onSecond), "118,62,128,82 on pasteboard 118,20062,128,20082");
+  EXPECT_EQ(PageItemUtils::GetSpreadUID(onSecond), spread.GetUID());
+  EXPECT_EQ(PageItemUtils::GetOwnerPageUID(onSecond), page);
+
+  // An anchor in overset text, and one in a story no frame shows, lie on no spread.
+  const UIDRef small = doc_.AddTextFrame(PMRect(0, 0, 30, 15), u"abcde fghij klmno");
+  const UIDRef overset = doc_.AddAnchoredFrame(doc_.StoryOf(small), 12, 5, 5);
+  const UIDRef unshown = doc_.AddAnchoredFrame(doc_.AddStory(u"ab"), 1, 5, 5);
+  for (const UIDRef& item : {overset, unshown}) {
+    EXPECT_EQ(where(item), "0,0,5,5 on pasteboard 0,0,5,5");
+    EXPECT_EQ(PageItemUtils::GetSpreadUID(item), kInvalidUID);
+    EXPECT_EQ(PageItemUtils::GetOwnerPageUID(item), kInvalidUID);
+  }
+}
+
 TEST_F(TextFramesTest, AFramesSpanSplitsIntoOneRangePerStoryThread) {
   const UIDRef story = doc_.AddStory(u"ab\rcd");
   doc_.AddTable(story, 3, 1, 2, {u"x", u"yz"});

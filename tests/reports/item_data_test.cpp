@@ -353,6 +353,28 @@ TEST_F(ItemDataTest, FrameTaggerIsAskedWithTheItemAndAbsentMeansNo) {
   EXPECT_EQ(IsFrameTaggerDataFrame(doc_.AddFrame(PMRect(0, 0, 10, 10))), 0);
 }
 
+TEST_F(ItemDataTest, AGroupIsAcceptedWhenScriptingAnswersForOneOfItsSplines) {
+  const UIDRef group = doc_.AddGroup(PMRect(0, 100, 300, 300));
+  const UIDRef inner = doc_.AddGroupTo(group, PMRect(0, 100, 200, 200));
+  const UIDRef deep = doc_.AddFrameTo(inner, PMRect(0, 100, 50, 150));
+  EXPECT_FALSE(AnyGroupChildAcceptedByScripting(group));
+
+  host::testing::FakeModules modules(test_.session());
+  std::vector<UID> asked;
+  modules.Install(ModuleInterfaceID(kModuleScripting))
+      .On(kScriptingOpItemLabel, [&](ModuleMessage& message) {
+        auto* arguments = static_cast<ModuleArgumentBlock*>(message.extra);
+        const UIDRef item = *static_cast<const UIDRef*>(arguments->slots[0].pointer);
+        asked.push_back(item.GetUID());
+        return item == deep ? 0 : 1;
+      });
+  EXPECT_TRUE(AnyGroupChildAcceptedByScripting(group));
+  // Only the spline items below the group are asked, never a group.
+  EXPECT_EQ(asked, std::vector<UID>{deep.GetUID()});
+  EXPECT_FALSE(AnyGroupChildAcceptedByScripting(deep));
+  EXPECT_FALSE(AnyGroupChildAcceptedByScripting(frame_));
+}
+
 // --- Positions and the layout view ----------------------------------------------------------
 
 TEST_F(ItemDataTest, OffsetIsTheSignedDistanceAsRoundedFixedPoint) {

@@ -32,4 +32,22 @@ TEST(LinkReportTest, NoEntryIsCurrentAndAddsPassTheErrorOnUntilADoubleStandsIn) 
   EXPECT_FALSE(HasCurrentReportDdf());
 }
 
+TEST(LinkReportTest, FrameLinksReachOnlyADouble) {
+  FrameLinkReportArgs args;
+  args.changeKind = 1;
+  EXPECT_EQ(AddFrameLinkToReport(args, 0), 0);
+  EXPECT_EQ(AddFrameLinkToReport(args, 4), 4);
+  std::int16_t kind = -1;
+  SetAddFrameLinkToReportForTesting([&](const FrameLinkReportArgs& link, std::int16_t) {
+    kind = link.changeKind;
+    return std::int16_t{2};
+  });
+  EXPECT_EQ(AddFrameLinkToReport(args, 0), 2);
+  EXPECT_EQ(kind, 1);
+  kind = -1;
+  EXPECT_EQ(AddFrameLinkToReport(args, 5), 5);
+  EXPECT_EQ(kind, -1);
+  SetAddFrameLinkToReportForTesting(nullptr);
+}
+
 }  // namespace

@@ -292,6 +292,54 @@ TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
   EXPECT_EQ(OversetFrameList().size(), 2u);
 }
 
+TEST_F(PageMapTest, FileProblemsAreCountedOnTheirGroupAndListedWithThePath) {
+  BuildPageGroups(2, 2);
+  const UIDRef item(nullptr, UID{42});
+  const std::string path = "C:\\art\\logo.tif";
+  Prefs().u16_8710 = 0;
+  EXPECT_EQ(VORAPageMapNoteOversetStory(2, &item, 3, path.data(),
+                                        static_cast<std::uint32_t>(path.size()), 0),
+            0);
+  EXPECT_EQ(Run().pageMap[1].missingFiles, 1u);
+  EXPECT_EQ(Run().pageMap[1].hasOverset, 0);
+  Prefs().u16_8710 = 1;
+  EXPECT_EQ(VORAPageMapNoteOversetStoryB(1, &item, 4, path.data(),
+                                         static_cast<std::uint32_t>(path.size()), 0),
+            0);
+  EXPECT_EQ(Run().pageMap[0].badFiles, 1u);
+  EXPECT_EQ(Run().pageMap[0].hasOverset, 1);
+  ASSERT_EQ(OversetTextList().size(), 2u);
+  EXPECT_EQ(OversetTextList()[1].number, 4u);
+  EXPECT_EQ(OversetTextList()[1].text.GetUtf8String(), path);
+  ASSERT_EQ(RunReportOrderList().Count(), 2u);
+  EXPECT_EQ(RunReportOrderList().At(1).kind, kReportOrderOversetText);
+
+  // Outside the page index, outside a run or with an error pending: nothing.
+  EXPECT_EQ(VORAPageMapNoteOversetStory(4, &item, 5, nullptr, 0, 0), 0);
+  EXPECT_EQ(VORAPageMapNoteOversetStoryB(0, &item, 5, nullptr, 0, 9), 9);
+  RunPhase() = kRunPhaseIdle;
+  EXPECT_EQ(VORAPageMapNoteOversetStory(0, &item, 5, nullptr, 0, 0), 0);
+  EXPECT_EQ(Run().pageMap[0].missingFiles, 0u);
+  EXPECT_EQ(OversetTextList().size(), 2u);
+  VORAClearOversetTextList();
+}
+
+TEST_F(PageMapTest, ControlBoxesTakeSlotsZeroAndOne) {
+  BuildPageGroups(2, 2);
+  const UIDRef first(nullptr, UID{7});
+  const UIDRef second(nullptr, UID{8});
+  EXPECT_EQ(VORAPageMapSetControlBox(2, &first, 0, 0), 0);
+  EXPECT_EQ(VORAPageMapSetControlBox(3, &second, 1, 0), 0);
+  EXPECT_EQ(VORAPageMapSetControlBox(3, &first, 2, 0), 0);
+  EXPECT_EQ(VORAPageMapSetControlBox(0, &first, 1, 6), 6);
+  EXPECT_EQ(Run().pageMap[1].controlBox0, first);
+  EXPECT_EQ(Run().pageMap[1].controlBox1, second);
+  EXPECT_EQ(Run().pageMap[0].controlBox1, UIDRef());
+  RunPhase() = kRunPhaseIdle;
+  EXPECT_EQ(VORAPageMapSetControlBox(0, &first, 0, 0), 0);
+  EXPECT_EQ(Run().pageMap[0].controlBox0, UIDRef());
+}
+
 TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
   const std::size_t empty = test_.memory().LiveBlocks();
   Run().pageNumberCount = 2;

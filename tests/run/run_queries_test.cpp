@@ -100,6 +100,8 @@ TEST_F(RunQueriesTest, RunGettersReadTheRunStateAndTheOnePhase) {
   run.startIndex = 9;
   run.headerOffset = 1;
   run.templatePageCount = 3;
+  run.pageRuleCount = 2;
+  EXPECT_EQ(VORARunGetPageRuleCount(), 2);
   std::int32_t first = 0;
   std::int32_t header = 0;
   std::int32_t pages = 0;

@@ -13,6 +13,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
+#include "run/asset_location.h"
 #include "tests/core/pstr.h"
 
 namespace {
@@ -236,6 +237,83 @@ TEST_F(SiblingModuleClientsTest, FrameTaggerPairsMessageHandsOnItsFourArguments)
   EXPECT_EQ(VORAFrameTaggerMsg1353(&item_, 6, &pairs, &d), 0);
   EXPECT_EQ(n, 6);
   EXPECT_EQ(pairs, &block);
+}
+
+}  // namespace
+
+// --- 2D barcodes, group picture 59, module link data -----------------------------------------
+
+namespace {
+
+TEST_F(SiblingModuleClientsTest, TwoDBarcodeMessagesCarryTheirArgumentsAndTheCallerAnswer) {
+  std::uint8_t is2D = 0;
+  std::int32_t passThrough = 4;
+  EXPECT_EQ(VORA2DBarcodeQuery(&item_, 1, 0, nullptr, 5, &is2D, &passThrough, nullptr), -1708);
+  EXPECT_EQ(VORA2DBarcodeGenerateText(&item_, PMString("Caf\xC3\xA9")), -1708);
+  // The asset location's question: without the module no item is a 2D barcode.
+  EXPECT_EQ(VORAIs2DBarcodeItem(item_, 4), 0);
+
+  FakeModule& module = Install(kModule2DBarcode);
+  module.On(k2DBarcodeOp1330, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    EXPECT_EQ(*static_cast<const std::uint8_t*>(a.slots[1].pointer), 0);
+    EXPECT_EQ(*static_cast<const std::int32_t*>(a.slots[6].pointer), 4);
+    *static_cast<std::uint8_t*>(a.slots[5].pointer) = 1;
+    static_cast<ModuleCallerRecord*>(message.params)->answer = 0;
+    return 0;
+  });
+  EXPECT_EQ(VORAIs2DBarcodeItem(item_, 4), 1);
+
+  std::string bytes;
+  std::uint64_t lengths[4] = {};
+  module.On(k2DBarcodeOpGenerate, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    for (int i = 0; i < 4; ++i)
+      lengths[i] = *static_cast<const std::uint64_t*>(a.slots[2 + i].pointer);
+    bytes.assign(static_cast<const char*>(a.slots[1].pointer), lengths[0]);
+    static_cast<ModuleCallerRecord*>(message.params)->answer = 12;
+    return 0;
+  });
+  EXPECT_EQ(VORA2DBarcodeGenerateText(&item_, PMString("Caf\xC3\xA9")), 12);
+  EXPECT_EQ(bytes, "Caf\xE9");
+  EXPECT_EQ(lengths[1], 0u);
+  EXPECT_EQ(lengths[2], 0u);
+  EXPECT_EQ(lengths[3], 1u);
+
+  std::uint32_t length = 0;
+  std::uint8_t flag = 0;
+  module.On(k2DBarcodeOpGenerate, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    length = *static_cast<const std::uint32_t*>(a.slots[2].pointer);
+    flag = *static_cast<const std::uint8_t*>(a.slots[3].pointer);
+    return 3;  // the message failed
+  });
+  EXPECT_EQ(VORA2DBarcodeGenerate(&item_, "data", 4, 1, 0, 0), -1708);
+  EXPECT_EQ(length, 4u);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumentsOn) {
+  EXPECT_EQ(VORAGroupPictureMsg59(&item_), kModuleResultAbsent);
+  int values[9] = {};
+  EXPECT_EQ(VORAModuleLinkDataMsg1320(&values[0], &values[1], &values[2], &values[3], &values[4],
+                                      &values[5], &values[6], &values[7], &values[8]),
+            kModuleResultAbsent);
+  Install(kModuleGroupPicture).On(kGroupPictureOpPageItem, [&](ModuleMessage& message) {
+    EXPECT_EQ(*static_cast<const UIDRef*>(Arguments(message).slots[0].pointer), item_);
+    return 5;
+  });
+  EXPECT_EQ(VORAGroupPictureMsg59(&item_), 5);
+  Install(kModuleZRKp).On(kModuleZRKpOp1320, [&](ModuleMessage& message) {
+    // The arguments go as the parameter block.
+    const auto* a = static_cast<const ModuleArgumentBlock*>(message.params);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(a->slots[i].pointer, &values[i]);
+    return 0;
+  });
+  EXPECT_EQ(VORAModuleLinkDataMsg1320(&values[0], &values[1], &values[2], &values[3], &values[4],
+                                      &values[5], &values[6], &values[7], &values[8]),
+            0);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/replaceable_params.h"
+#include "links/rules_client.h"
 #include "links/var_table_rules.h"
 #include "reports/link_report.h"
 #include "reports/preflight_data.h"
@@ -37,11 +39,10 @@
 #include "run/run_phase.h"
 #include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
+#include "walk/first_on_tracker.h"
 #include "walk/inline_item_visitor.h"
 #include "walk/pull_text_attributes.h"
 #include "walk/tag_descriptor.h"
-
-using namespace pull_pending;
 
 namespace {
 
@@ -222,18 +223,21 @@ std::int16_t VORAPullStoryCallback::CountRuleActions() const {
 }
 
 void VORAPullStoryCallback::RunRuleActions(ITextModel* model) {
-  const auto* block = static_cast<const unsigned char*>(ruleActions_);
+  auto* block = static_cast<unsigned char*>(ruleActions_);
   const std::int16_t count = CountRuleActions();
   for (std::int16_t n = 0; n < count; ++n) {
-    const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
+    unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
     std::uint16_t type = 0;
     std::memcpy(&type, entry, sizeof type);
     if (type != kRuleActionTranslate2023 && type != kRuleActionTranslate2022) continue;
-    std::int32_t answer = 0;
-    if (RulesClient().translate)
-      answer = RulesClient().translate(static_cast<std::int16_t>(type),
-                                       entry + kRuleActionDataOffset, linkStart_, WrittenLength());
-    (void)model;
+    void* data = entry + kRuleActionDataOffset;
+    const auto start = static_cast<std::uint32_t>(linkStart_);
+    const auto length = static_cast<std::uint32_t>(WrittenLength());
+    const auto record = static_cast<std::uint32_t>(recordNumber_);
+    const std::int16_t answer =
+        type == kRuleActionTranslate2023
+            ? RulesMsg2023Translate(model, start, length, data, record, link_.ruleName)
+            : RulesMsg2022Translate(model, start, length, data, record, link_.ruleName);
     if (answer != 0) SetAbortBit(abortFlag_);
   }
 }
@@ -309,20 +313,23 @@ bool VORAPullStoryCallback::FindTagAtLink(ITextModel* model, FoundLink* found) {
 }
 
 bool VORAPullStoryCallback::FindOccurrenceKey(std::uint16_t kind, StringPtr key) {
-  pull_pending::FirstOnLinkTracker* tracker = Tracker();
+  FirstOnLinkTracker* tracker = Globals().firstOnLinkTracker;
   if (!tracker) return false;
   std::uint32_t page = 0;
   std::uint32_t spread = 0;
   UIDRef frame = currentFrame_;
   VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
   const MagicKey& magic = extraction_->magicKey;
-  Str255 found = {};
-  const bool ok = kind == 1 ? tracker->FindFirstTextOccurrence(page, magic.values[1],
-                                                               magic.values[2], magic.text, found)
-                            : tracker->FindFirstFrameOccurrence(spread, magic.values[1],
-                                                                magic.values[2], magic.text, found);
-  if (ok) SetPStr(key, PText(found), kLinkKeyMaxLength);
-  return ok;
+  const auto level = static_cast<std::int16_t>(magic.values[1]);
+  const auto order = static_cast<std::int16_t>(magic.values[2]);
+  // Cleared, aux-key handle null: the tracker hands back a copy that owns nothing.
+  dbLinkRec found;
+  ClearLinkRecord(&found);
+  const std::uint32_t ok =
+      kind == 1 ? tracker->FindFirstTextOccurrence(page, level, order, magic.text, &found)
+                : tracker->FindFirstFrameOccurrence(spread, level, order, magic.text, &found);
+  if (ok) CopyPStr(key, found.key);
+  return ok != 0;
 }
 
 EngineErrorWord VORAPullStoryCallback::ResolveLink(ITextModel* model, std::int16_t* pull,
@@ -469,68 +476,68 @@ EngineErrorWord VORAPullStoryCallback::DecorateValue(EngineErrorWord err) {
   FreeValue();
   value_ = block;
   valueLength_ = static_cast<std::uint32_t>(joined.size());
-  if (RulesClient().expand) {
-    void* expanded = value_;
-    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
-    value_ = static_cast<char*>(expanded);
-    if (!value_) return kPullMemoryErr;
-  }
+  return ExpandValueParams();
+}
+
+EngineErrorWord VORAPullStoryCallback::ExpandValueParams() {
+  if (ExpandReplaceableParamsBuffer(&value_, &valueLength_, recordNumber_) == kParamValueMemoryErr)
+    return kPullMemoryErr;
   return 0;
 }
 
 EngineErrorWord VORAPullStoryCallback::ApplyLinkRules(EngineErrorWord err) {
   if (err) return err;
   if (!pullOn_ || !Prefs().RulesEnabled || link_.ruleName[0] == 0 ||
-      valueState_ == kRecordStateNoMatch || valueState_ == kRecordStateBadTag ||
-      !RulesClient().runLinkRules)
+      valueState_ == kRecordStateNoMatch || valueState_ == kRecordStateBadTag)
     return 0;
+  // Without data the fetched value stays the pull's; the rule may make one of its own.
+  // Otherwise the rule has the value itself and may replace it.
   const bool noData = valueState_ == kRecordStateNoData;
-  RuleCall call{noData ? nullptr : value_, noData ? 0 : valueLength_, recordNumber_ + 1,
-                link_.ruleName};
-  void* ruled = nullptr;
-  std::uint32_t ruledLength = 0;
-  const std::int32_t result = RulesClient().runLinkRules(call, &ruled, &ruledLength, ruleActions_);
-  if (result != 0) {
-    DisposePtr(ruled);
-    if (abortFlag_) *abortFlag_ = 1;
-    return 0;
-  }
-  const auto take = [&](void* block, std::uint32_t length) {
+  void* ruled = noData ? nullptr : value_;
+  std::int32_t ruledLength = noData ? 0 : static_cast<std::int32_t>(valueLength_);
+  if (!noData) value_ = nullptr;
+  const std::int16_t result =
+      RunLinkRules(&currentFrame_, link_.ruleName, &ruled, &ruledLength, dataType_, ruleActions_,
+                   static_cast<std::uint32_t>(recordNumber_ + 1), pullKind_, extraction_, link_.key,
+                   link_.searchCriteria, link_.styleRecord, preflightPass_);
+  const auto length = static_cast<std::uint32_t>(std::max(ruledLength, 0));
+  const auto take = [&](void* block, std::uint32_t size) {
     FreeValue();
     value_ = static_cast<char*>(block);
-    valueLength_ = length;
+    valueLength_ = block ? size : 0;
   };
-  if (!noData) {
-    if (ruledLength == 0) {
+  if (result != 0) {
+    if (abortFlag_) *abortFlag_ = 1;
+    if (noData)
+      DisposePtr(ruled);
+    else
+      take(ruled, length);
+  } else if (!noData) {
+    if (!ruled || length == 0) {
       DisposePtr(ruled);
       valueState_ = kRecordStateNoData;
       const SubstitutionEntry& entry =
           Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
       void* block = nullptr;
-      std::uint32_t length = 0;
+      std::uint32_t size = 0;
       if (extraction_ && extraction_->nodata == 3)
-        err = PStringToBytes(extraction_->nodatastring, dataType_ == 1, &block, &length, err);
+        err = PStringToBytes(extraction_->nodatastring, dataType_ == 1, &block, &size, err);
       else if (entry.enabled)
-        err = PStringToBytes(entry.text, dataType_ == 1, &block, &length, err);
+        err = PStringToBytes(entry.text, dataType_ == 1, &block, &size, err);
       else
         block = NewPtr(0);
-      take(block, length);
+      take(block, size);
       if (err) return err;
     } else {
-      take(ruled, ruledLength);
+      take(ruled, length);
     }
-  } else if (ruledLength > 0) {
-    take(ruled, ruledLength);
+  } else if (ruled && length > 0) {
+    take(ruled, length);
     valueState_ = 0;
   } else {
     DisposePtr(ruled);
   }
-  if (RulesClient().expand && value_) {
-    void* expanded = value_;
-    RulesClient().expand(&expanded, &valueLength_, recordNumber_);
-    value_ = static_cast<char*>(expanded);
-  }
-  return 0;
+  return ExpandValueParams();
 }
 
 EngineErrorWord VORAPullStoryCallback::CheckValueState(EngineErrorWord err) {

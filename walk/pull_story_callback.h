@@ -18,10 +18,11 @@
 #include "core/pstring.h"
 #include "data/ddf_records.h"
 #include "host/base/pm_string.h"
+#include "host/command/error_utils.h"
+#include "host/db/uid_ref.h"
 #include "links/link_record.h"
 #include "walk/callback_pieces.h"
 #include "walk/frame_callback.h"
-#include "walk/pull_pending.h"
 #include "walk/story_callback_base.h"
 #include "walk/tag_descriptor.h"
 
@@ -93,6 +94,8 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   EngineErrorWord ApplyPriceStyleSizes(ITextModel* model, EngineErrorWord err);
   EngineErrorWord LogLinkChange(ITextModel* model, EngineErrorWord err);
   void RunRuleActions(ITextModel* model);
+  // The replaceable parameters of the value, expanded for the link's record.
+  EngineErrorWord ExpandValueParams();
 
   // A tag found by the searches of the key resolution.
   struct FoundLink {

@@ -34,7 +34,6 @@
 #include "reports/asset_table.h"
 #include "run/placed_pictures.h"
 #include "walk/pull_frame_callback.h"
-#include "walk/pull_pending.h"
 
 namespace {
 
@@ -120,7 +119,6 @@ struct FramePullSession {
       this->frames.push_back(frame);
     }
     doc.Clean();
-    pull_pending::ResetForTesting();
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
   }

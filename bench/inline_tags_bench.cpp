@@ -4,11 +4,16 @@
 // per tag over the two sizes shows how each grows with the story: each of ApplyInlineTags'
 // edits (two deletions a tag) touches only the block of character runs around it in the
 // host's text store, so its cost per tag should stay near flat, as the parser's does.
+//
+// Then a document of 2,500, 5,000 and 10,000 tags, 100 in the story of each page: every
+// story's tags applied, beside the walk of the same document with idle callbacks.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "bench/linked_pages.h"
 #include "core/plugin_entry.h"
 #include "host/command/command_processor.h"
 #include "host/session/plugin_loader.h"
@@ -47,10 +52,7 @@ struct TagStorySession {
 };
 
 void PerTag(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ns/tag"] = benchmark::Counter(
-      static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_support::PerItem(state, "ns/tag");
 }
 
 void BM_ApplyInlineTags(benchmark::State& state) {
@@ -103,5 +105,48 @@ void BM_PlainPassOverTaggedText(benchmark::State& state) {
   PerTag(state);
 }
 BENCHMARK(BM_PlainPassOverTaggedText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyInlineTagsOverPages(benchmark::State& state) {
+  TagStorySession bench;
+  const std::u16string words = TaggedText(bench_support::kLinksPerStory);
+  // The previous iteration's document goes while the timer stands.
+  std::unique_ptr<bench_support::LinkedPages> pages;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pages.reset();
+    pages = std::make_unique<bench_support::LinkedPages>(state.range(0), nullptr, words);
+    state.ResumeTiming();
+    for (const UIDRef& story : pages->stories()) {
+      InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+      if (ApplyInlineTags(model.get(), 0, model->TotalLength() - 1) != 0) {
+        state.SkipWithError("the tags were not applied");
+        return;
+      }
+    }
+  }
+  PerTag(state);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ApplyInlineTagsOverPages)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_InlineTagPagesIdleWalk(benchmark::State& state) {
+  TagStorySession bench;
+  const bench_support::LinkedPages pages(state.range(0), nullptr,
+                                         TaggedText(bench_support::kLinksPerStory));
+  for (auto _ : state) benchmark::DoNotOptimize(pages.WalkIdle());
+  PerTag(state);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_InlineTagPagesIdleWalk)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

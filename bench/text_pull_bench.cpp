@@ -1,8 +1,10 @@
-// The text pull over one story of 1,000 and 10,000 links, each keyed to one of 100 records
-// of an indexed comma-separated file, beside the same pull with writing off (every link
-// resolved, fetched and decorated, no text changed) and a walk of the same story by a
-// callback that takes every link and leaves it alone: the floor that the run walk sets. The
-// cost per link over the two sizes shows whether the pull grows faster than the story.
+// The text pull, each link keyed to one of 100 records of an indexed comma-separated file:
+// over one story of 1,000 and 10,000 links, beside the same pull with writing off (every
+// link resolved, fetched and decorated, no text changed) and a walk of the same story by a
+// callback that takes every link and leaves it alone, the floor that the run walk sets; and
+// through the document walker over a document of 2,500, 5,000 and 10,000 links (one story of
+// 100 links a page), beside the walk of that document with idle callbacks. The cost per link
+// over the sizes shows whether the pull grows faster than the text.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <system_error>
 
 #include "bench/bench_support.h"
+#include "bench/linked_pages.h"
 #include "core/engine_globals.h"
 #include "core/folders.h"
 #include "core/plugin_entry.h"
@@ -28,7 +31,6 @@
 #include "links/link_record.h"
 #include "platform/files.h"
 #include "walk/pull_story_callback.h"
-#include "walk/story_callback_base.h"
 
 namespace {
 
@@ -39,8 +41,23 @@ void SetName(unsigned char* slot, const std::string& text) {
   std::memcpy(slot + 1, text.data(), text.size());
 }
 
+// The flattened link of link n: the extraction record Name, the key of record n % kRecords.
+std::vector<std::uint8_t> KeyedLink(std::int64_t n) {
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  SetName(link.extractionRecord, "Name");
+  SetName(link.key, "K" + std::to_string(n % kRecords + 1));
+  void* blob = nullptr;
+  FlattenLinkRecord(&link, &blob, 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  std::vector<std::uint8_t> data(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  return data;
+}
+
 // A session with the plug-in, a definition of the fields Key and Name over an indexed data
-// file of kRecords records, and a story of links "K1", "K2", ... separated by blanks.
+// file of kRecords records, and a story of links "K1", "K2", ... separated by blanks (none
+// when `links` is 0).
 struct PullSession {
   explicit PullSession(std::int64_t links) {
     std::string error;
@@ -88,26 +105,15 @@ struct PullSession {
 
     std::u16string text;
     for (std::int64_t n = 0; n < links; ++n) text += u"xxxxxx ";
-    story = doc.AddStory(text);
-    for (std::int64_t n = 0; n < links; ++n) {
-      dbLinkRec link;
-      ClearLinkRecord(&link);
-      SetName(link.extractionRecord, "Name");
-      SetName(link.key, "K" + std::to_string(n % kRecords + 1));
-      void* blob = nullptr;
-      FlattenLinkRecord(&link, &blob, 0);
-      const auto* bytes = static_cast<const std::uint8_t*>(blob);
+    if (links > 0) story = doc.AddStory(text);
+    for (std::int64_t n = 0; n < links; ++n)
       doc.AddTag(story, static_cast<TextIndex>(n * 7), 6, static_cast<std::uint32_t>(n + 1),
-                 std::vector<std::uint8_t>(bytes, bytes + GetPtrSize(blob)));
-      DisposePtr(blob);
-    }
+                 KeyedLink(n));
     doc.Clean();
-    pull_pending::ResetForTesting();
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
   }
   ~PullSession() {
-    pull_pending::ResetForTesting();
     ShutdownDataSources(0);
     ClearTransTables();
     SetCurrentRecordDefinition(nullptr);
@@ -131,23 +137,8 @@ struct PullSession {
   UIDRef story;
 };
 
-// Takes every link and leaves its text alone.
-class IdleStoryCallback : public VORAStoryCallback {
- public:
-  std::int16_t AcceptLink(ITextModel*, IPMUnknown*) override { return 1; }
-  std::int32_t ProcessLink(ITextModel*) override {
-    ++links;
-    SkipLink();
-    return 0;
-  }
-  std::int64_t links = 0;
-};
-
 void PerLink(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ns/link"] = benchmark::Counter(
-      static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench_support::PerItem(state, "ns/link");
 }
 
 void BM_PullStory(benchmark::State& state) {
@@ -184,7 +175,7 @@ BENCHMARK(BM_PullStoryWithoutWriting)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 void BM_IdleWalk(benchmark::State& state) {
   PullSession bench(state.range(0));
   for (auto _ : state) {
-    IdleStoryCallback idle;
+    bench_support::LinkWalkCallback idle;
     bench.Walk(idle);
     if (idle.links != state.range(0)) {
       state.SkipWithError("the walk did not meet every link");
@@ -194,5 +185,42 @@ void BM_IdleWalk(benchmark::State& state) {
   PerLink(state);
 }
 BENCHMARK(BM_IdleWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The document of `links` links, pulled through the document walker.
+void BM_PullDocument(benchmark::State& state) {
+  PullSession bench(0);
+  const bench_support::LinkedPages pages(state.range(0), KeyedLink);
+  for (auto _ : state) {
+    VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, bench.definition,
+                               bench.source, 0, nullptr, 0);
+    if (pull.GetStatus() != 0 || pages.Walk(nullptr, &pull) != 0 || Globals().errorWord != 0) {
+      state.SkipWithError("the pull failed");
+      return;
+    }
+  }
+  PerLink(state);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PullDocument)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The same document walked with idle callbacks.
+void BM_PullDocumentIdleWalk(benchmark::State& state) {
+  PullSession bench(0);
+  const bench_support::LinkedPages pages(state.range(0), KeyedLink);
+  for (auto _ : state) benchmark::DoNotOptimize(pages.WalkIdle());
+  PerLink(state);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PullDocumentIdleWalk)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

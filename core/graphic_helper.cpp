@@ -395,22 +395,26 @@ void ClearActiveSelection() {
   if (manager) manager->DeselectAll(nullptr);
 }
 
-std::int32_t UpdateFrameContentLink(const UIDRef& frame) {
+UIDRef GetFrameContentLink(const UIDRef& frame) {
   InterfacePtr<IHierarchy> hierarchy = HierarchyOf(frame);
-  if (!hierarchy) return 1;
-  if (hierarchy->GetChildCount() == 0) return 0;
+  if (!hierarchy || hierarchy->GetChildCount() == 0) return UIDRef();
   IDataBase* database = frame.GetDataBase();
   const UIDRef child(database, hierarchy->GetChildUID(0));
   InterfacePtr<ILinkObject> linked = InstantiateUID<ILinkObject>(child);
   InterfacePtr<ILinkManager> manager =
       InstantiateUID<ILinkManager>(UIDRef(database, database->GetRootUID()));
-  if (!linked || !manager) return 0;
+  if (!linked || !manager) return UIDRef();
   UIDList links(database);
   manager->QueryLinksByObjectUID(linked->GetLinkedObject().GetUID(), links);
-  if (links.IsEmpty()) return 0;
-  const UIDRef link = links.GetRef(0);
+  return links.IsEmpty() ? UIDRef() : links.GetRef(0);
+}
+
+std::int32_t UpdateFrameContentLink(const UIDRef& frame) {
+  if (!HierarchyOf(frame)) return 1;
+  const UIDRef link = GetFrameContentLink(frame);
   Utils<ILinkFacade> facade;
-  if (!facade || !facade->CanUpdateLink(link)) return 0;
+  if (!link.IsValid() || !facade || !facade->CanUpdateLink(link)) return 0;
+  IDataBase* database = frame.GetDataBase();
   database->BeginTransaction();
   const ErrorCode result = facade->UpdateLink(link);
   database->EndTransaction();

@@ -115,3 +115,6 @@ void ClearActiveSelection();
 // Updates the link of the frame's placed content when the host says it can: the update's
 // error; 1 when the frame has no hierarchy, 0 when there is nothing to update.
 std::int32_t UpdateFrameContentLink(const UIDRef& frame);
+// The first of the document's links for the frame's placed content (its first child);
+// invalid when there is none.
+UIDRef GetFrameContentLink(const UIDRef& frame);

@@ -12,9 +12,13 @@
 #include "data/ddf_requests.h"
 #include "data/ddf_writer.h"
 #include "data/embedded_ddf.h"
+#include "host/command/cmd_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/doc/document_list.h"
+#include "host/doc/page_items.h"
+#include "host/layout/clipping.h"
+#include "host/object/interface_ptr.h"
 
 namespace {
 
@@ -278,4 +282,36 @@ void ClearListCount(void* listHeader) {
 
 void VORAClearStoredFile() {
   Globals().storedFileFlag = 0;
+}
+
+// --- A frame's content ------------------------------------------------------------------
+
+UIDRef GetFrameContent(const UIDRef& frame) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
+  if (!hierarchy || hierarchy->GetChildCount() == 0) return UIDRef();
+  return UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0));
+}
+
+std::int32_t VORAWriteContentClipSettings(const UIDRef& frame, std::uint32_t type, double threshold,
+                                          double inset, std::uint8_t invert, std::uint8_t bit0,
+                                          std::uint8_t bit1, std::uint8_t bit2, std::uint8_t bit3,
+                                          std::uint16_t alphaIndex, std::uint16_t pathIndex) {
+  const UIDRef content = GetFrameContent(frame);
+  if (!content.IsValid()) return kClipSettingsNotWritten;
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetClipSettingsCmdBoss));
+  InterfacePtr<IClipSettingsCmdData> data(command, IID_ICLIPSETTINGSCMDDATA);
+  if (!data) return kClipSettingsNotWritten;
+  const std::uint16_t index = type == 2 ? alphaIndex : type == 3 ? pathIndex : 65535;
+  data->Set(type, index, threshold, inset, invert, bit0, bit1, bit2, bit3);
+  command->SetItemList(UIDList(content));
+  return CmdUtils::ProcessCommand(command.get());
+}
+
+void VORASetContentBounds(const UIDRef& frame, const PMRect& bounds) {
+  const UIDRef content = GetFrameContent(frame);
+  InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(content);
+  InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(content);
+  if (!geometry) return;
+  geometry->SetPathBoundingBox(bounds,
+                               transform ? transform->GetInnerToParentMatrix() : PMMatrix());
 }

@@ -9,6 +9,8 @@
 #include "core/memory.h"
 #include "core/pstring.h"
 #include "data/ddf_records.h"
+#include "host/base/pm_geometry.h"
+#include "host/command/error_utils.h"
 
 class UIDRef;
 struct OpenSourceRecord;
@@ -31,6 +33,24 @@ void VORAPutGroupPictureIndex(const UIDRef& pageItem, std::uint32_t index, std::
 // Reads the chunk as an item mark: 1 when read, with each asked-for out value set; 0
 // otherwise, the outs untouched. A chunk shorter than 8 bytes is not read.
 std::int16_t GetItemIdTag(const UIDRef& pageItem, std::uint32_t* index, std::uint16_t* flag);
+
+// --- A frame's content ------------------------------------------------------------------
+
+// The content of a frame: its first child; an invalid reference for a frame without one.
+UIDRef GetFrameContent(const UIDRef& frame);
+
+// Writes the clipping-path settings of the frame's content with the clip-settings command:
+// the index stored is alphaIndex for type 2, pathIndex for type 3 and 65535 otherwise. Type 0
+// with every value 0 clears them. Answers the command's error, or kClipSettingsNotWritten
+// for a frame without content or when the command cannot be made.
+inline constexpr std::int32_t kClipSettingsNotWritten = -1;
+std::int32_t VORAWriteContentClipSettings(const UIDRef& frame, std::uint32_t type, double threshold,
+                                          double inset, std::uint8_t invert, std::uint8_t bit0,
+                                          std::uint8_t bit1, std::uint8_t bit2, std::uint8_t bit3,
+                                          std::uint16_t alphaIndex, std::uint16_t pathIndex);
+// The content's path box becomes the bounds, given in the frame's inner coordinates (the
+// content's parent's); nothing for a frame without content or content without geometry.
+void VORASetContentBounds(const UIDRef& frame, const PMRect& bounds);
 
 // --- The document's definition --------------------------------------------------------
 

@@ -6,10 +6,12 @@
 
 #include "core/engine_globals.h"
 #include "core/graphic_helper.h"
+#include "core/graphic_placement.h"
 #include "core/item_marks.h"
 #include "core/item_page_info.h"
 #include "core/layout_helper.h"
 #include "core/memory.h"
+#include "core/placed_picture_match.h"
 #include "host/base/file_utils.h"
 #include "host/base/pm_stream.h"
 #include "host/db/database.h"
@@ -27,6 +29,7 @@
 #include "host/text/text_model.h"
 #include "platform/system.h"
 #include "reports/story_text.h"
+#include "run/placed_pictures.h"
 
 namespace {
 
@@ -298,17 +301,14 @@ void PlaceTextProofInFrame(const UIDRef& frame, const PMString& text, bool magen
     return;
   }
   std::int32_t index = -1;
-  if (Services().findGroupPictureEntry &&
-      Services().findGroupPictureEntry(frame, text, kProofPictureKind, &index, pageNumber)) {
+  if (VORAFindGroupPictureEntry(frame, text, kProofPictureKind, &index, pageNumber)) {
     VORAPutGroupPictureIndex(frame, static_cast<std::uint32_t>(index), 0);
     return;
   }
   RenderTextProofPicture(frame, text, magenta, false);
-  const std::uint32_t recorded =
-      Services().recordPlacedPicture
-          ? Services().recordPlacedPicture(frame, text, kProofPictureKind, pageNumber)
-          : 0;
-  VORAPutGroupPictureIndex(frame, recorded, 1);
+  const std::int32_t recorded =
+      RecordPlacedPicture(frame, text, kProofPictureKind, static_cast<std::int32_t>(pageNumber));
+  VORAPutGroupPictureIndex(frame, recorded < 0 ? 0 : static_cast<std::uint32_t>(recorded), 1);
 }
 
 void CreateScratchDocument() {
@@ -349,6 +349,6 @@ std::int32_t VerifyImageAsset(const IDFile& file) {
   if (!Scratch().document.IsValid()) CreateScratchDocument();
   const ScratchDocument& scratch = Scratch();
   if (!scratch.document.IsValid() || !scratch.frame.IsValid()) return -1;
-  if (!Services().placeGraphicInFrame) return 1001;
-  return Services().placeGraphicInFrame(scratch.frame.GetDataBase(), file, scratch.frame.GetUID());
+  return PlaceGraphicInFrame(scratch.frame.GetDataBase(), file, scratch.frame.GetUID(), kInvalidUID,
+                             {}, 0, 1, 0, 0, kFitAlignLeftTop, 0, 1, 0, 0);
 }

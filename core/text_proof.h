@@ -47,20 +47,9 @@ UIDRef GetScratchFrame();
 // placement's answer for the file in the scratch frame: 0, 1001 or 1002.
 std::int32_t VerifyImageAsset(const IDFile& file);
 
-// What the proofs need of the run's placed-picture list, the group-picture module and the
-// graphic placement, which live elsewhere. Each member left empty does nothing: no entry
-// is found, recording answers index 0, no message is sent, placing answers 1001.
+// What the proofs need of the group-picture module, which lives elsewhere: told of each
+// proof before it is pasted. Left empty, no message is sent.
 struct TextProofServices {
-  std::function<bool(const UIDRef& item, const PMString& name, std::uint16_t kind,
-                     std::int32_t* index, std::uint32_t pageKey)>
-      findGroupPictureEntry;
-  std::function<std::uint32_t(const UIDRef& frame, const PMString& name, std::uint16_t kind,
-                              std::uint32_t pageKey)>
-      recordPlacedPicture;
   std::function<std::int16_t(const UIDRef& frame)> groupPictureMsg59;
-  // The graphic placement of a file into a frame with UI flags 0, import options (1, 0, 0),
-  // fitting mode 0, no link update, PDF page 1 and no alignment.
-  std::function<std::int32_t(IDataBase* database, const IDFile& file, UID frame)>
-      placeGraphicInFrame;
 };
 void SetTextProofServices(TextProofServices services);

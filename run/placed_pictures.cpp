@@ -10,10 +10,7 @@
 #include "host/doc/page_items.h"
 #include "host/object/interface_ptr.h"
 
-namespace {
-
-// False when the item has no transform.
-bool ReadTransformValues(const UIDRef& item, double* values) {
+bool ReadPlacedTransformValues(const UIDRef& item, double* values) {
   InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
   if (!transform) return false;
   const PMMatrix m = transform->GetInnerToParentMatrix();
@@ -29,8 +26,6 @@ bool ReadTransformValues(const UIDRef& item, double* values) {
   values[3] = xScale == 0 ? 0 : determinant / xScale;
   return true;
 }
-
-}  // namespace
 
 std::int32_t PlacedPictureList::Append(PlacedPictureRecord record) {
   if (records_.size() == capacity_) {
@@ -70,7 +65,7 @@ std::int32_t RecordPlacedPicture(const UIDRef& frame, PMString path, std::uint16
   GetItemOverhangBeyondInset(&record.overhangBeyondInset, frame);
   record.frameClass = database->GetClass(frame.GetUID());
   record.frameBounds = record.boundsInParent;
-  ReadTransformValues(frame, record.frameValues);
+  ReadPlacedTransformValues(frame, record.frameValues);
   if (hierarchy->GetChildCount() > 0) {
     const UIDRef child(database, hierarchy->GetChildUID(0));
     record.childClass = database->GetClass(child.GetUID());
@@ -79,7 +74,7 @@ std::int32_t RecordPlacedPicture(const UIDRef& frame, PMString path, std::uint16
     record.childBounds =
         PMRect(bounds.Left() - record.frameBounds.Left(), bounds.Top() - record.frameBounds.Top(),
                bounds.Right(), bounds.Bottom());
-    ReadTransformValues(child, record.childValues);
+    ReadPlacedTransformValues(child, record.childValues);
   }
   UIDRef item = frame;
   std::uint32_t pageIndex = 0;

@@ -16,6 +16,9 @@
 // Of an item's transform: its rotation and skew in degrees and its horizontal and vertical
 // scale, in that order. Matching compares them as stored.
 inline constexpr int kPlacedTransformValueCount = 4;
+// The item's four transform values as a record keeps them; false, writing nothing, when the
+// item has no transform.
+bool ReadPlacedTransformValues(const UIDRef& item, double* values);
 
 struct PlacedPictureRecord {
   std::uint16_t placement = 0;  // the caller's: the fitting of a pull, 2 for a text proof

@@ -64,6 +64,8 @@ struct RunState {
   std::int32_t recordsPerPage = 0;
   // 1 direct, 3 and 4 stacked, 5 step.
   std::int32_t rangeMode = 0;
+  // The kind of run (kRunMode*): preview, a test, a merge into the current document...
+  std::int32_t runMode = 0;
   // Links whose record lay past the data, whose data module failed, whose data could not
   // be read.
   std::int32_t missingRecordCount = 0;

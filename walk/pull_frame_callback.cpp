@@ -146,7 +146,7 @@ std::int32_t VORAPullFrameCallback::ProcessItem() {
   textRoute_ = static_cast<std::uint8_t>(textRoute);
   err = FetchValue(err);
   err = front_.DecorateValue(item_, err);
-  err = front_.ApplyLinkRules(linkActions_, abortFlag_, err);
+  err = front_.ApplyLinkRules(item_, linkActions_, abortFlag_, err);
   if (!err) err = front_.CheckValueState(abortFlag_, err);
   if (!err && front_.extraction && front_.value) {
     std::int16_t barcodeFlag = 0;
@@ -338,7 +338,14 @@ EngineErrorWord VORAPullFrameCallback::PullTextIntoFrame(ITextModel* model, Engi
 }
 
 void VORAPullFrameCallback::RunRuleActions() {
-  RunTranslateActions(linkActions_, rangeStart_, rangeLength_, abortFlag_);
+  InterfacePtr<ITextModel> model;
+  if (TextFrameUtils::IsTextFrame(item_)) {
+    UIDRef story;
+    GetFrameStoryRef(&story, item_, false, nullptr);
+    model = StoryUtils::GetTextModel(story);
+  }
+  RunTranslateActions(model.get(), linkActions_, rangeStart_, rangeLength_, front_.recordNumber,
+                      link_.ruleName, abortFlag_);
 }
 
 EngineErrorWord VORAPullFrameCallback::ReportLinkChange(EngineErrorWord err) {

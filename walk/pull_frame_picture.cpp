@@ -7,10 +7,12 @@
 
 #include "core/engine_services.h"
 #include "core/graphic_helper.h"
+#include "core/graphic_placement.h"
 #include "core/item_marks.h"
 #include "core/layout_helper.h"
 #include "core/link_text_tools.h"
 #include "core/messages.h"
+#include "core/placed_picture_match.h"
 #include "core/prefs_block.h"
 #include "core/text_proof.h"
 #include "host/db/database.h"
@@ -56,6 +58,16 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   return std::equal(
       text.end() - static_cast<std::ptrdiff_t>(n), text.end(), suffix,
       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The file into the frame with its fitting and alignment, the link kept up to date.
+std::uint16_t PlaceInFrame(const UIDRef& frame, const PMString& path, std::uint16_t fitting,
+                           std::int32_t page, std::uint16_t hAlign, std::uint16_t vAlign) {
+  const std::int32_t answer = PlaceGraphicInFrame(
+      frame.GetDataBase(), IDFile::FromUtf8(path.GetUtf8String()), frame.GetUID(), kInvalidUID, {},
+      0, 1, 0, 0, static_cast<std::int16_t>(fitting), 1, page, static_cast<std::int16_t>(hAlign),
+      static_cast<std::int16_t>(vAlign));
+  return static_cast<std::uint16_t>(PlacementAnswer(answer));
 }
 
 }  // namespace
@@ -332,10 +344,11 @@ std::uint16_t VORAPullFrameCallback::PlaceFile() {
   const bool group = Utils<IPageItemTypeUtils>() && Utils<IPageItemTypeUtils>()->IsGroup(item_);
   if (Globals().recordPlacedPictures && !group && type != kExtractionTypeDocument) {
     std::int32_t index = -1;
-    if (VORAFindGroupPictureEntryForFile(item_, newText_, fitting_, page, &index)) {
+    if (VORAFindGroupPictureEntryForFile(item_, IDFile::FromUtf8(newText_.GetUtf8String()),
+                                         fitting_, &index, static_cast<std::uint32_t>(page))) {
       VORAPutGroupPictureIndex(item_, static_cast<std::uint32_t>(index), 0);
     } else {
-      status = PlaceGraphicInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
+      status = PlaceInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
       if (ContentKind(item_) != ClassID{}) {
         const std::int32_t recorded = RecordPlacedPictureFile(
             item_, IDFile::FromUtf8(newText_.GetUtf8String()), fitting_, page);
@@ -343,7 +356,7 @@ std::uint16_t VORAPullFrameCallback::PlaceFile() {
       }
     }
   } else if (type != kExtractionTypeDocument) {
-    status = PlaceGraphicInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
+    status = PlaceInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
     if (ContentKind(item_) != before && Globals().runPlacedGroupsList)
       Globals().runPlacedGroupsList->Append(item_.GetUID());
   } else {

@@ -18,15 +18,15 @@
 #include "data/fetch.h"
 #include "data/trans_table.h"
 #include "links/keyword_links.h"
+#include "links/replaceable_params.h"
+#include "links/rules_client.h"
 #include "reports/preflight_data.h"
 #include "reports/story_text.h"
 #include "run/field_extremes.h"
 #include "run/page_map.h"
 #include "run/run_phase.h"
 #include "run/run_queries.h"
-#include "walk/pull_pending.h"
-
-using namespace pull_pending;
+#include "walk/first_on_tracker.h"
 
 namespace pull_text {
 
@@ -131,20 +131,23 @@ void VORAPullFront::ResetLink() {
 }
 
 bool VORAPullFront::FindOccurrenceKey(std::uint16_t kind, const UIDRef& item, StringPtr key) const {
-  pull_pending::FirstOnLinkTracker* tracker = Tracker();
+  FirstOnLinkTracker* tracker = Globals().firstOnLinkTracker;
   if (!tracker || !extraction) return false;
   std::uint32_t page = 0;
   std::uint32_t spread = 0;
   UIDRef frame = item;
   VORAGetItemPageInfo(&frame, &page, &spread, nullptr, nullptr, 0, 0, 0, nullptr);
   const MagicKey& magic = extraction->magicKey;
-  Str255 found = {};
-  const bool ok = kind == 1 ? tracker->FindFirstTextOccurrence(page, magic.values[1],
-                                                               magic.values[2], magic.text, found)
-                            : tracker->FindFirstFrameOccurrence(spread, magic.values[1],
-                                                                magic.values[2], magic.text, found);
-  if (ok) SetPStr(key, PText(found), kLinkKeyMaxLength);
-  return ok;
+  const auto level = static_cast<std::int16_t>(magic.values[1]);
+  const auto order = static_cast<std::int16_t>(magic.values[2]);
+  // Cleared, aux-key handle null: the tracker hands back a copy that owns nothing.
+  dbLinkRec found;
+  ClearLinkRecord(&found);
+  const std::uint32_t ok =
+      kind == 1 ? tracker->FindFirstTextOccurrence(page, level, order, magic.text, &found)
+                : tracker->FindFirstFrameOccurrence(spread, level, order, magic.text, &found);
+  if (ok) CopyPStr(key, found.key);
+  return ok != 0;
 }
 
 EngineErrorWord VORAPullFront::FetchValue(std::uint16_t linkKind, const UIDRef& item,
@@ -210,70 +213,70 @@ EngineErrorWord VORAPullFront::DecorateValue(const UIDRef& item, EngineErrorWord
   FreeValue();
   value = block;
   valueLength = static_cast<std::uint32_t>(joined.size());
-  if (RulesClient().expand) {
-    void* expanded = value;
-    RulesClient().expand(&expanded, &valueLength, recordNumber);
-    value = static_cast<char*>(expanded);
-    if (!value) return kPullMemoryErr;
-  }
+  return ExpandValueParams();
+}
+
+EngineErrorWord VORAPullFront::ExpandValueParams() {
+  if (ExpandReplaceableParamsBuffer(&value, &valueLength, recordNumber) == kParamValueMemoryErr)
+    return kPullMemoryErr;
   return 0;
 }
 
-EngineErrorWord VORAPullFront::ApplyLinkRules(void* actions, std::int16_t* abortFlag,
-                                              EngineErrorWord err) {
+EngineErrorWord VORAPullFront::ApplyLinkRules(const UIDRef& item, void* actions,
+                                              std::int16_t* abortFlag, EngineErrorWord err) {
   if (err) return err;
   if (!pullOn || !Prefs().RulesEnabled || link_.ruleName[0] == 0 ||
-      valueState == kRecordStateNoMatch || valueState == kRecordStateBadTag ||
-      !RulesClient().runLinkRules)
+      valueState == kRecordStateNoMatch || valueState == kRecordStateBadTag)
     return 0;
+  // Without data the fetched value stays the pull's; the rule may make one of its own.
+  // Otherwise the rule has the value itself and may replace it.
   const bool noData = valueState == kRecordStateNoData;
-  RuleCall call{noData ? nullptr : value, noData ? 0 : valueLength, recordNumber + 1,
-                link_.ruleName};
-  void* ruled = nullptr;
-  std::uint32_t ruledLength = 0;
-  const std::int32_t result = RulesClient().runLinkRules(call, &ruled, &ruledLength, actions);
-  if (result != 0) {
-    DisposePtr(ruled);
-    if (abortFlag) *abortFlag = 1;
-    return 0;
-  }
-  const auto take = [&](void* block, std::uint32_t length) {
+  void* ruled = noData ? nullptr : value;
+  std::int32_t ruledLength = noData ? 0 : static_cast<std::int32_t>(valueLength);
+  if (!noData) value = nullptr;
+  const std::int16_t result =
+      RunLinkRules(&item, link_.ruleName, &ruled, &ruledLength, dataType, actions,
+                   static_cast<std::uint32_t>(recordNumber + 1), pullKind, extraction, link_.key,
+                   link_.searchCriteria, link_.styleRecord, preflightPass);
+  const auto length = static_cast<std::uint32_t>(std::max(ruledLength, 0));
+  const auto take = [&](void* block, std::uint32_t size) {
     FreeValue();
     value = static_cast<char*>(block);
-    valueLength = length;
+    valueLength = block ? size : 0;
   };
-  if (!noData) {
-    if (ruledLength == 0) {
+  if (result != 0) {
+    if (abortFlag) *abortFlag = 1;
+    if (noData)
+      DisposePtr(ruled);
+    else
+      take(ruled, length);
+  } else if (!noData) {
+    if (!ruled || length == 0) {
       DisposePtr(ruled);
       valueState = kRecordStateNoData;
       // The no-data text is the text links' in both pulls.
       const SubstitutionEntry& entry =
           Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
       void* block = nullptr;
-      std::uint32_t length = 0;
+      std::uint32_t size = 0;
       if (extraction && extraction->nodata == 3)
-        err = PStringToBytes(extraction->nodatastring, dataType == 1, &block, &length, err);
+        err = PStringToBytes(extraction->nodatastring, dataType == 1, &block, &size, err);
       else if (entry.enabled)
-        err = PStringToBytes(entry.text, dataType == 1, &block, &length, err);
+        err = PStringToBytes(entry.text, dataType == 1, &block, &size, err);
       else
         block = NewPtr(0);
-      take(block, length);
+      take(block, size);
       if (err) return err;
     } else {
-      take(ruled, ruledLength);
+      take(ruled, length);
     }
-  } else if (ruledLength > 0) {
-    take(ruled, ruledLength);
+  } else if (ruled && length > 0) {
+    take(ruled, length);
     valueState = 0;
   } else {
     DisposePtr(ruled);
   }
-  if (RulesClient().expand && value) {
-    void* expanded = value;
-    RulesClient().expand(&expanded, &valueLength, recordNumber);
-    value = static_cast<char*>(expanded);
-  }
-  return 0;
+  return ExpandValueParams();
 }
 
 EngineErrorWord VORAPullFront::CheckValueState(std::int16_t* abortFlag, EngineErrorWord err) {
@@ -333,19 +336,23 @@ std::int16_t CountRuleActions(const void* actions) {
   return std::clamp<std::int16_t>(count, 0, kRuleActionMaxEntries);
 }
 
-void RunTranslateActions(const void* actions, std::int32_t start, std::int32_t length,
-                         std::int16_t* abortFlag) {
-  const auto* block = static_cast<const unsigned char*>(actions);
+void RunTranslateActions(ITextModel* model, void* actions, std::int32_t start, std::int32_t length,
+                         std::int32_t record, ConstStr255Param ruleName, std::int16_t* abortFlag) {
+  auto* block = static_cast<unsigned char*>(actions);
   const std::int16_t count = CountRuleActions(actions);
   for (std::int16_t n = 0; n < count; ++n) {
-    const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
+    unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
     std::uint16_t type = 0;
     std::memcpy(&type, entry, sizeof type);
     if (type != kRuleActionTranslate2023 && type != kRuleActionTranslate2022) continue;
-    std::int32_t answer = 0;
-    if (RulesClient().translate)
-      answer = RulesClient().translate(static_cast<std::int16_t>(type),
-                                       entry + kRuleActionDataOffset, start, length);
+    void* data = entry + kRuleActionDataOffset;
+    const auto from = static_cast<std::uint32_t>(start);
+    const auto size = static_cast<std::uint32_t>(length);
+    const auto number = static_cast<std::uint32_t>(record);
+    const std::int16_t answer =
+        type == kRuleActionTranslate2023
+            ? RulesMsg2023Translate(model, from, size, data, number, ruleName)
+            : RulesMsg2022Translate(model, from, size, data, number, ruleName);
     if (answer != 0) SetAbortBit(abortFlag);
   }
 }

@@ -67,10 +67,11 @@ class ITextModel;
 
 // The number of entries of a rule-action block, at most the 32 it holds.
 std::int16_t CountRuleActions(const void* actions);
-// Sends the block's translate actions (types 10 and 11) over the range; a non-zero answer
-// sets the abort flag. Other types are left.
-void RunTranslateActions(const void* actions, std::int32_t start, std::int32_t length,
-                         std::int16_t* abortFlag);
+// Sends the block's translate actions (types 10 and 11) over the range of the model (null
+// when the frame shows no text) to the link's rule, for the record; a non-zero answer sets
+// the abort flag. Other types are left.
+void RunTranslateActions(ITextModel* model, void* actions, std::int32_t start, std::int32_t length,
+                         std::int32_t record, ConstStr255Param ruleName, std::int16_t* abortFlag);
 // Deletes all but the first character of the range and replaces that by the text.
 ErrorCode ReplaceKeepingFirst(ITextModel* model, std::int32_t start, std::int32_t length,
                               const PMString& text, bool barcode);
@@ -100,12 +101,15 @@ class VORAPullFront {
   EngineErrorWord FetchValue(std::uint16_t linkKind, const UIDRef& item, EngineErrorWord err);
   EngineErrorWord DecorateValue(const UIDRef& item, EngineErrorWord err);
   // A non-zero rule answer sets the abort flag and leaves the value.
-  EngineErrorWord ApplyLinkRules(void* actions, std::int16_t* abortFlag, EngineErrorWord err);
+  EngineErrorWord ApplyLinkRules(const UIDRef& item, void* actions, std::int16_t* abortFlag,
+                                 EngineErrorWord err);
   // Counters, alert 196 and the deferred alert of a value's state; sets value present, delete
   // link, delete line, locked and "am".
   EngineErrorWord CheckValueState(std::int16_t* abortFlag, EngineErrorWord err);
 
   void FreeValue();
+  // The replaceable parameters of the value, expanded for the link's record.
+  EngineErrorWord ExpandValueParams();
   // Platform bytes unless the data is UTF-8 and the value was not made platform text.
   bool ValueIsPlatformText() const { return dataType != 1 || platformEncoded != 0; }
   // The value as a host string, not translatable.

@@ -13,7 +13,6 @@
 #include "walk/pull_story_callback.h"
 #include "walk/pull_text_attributes.h"
 
-using namespace pull_pending;
 using pull_text::PricingMode;
 
 namespace {

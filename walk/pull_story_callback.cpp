@@ -26,6 +26,8 @@
 #include "links/data_tag_manager.h"
 #include "links/keyword_links.h"
 #include "links/link_blob.h"
+#include "links/replaceable_params.h"
+#include "links/rules_client.h"
 #include "links/var_table_rules.h"
 #include "reports/link_report.h"
 #include "reports/preflight_data.h"
@@ -37,11 +39,11 @@
 #include "run/run_phase.h"
 #include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
+#include "walk/first_on_tracker.h"
 #include "walk/inline_item_visitor.h"
 #include "walk/pull_text_attributes.h"
 #include "walk/tag_descriptor.h"
 
-using namespace pull_pending;
 using namespace pull_text;
 
 namespace {
@@ -122,7 +124,7 @@ std::int32_t VORAPullStoryCallback::ProcessLink(ITextModel* model) {
   }
   err = front_.FetchValue(kTextLinkKind, currentFrame_, err);
   err = front_.DecorateValue(currentFrame_, err);
-  err = front_.ApplyLinkRules(ruleActions_, abortFlag_, err);
+  err = front_.ApplyLinkRules(currentFrame_, ruleActions_, abortFlag_, err);
   err = front_.CheckValueState(abortFlag_, err);
   err = CaptureOldText(model, err);
   if (!err && extraction_ && value_) {
@@ -142,8 +144,8 @@ std::int32_t VORAPullStoryCallback::ProcessLink(ITextModel* model) {
 }
 
 void VORAPullStoryCallback::RunRuleActions(ITextModel* model) {
-  (void)model;
-  RunTranslateActions(ruleActions_, linkStart_, WrittenLength(), abortFlag_);
+  RunTranslateActions(model, ruleActions_, linkStart_, WrittenLength(), front_.recordNumber,
+                      link_.ruleName, abortFlag_);
 }
 
 bool VORAPullStoryCallback::UnflattenFound(const tagDataRec& tag, void* data, FoundLink* found) {

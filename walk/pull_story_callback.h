@@ -18,11 +18,12 @@
 #include "core/pstring.h"
 #include "data/ddf_records.h"
 #include "host/base/pm_string.h"
+#include "host/command/error_utils.h"
+#include "host/db/uid_ref.h"
 #include "links/link_record.h"
 #include "walk/callback_pieces.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_front.h"
-#include "walk/pull_pending.h"
 #include "walk/story_callback_base.h"
 #include "walk/tag_descriptor.h"
 

@@ -5,13 +5,13 @@
 
 #include "core/engine_globals.h"
 #include "core/memory.h"
+#include "core/rule_actions.h"
 #include "core/slug_store.h"
 #include "data/ddf_records.h"
 #include "links/keyword_links.h"
 #include "links/text_tag_run.h"
 #include "run/document_pass.h"
 #include "walk/inline_item_visitor.h"
-#include "walk/query_standins.h"
 
 namespace {
 

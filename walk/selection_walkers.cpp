@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/graphic_helper.h"
+#include "core/graphic_placement.h"
 #include "core/item_marks.h"
 #include "core/memory.h"
 #include "core/slug_store.h"
@@ -25,7 +26,6 @@
 #include "walk/pending_callbacks.h"
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
-#include "walk/query_standins.h"
 #include "walk/story_callback.h"
 
 namespace {

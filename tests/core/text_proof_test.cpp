@@ -20,9 +20,11 @@
 #include "host/object/utils.h"
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/placed_files.h"
 #include "host/testing/test_session.h"
 #include "host/text/text_model.h"
 #include "platform/system.h"
+#include "run/placed_pictures.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ class TextProofTest : public ::testing::Test {
     CloseScratchDocument();
     SetTextProofServices({});
     Globals().recordPlacedPictures = 0;
+    VORAClearPlacedPictures();
     platform::ResetTestValues();
   }
 
@@ -248,34 +251,12 @@ TEST_F(TextProofTest, NothingHappensForNoFrameOrNoText) {
 }
 
 // While the run records placed pictures, a frame and text are rendered once per page key; the
-// frame receives the entry's index with flag 1 when it was rendered, 0 when it was reused. A
-// frame in text, or a run that does not record, renders each time.
+// frame receives the entry's index with flag 1 when it was rendered, 0 when it was reused (the
+// text compared without regard to case). Another frame, another text or another page key
+// renders anew. A frame in text, or a run that does not record, renders each time.
 TEST_F(TextProofTest, RecordedProofsAreRenderedOncePerFrameAndText) {
-  struct Entry {
-    std::string name;
-    std::uint32_t page;
-  };
-  std::vector<Entry> list;
-  std::int32_t recorded = 0;
-  TextProofServices services;
-  services.findGroupPictureEntry = [&](const UIDRef&, const PMString& name, std::uint16_t kind,
-                                       std::int32_t* index, std::uint32_t page) {
-    EXPECT_EQ(kind, 2);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (list[i].name == name.GetUtf8String() && list[i].page == page) {
-        *index = static_cast<std::int32_t>(i);
-        return true;
-      }
-    }
-    return false;
-  };
-  services.recordPlacedPicture = [&](const UIDRef&, const PMString& name, std::uint16_t,
-                                     std::uint32_t page) {
-    ++recorded;
-    list.push_back({name.GetUtf8String(), page});
-    return static_cast<std::uint32_t>(list.size() - 1);
-  };
   std::int32_t told = 0;
+  TextProofServices services;
   services.groupPictureMsg59 = [&](const UIDRef&) -> std::int16_t {
     ++told;
     return 0;
@@ -288,52 +269,55 @@ TEST_F(TextProofTest, RecordedProofsAreRenderedOncePerFrameAndText) {
   PlaceTextProofInFrame(first, PMString("<MISSING!>"), true, 3);
   PlaceTextProofInFrame(second, PMString("<MISSING!>"), true, 3);
   PlaceTextProofInFrame(second, PMString("<OTHER>"), true, 3);
-  EXPECT_EQ(recorded, 2);
-  EXPECT_EQ(told, 2);
+  EXPECT_EQ(PlacedPictures().Count(), 3u);
+  EXPECT_EQ(PlacedPictures()[0].placement, 2);
+  EXPECT_EQ(PlacedPictures()[0].page, 3);
+  EXPECT_EQ(told, 3);
   std::uint32_t index = 99;
   std::uint16_t flag = 99;
   ASSERT_EQ(GetItemIdTag(first, &index, &flag), 1);
   EXPECT_EQ(index, 0u);
   EXPECT_EQ(flag, 1);
   ASSERT_EQ(GetItemIdTag(second, &index, &flag), 1);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(index, 2u);
   EXPECT_EQ(flag, 1);
-  PlaceTextProofInFrame(second, PMString("<MISSING!>"), true, 3);
+  PlaceTextProofInFrame(second, PMString("<missing!>"), true, 3);
   ASSERT_EQ(GetItemIdTag(second, &index, &flag), 1);
-  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(index, 1u);
   EXPECT_EQ(flag, 0);
-  EXPECT_EQ(recorded, 2);
+  EXPECT_EQ(told, 3);
+  PlaceTextProofInFrame(second, PMString("<MISSING!>"), true, 4);
+  ASSERT_EQ(GetItemIdTag(second, &index, &flag), 1);
+  EXPECT_EQ(index, 3u);
+  EXPECT_EQ(flag, 1);
 
   Globals().recordPlacedPictures = 0;
   const UIDRef third = doc_.AddFrame(PMRect(0, 200, 100, 250));
   PlaceTextProofInFrame(third, PMString("<MISSING!>"), true, 3);
   EXPECT_TRUE(ProofIn(third).pasted);
-  EXPECT_EQ(recorded, 2);
+  EXPECT_EQ(PlacedPictures().Count(), 4u);
   EXPECT_EQ(GetItemIdTag(third, &index, &flag), 0);
 }
 
 // The scratch document is made by the first check of a file that exists, hidden, and every
-// check places into its one frame; closing it forgets both references.
+// check places into its one frame: an image places (0), a file the host cannot read does not
+// (1001); closing it forgets both references.
 TEST_F(TextProofTest, VerifyImageAssetUsesOneHiddenScratchDocument) {
-  std::vector<UID> frames;
-  TextProofServices services;
-  services.placeGraphicInFrame = [&](IDataBase* database, const IDFile&, UID frame) {
-    EXPECT_EQ(database, GetScratchFrame().GetDataBase());
-    frames.push_back(frame);
-    return 1002;
-  };
-  SetTextProofServices(services);
-
   EXPECT_EQ(VerifyImageAsset(IDFile::FromUtf8("C:\\missing.png")), 2);
   EXPECT_FALSE(GetScratchDocument().IsValid());
 
-  std::ofstream(session_.userFolder() + "/present.png") << "x";
+  std::ofstream(session_.userFolder() + "/present.png", std::ios::binary)
+      << host::testing::PngBytes(20, 10);
+  std::ofstream(session_.userFolder() + "/damaged.png", std::ios::binary) << "";
   const IDFile present = IDFile::FromUtf8("C:\\present.png");
   ASSERT_TRUE(FileUtils::DoesFileExist(present));
-  EXPECT_EQ(VerifyImageAsset(present), 1002);
-  EXPECT_EQ(VerifyImageAsset(present), 1002);
+  EXPECT_EQ(VerifyImageAsset(present), 0);
   ASSERT_TRUE(GetScratchFrame().IsValid());
-  EXPECT_EQ(frames, (std::vector<UID>{GetScratchFrame().GetUID(), GetScratchFrame().GetUID()}));
+  const UIDRef frame = GetScratchFrame();
+  EXPECT_EQ(VerifyImageAsset(present), 0);
+  EXPECT_EQ(VerifyImageAsset(IDFile::FromUtf8("C:\\damaged.png")), 1001);
+  EXPECT_EQ(GetScratchFrame(), frame);
+  EXPECT_EQ(ChildCount(frame), 1) << "the image placed last stays";
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(GetScratchFrame());
   EXPECT_EQ(geometry->GetPathBoundingBox(PageItemUtils::GetInnerToSpreadMatrix(GetScratchFrame())),
             PMRect(0, 0, 144, 144));

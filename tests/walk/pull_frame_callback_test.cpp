@@ -44,7 +44,6 @@
 #include "ui/modal_alert_dialog.h"
 #include "ui/widget_ids.h"
 #include "walk/frame_pull_pending.h"
-#include "walk/pull_pending.h"
 #include "walk/pull_text_attributes.h"
 
 namespace {
@@ -97,8 +96,7 @@ class FramePullTest : public source_test::SourceFixture {
     Prefs().verifyDataFile = 0;
     Prefs().PromptOnFileErrors = 0;
     Prefs().MarkMissingPictures = 1;
-    pull_pending::ResetForTesting();
-    frame_pull_pending::ResetForTesting();
+    frame_pull_pending::SetPlacementAnswerForTesting({});
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
     SourceFixture::AddExtraction("Key", "Key");
@@ -118,8 +116,7 @@ class FramePullTest : public source_test::SourceFixture {
   }
   void TearDown() override {
     doc_.reset();
-    pull_pending::ResetForTesting();
-    frame_pull_pending::ResetForTesting();
+    frame_pull_pending::SetPlacementAnswerForTesting({});
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
     OversetTextList().clear();
@@ -557,9 +554,8 @@ TEST_F(FramePullTest, AMissingFileIsListedForTheRunWithItsName) {
 }
 
 TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
-  frame_pull_pending::PendingHooks().placeGraphicInFrame =
-      [](const UIDRef&, const PMString&, std::uint16_t, std::int32_t, std::uint16_t,
-         std::uint16_t) -> std::uint16_t { return kFramePullWrongPage; };
+  frame_pull_pending::SetPlacementAnswerForTesting(
+      [](std::int32_t answer) { return answer == 0 ? kFramePullWrongPage : answer; });
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
   EXPECT_EQ(Show(frame).proof, "Page 1 of " + kPics + "a.png could not be placed.");

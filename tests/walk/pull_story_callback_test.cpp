@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include "core/product_mode.h"
 #include "core/sibling_modules.h"
 #include "data/trans_table.h"
+#include "host/command/cmd_utils.h"
 #include "host/doc/document_list.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
@@ -40,6 +42,7 @@
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
 #include "tests/run/page_groups.h"
+#include "walk/first_on_tracker.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_text_attributes.h"
 
@@ -126,7 +129,7 @@ class PullTest : public source_test::SourceFixture {
     source_test::TurnOffSubstitutionTexts();
     Prefs().verifyDataFile = 0;
     Prefs().trimLinkSelection = 0;
-    pull_pending::ResetForTesting();
+    modules_.emplace(test_.session());
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
     key_ = SourceFixture::AddExtraction("Key", "Key");
@@ -139,7 +142,8 @@ class PullTest : public source_test::SourceFixture {
     // Every value, rule-action block, link blob and aux-key handle went back; what is left
     // are the records the test added to the definition.
     EXPECT_EQ(test_.memory().LiveBlocks(), liveBlocks_ + recordsAdded_);
-    pull_pending::ResetForTesting();
+    modules_.reset();
+    Globals().firstOnLinkTracker = nullptr;
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
     ActionFrameList().clear();
@@ -157,10 +161,12 @@ class PullTest : public source_test::SourceFixture {
     std::u16string text;
     std::optional<Link> link;
   };
-  UIDRef Story(const std::vector<Piece>& pieces) {
+  // framed: shown by a text frame on the first page.
+  UIDRef Story(const std::vector<Piece>& pieces, bool framed = false) {
     std::u16string text;
     for (const Piece& piece : pieces) text += piece.text;
-    const UIDRef story = doc_->AddStory(text);
+    const UIDRef story = framed ? doc_->StoryOf(doc_->AddTextFrame(PMRect(36, 36, 536, 236), text))
+                                : doc_->AddStory(text);
     TextIndex at = 0;
     std::uint32_t stamp = 10;
     for (const Piece& piece : pieces) {
@@ -171,17 +177,32 @@ class PullTest : public source_test::SourceFixture {
     return story;
   }
 
-  // A table of a blank row and a filled one at the story's end, whose rule deletes blank
-  // rows.
-  UIDRef BlankRowTable(const UIDRef& story) {
+  // A table of one column at the story's end, its cells' texts given row by row, whose rule
+  // deletes blank rows.
+  UIDRef BlankRowTable(const UIDRef& story,
+                       const std::vector<std::u16string>& cells = {u"", u"filled"}) {
     const UIDRef table = doc_->AddTable(story, StoryUtils::GetTextModel(story)->TotalLength() - 1,
-                                        2, 1, {u"", u"filled"});
+                                        static_cast<std::int32_t>(cells.size()), 1, cells);
     InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
     VarTableAttrRec rule;
     rule.critList.push_back(RuleItem{1, PMString(), 0});
     rule.actionList.push_back(RuleItem{4, PMString(), 0});
     EXPECT_EQ(SetVarTableAttrRec(model, &rule), 0);
     return table;
+  }
+  // The texts of the cells of a one-column table of the story, row by row.
+  std::vector<std::string> CellTexts(const UIDRef& story, const UIDRef& table) const {
+    InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+    std::vector<std::string> texts;
+    for (std::int32_t row = 0; row < RowsOf(table); ++row) {
+      TextStoryThreadSpan span;
+      const TextIndex start = doc_->CellStart(table, row, 0);
+      EXPECT_TRUE(model->GetStoryThread(start, &span));
+      WideString text;
+      for (TextIndex at = start; at + 1 < span.End(); ++at) text.Append(model->GetChar(at));
+      texts.push_back(text.GetUtf8());
+    }
+    return texts;
   }
   static std::int32_t RowsOf(const UIDRef& table) {
     InterfacePtr<ITableModel> model = InstantiateUID<ITableModel>(table);
@@ -242,9 +263,41 @@ class PullTest : public source_test::SourceFixture {
     return record;
   }
 
+  // The rules module: the link rule (2005) replaces the value by `ruled` when it answers 0,
+  // and every message is kept as it came.
+  host::testing::FakeModule& InstallRules(std::int32_t answer, std::optional<std::string> ruled) {
+    host::testing::FakeModule& rules = modules_->InstallUnrouted(kModuleRulesEngine);
+    rules.On(kRulesOpRunLinkRules, [this, answer, ruled](ModuleMessage& m) {
+      void** value = Slot<void**>(m, 0);
+      std::int32_t* length = Slot<std::int32_t*>(m, 8);
+      ruleSeen_.push_back(*value ? std::string(static_cast<const char*>(*value), *length)
+                                 : "(none)");
+      ruleActions_ = Slot<void*>(m, 152);
+      if (fillActions_) fillActions_(ruleActions_);
+      if (answer == 0 && ruled) {
+        DisposePtr(*value);
+        *value = NewPtr(static_cast<std::int32_t>(ruled->size()));
+        std::memcpy(*value, ruled->data(), ruled->size());
+        *length = static_cast<std::int32_t>(ruled->size());
+      }
+      return answer;
+    });
+    return rules;
+  }
+  template <typename T>
+  static T Slot(const ModuleMessage& m, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const unsigned char*>(m.params) + offset, sizeof value);
+    return value;
+  }
+
   OpenSourceRecord* source_ = nullptr;
   ExtractionRecord* key_ = nullptr;
   std::optional<DocumentBuilder> doc_;
+  std::optional<host::testing::FakeModules> modules_;
+  std::vector<std::string> ruleSeen_;
+  void* ruleActions_ = nullptr;
+  std::function<void(void*)> fillActions_;
   std::size_t liveBlocks_ = 0;
   std::size_t recordsAdded_ = 0;
 };
@@ -292,6 +345,12 @@ TEST_F(PullTest, ValueStatesAndEmptyFieldActions) {
     EXPECT_EQ(pulled.pulled, 1);
     name_->nodata = price_->nodata = 0;
   }
+  // Without the no-data text the fetch gives no value, so the link has nothing to delete
+  // with and keeps its text.
+  texts[kSubstitutionNoData].enabled = 0;
+  price_->nodata = 2;
+  EXPECT_EQ(Pull(Story({{u"<"}, {u"old", Link{"Price", "K2"}}, {u">"}})).text, "<old>");
+  price_->nodata = 0;
 }
 
 TEST_F(PullTest, RuleAnswers) {
@@ -321,30 +380,26 @@ TEST_F(PullTest, RuleAnswers) {
     SetSlot(name_->nodatastring, "none");
     // Without data the field keeps its text unless the rule fills it.
     if (c.extraction == "Price") price_->nodata = 0;
-    std::vector<std::string> seen;
-    pull_pending::RulesClient().runLinkRules = [&](const pull_pending::RuleCall& call, void** value,
-                                                   std::uint32_t* length, void*) {
-      seen.push_back(call.value ? std::string(static_cast<const char*>(call.value), call.length)
-                                : "(none)");
-      *value = NewPtr(static_cast<std::int32_t>(c.ruled.size()));
-      std::memcpy(*value, c.ruled.data(), c.ruled.size());
-      *length = static_cast<std::uint32_t>(c.ruled.size());
-      return c.answer;
-    };
+    ruleSeen_.clear();
+    InstallRules(c.answer, c.ruled);
     const UIDRef story = Story({{u"<"}, {u"old", Link{c.extraction, c.key, "Rule"}}, {u">"}});
     const Pulled pulled = Pull(story);
     EXPECT_EQ(pulled.text, c.expected);
     EXPECT_EQ(pulled.abort, c.abort);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], c.extraction == "Price" ? "(none)" : "Apple");
+    ASSERT_EQ(ruleSeen_.size(), 1u);
+    EXPECT_EQ(ruleSeen_[0], c.extraction == "Price" ? "(none)" : "Apple");
   }
   // No rule name, or rules off: the module is not asked.
-  int calls = 0;
-  pull_pending::RulesClient().runLinkRules = [&](auto&&...) { return ++calls, 0; };
+  ruleSeen_.clear();
+  InstallRules(0, "RULED");
   EXPECT_EQ(Pull(Story({{u"old", Link{"Name", "K1"}}})).text, "Apple");
   Prefs().RulesEnabled = 0;
   EXPECT_EQ(Pull(Story({{u"old", Link{"Name", "K1", "Rule"}}})).text, "Apple");
-  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(ruleSeen_.empty());
+  // Without the module a rule changes nothing.
+  Prefs().RulesEnabled = 1;
+  modules_->Uninstall(host::testing::FakeModules::UnroutedInterfaceID(kModuleRulesEngine));
+  EXPECT_EQ(Pull(Story({{u"old", Link{"Name", "K1", "Rule"}}})).text, "Apple");
 }
 
 TEST_F(PullTest, RuleActionsTranslateOnlyTypes10And11UpTo32Entries) {
@@ -359,36 +414,43 @@ TEST_F(PullTest, RuleActionsTranslateOnlyTypes10And11UpTo32Entries) {
     const char* name;
     std::int16_t count;
     std::vector<std::uint16_t> types;
-    std::vector<std::int16_t> sent;
+    std::vector<std::int32_t> sent;  // type 10 sends 2023, type 11 2022
   };
   std::vector<std::uint16_t> many(32, 10);
   const std::vector<Case> cases = {
       {"no entries", 0, {10, 11}, {}},
-      {"types 10 and 11, others skipped", 3, {10, 3, 11}, {10, 11}},
+      {"types 10 and 11, others skipped", 3, {10, 3, 11}, {2023, 2022}},
       {"a count above 32 walks the 32 entries there are", 500, many,
-       std::vector<std::int16_t>(32, 10)},
+       std::vector<std::int32_t>(32, 2023)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::int16_t> sent;
-    pull_pending::RulesClient().runLinkRules = [&](const pull_pending::RuleCall&, void**,
-                                                   std::uint32_t* length, void* actions) {
-      *length = 0;
-      fill(actions, c.count, c.types);
+    std::vector<std::int32_t> sent;
+    fillActions_ = [&](void* actions) { fill(actions, c.count, c.types); };
+    host::testing::FakeModule& rules = InstallRules(0, "");
+    const auto translate = [&](ModuleMessage& m) {
+      sent.push_back(m.opcode);
+      // The entry's own data, the link's range and rule, and the record.
+      const auto offset = static_cast<std::size_t>(Slot<unsigned char*>(m, 80) -
+                                                   static_cast<unsigned char*>(ruleActions_));
+      EXPECT_EQ((offset - kRuleActionFirstEntry - kRuleActionDataOffset) % kRuleActionEntrySize,
+                0u);
+      EXPECT_EQ(Slot<std::uint32_t>(m, 120), 0u);
+      EXPECT_EQ(Slot<std::uint32_t>(m, 124), 3u);
+      EXPECT_EQ(Slot<std::uint32_t>(m, 36), 0u);
+      EXPECT_EQ(source_test::Text(Slot<const unsigned char*>(m, 64)), "Rule");
       return 0;
     };
-    pull_pending::RulesClient().translate = [&](std::int16_t type, const void*, std::int32_t,
-                                                std::int32_t) {
-      sent.push_back(type);
-      return 0;
-    };
+    rules.On(2022, translate).On(2023, translate);
     name_->nodata = 1;  // the rule's empty value leaves the text
     Pull(Story({{u"old", Link{"Name", "K1", "Rule"}}}));
     EXPECT_EQ(sent, c.sent);
   }
   // A translation that answers non-zero stops the walk.
-  pull_pending::RulesClient().translate = [](auto&&...) { return 1; };
+  fillActions_ = [&](void* actions) { fill(actions, 1, {11}); };
+  InstallRules(0, "").On(2022, [](ModuleMessage&) { return 1; });
   EXPECT_EQ(Pull(Story({{u"old", Link{"Name", "K1", "Rule"}}})).abort, 1);
+  fillActions_ = nullptr;
 }
 
 TEST_F(PullTest, KeywordAndDecoration) {
@@ -415,28 +477,6 @@ TEST_F(PullTest, KeywordAndDecoration) {
 
 // --- Link kinds ---------------------------------------------------------------------------
 
-class FakeTracker : public pull_pending::FirstOnLinkTracker {
- public:
-  bool FindFirstTextOccurrence(std::uint32_t, std::uint16_t, std::uint16_t, ConstStr255Param,
-                               StringPtr key) override {
-    ++text;
-    return Give(key);
-  }
-  bool FindFirstFrameOccurrence(std::uint32_t, std::uint16_t, std::uint16_t, ConstStr255Param,
-                                StringPtr key) override {
-    ++frame;
-    return Give(key);
-  }
-  bool Give(StringPtr key) {
-    if (answer.empty()) return false;
-    SetSlot(key, answer);
-    return true;
-  }
-  std::string answer;
-  int text = 0;
-  int frame = 0;
-};
-
 TEST_F(PullTest, LinkKindsOverBothCycles) {
   // Before: a key link showing "K1"; the link of the kind, holding "K3"; after: a link of
   // kind 3 (stepped over going forward) and a key link holding "K2".
@@ -449,8 +489,8 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
   };
   const std::vector<Case> cases = {
       {0, "Fig", "K3", "Fig", "K3"},
-      {1, "K3", "K3", "Apple", "K1"},
-      {2, "K3", "K3", "Apple", "K1"},
+      {1, "K3", "K3", "Apple", "K1"},     // the topmost link on the page
+      {2, "K3", "K3", "K3", kNoLinkKey},  // spreads have no occurrences
       {3, "Apple", "K1", "Apple", "K1"},  // the text of the link before
       {4, "Pear", "K2", "Pear", "K2"},    // the text of the next key link
       {5, "Fig", "K3", "Fig", "K3"},      // its own text
@@ -468,16 +508,16 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
     SCOPED_TRACE(c.kind);
     const std::string name = "Kind" + std::to_string(c.kind);
     Kind(name, c.kind);
-    FakeTracker tracker;
-    tracker.answer = "K1";
-    pull_pending::Tracker() = &tracker;
     const UIDRef story = Story({{u"K1", Link{"Key", "K1"}},
                                 {u" "},
                                 {u"K3", Link{name, "K3"}},
                                 {u" "},
                                 {u"K9", Link{"Step", "K9"}},
                                 {u" "},
-                                {u"K2", Link{"Key", "K2"}}});
+                                {u"K2", Link{"Key", "K2"}}},
+                               true);
+    FirstOnLinkTracker tracker(doc_->Root());
+    Globals().firstOnLinkTracker = &tracker;
     Globals().secondCycleFlag = 0;
     Globals().anotherCycleWanted = 0;
     const Pulled first = Pull(story);
@@ -490,11 +530,12 @@ TEST_F(PullTest, LinkKindsOverBothCycles) {
     const Pulled second = Pull(story);
     EXPECT_EQ(second.text.substr(middle, second.text.find(' ', middle) - middle), c.secondCycle);
     EXPECT_EQ(StoredKey(story, middle), c.secondKey);
-    EXPECT_EQ(tracker.text, c.kind == 1 ? 1 : 0);
-    EXPECT_EQ(tracker.frame, c.kind == 2 ? 1 : 0);
+    // Asked for the page of the link's frame, or its spread.
+    EXPECT_EQ(tracker.PageEntries().size(), c.kind == 1 ? 1u : 0u);
+    EXPECT_EQ(tracker.SpreadEntries().size(), c.kind == 2 ? 1u : 0u);
+    Globals().firstOnLinkTracker = nullptr;
   }
   // Without an occurrence the key stays "<No Link>", stored in the document.
-  pull_pending::Tracker() = nullptr;
   Globals().secondCycleFlag = 1;
   const UIDRef story = Story({{u"K3", Link{"Kind1", "K3"}}});
   Pull(story);
@@ -1003,16 +1044,37 @@ TEST_F(PullTest, InsertionFailuresAndOutOfMemory) {
   EXPECT_EQ(Pull(Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}})).text, "<Imported>");
   name_->importFilter = 0;
 
-  // Out of memory while the value is decorated.
   SetInsertValueTextForTesting({});
-  const UIDRef story = Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}});
-  pull_pending::RulesClient().expand = [&](void** value, std::uint32_t*, std::int32_t) {
-    DisposePtr(*value);
-    *value = nullptr;
+
+  // Out of memory while the value is decorated, at every allocation in turn: the joined
+  // value's block and, with a placeholder in the prefix, the expansion's give error 113.
+  const auto memoryErrors = [&](const std::string& prefix, const std::string& pulled) {
+    name_->prefixEnabled = 1;
+    SetSlot(name_->prefix, prefix);
+    int errors = 0;
+    bool completed = false;
+    for (std::uint32_t successes = 0; !completed && successes < 400; ++successes) {
+      const UIDRef story = Story({{u"<"}, {u"x", Link{"Name", "K1"}}, {u">"}});
+      VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, definition_, source_,
+                                 0, nullptr, 0);
+      InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+      std::int32_t start = 0;
+      std::int32_t length = model->TotalLength() - 1;
+      std::int16_t abort = 0;
+      test_.memory().FailAllocations(successes);
+      pull.ProcessStory(model.get(), &start, &length, nullptr, &abort);
+      test_.memory().FailAllocations(std::nullopt);
+      if (Globals().errorWord == kPullMemoryErr) ++errors;
+      completed = Globals().errorWord == 0 && StoryText(story) == pulled;
+      Globals().errorWord = 0;
+    }
+    name_->prefixEnabled = 0;
+    EXPECT_TRUE(completed) << prefix;  // every allocation of the pull was tried
+    return errors;
   };
-  Pull(story);
-  EXPECT_EQ(Globals().errorWord, kPullMemoryErr);
-  Globals().errorWord = 0;
+  const int plain = memoryErrors("", "<Apple>");
+  EXPECT_GE(plain, 1);
+  EXPECT_GT(memoryErrors("<$Price> ", "<12.00 Apple>"), plain);
 }
 
 TEST_F(PullTest, FileLinksPlaceTheFileTheValueNames) {
@@ -1144,6 +1206,62 @@ TEST_F(PullTest, APulledRecordsActionFrameMarksItsPageAndFramesOfOtherDocumentsA
   EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, 0);
 
   VORAFreePageMap(0);
+}
+
+TEST_F(PullTest, ARecordPulledIntoATableAndAnActionFrameLosesItsBlankRowsAndFlagsThePage) {
+  // Two pages. On the first, a table whose middle rows link to K2's empty price; on the
+  // second, an action frame whose one link to that price is all it shows between a space and
+  // a tab. The empty price deletes its links: the deletion needs a value block, which the
+  // fetch gives only with the no-data substitution text on.
+  doc_.emplace(2);
+  auto& noData = Prefs().substitutionTexts[kTextLinkSubstitutions].entries[kSubstitutionNoData];
+  noData.enabled = 1;
+  SetSlot(noData.text, "-");
+  price_->nodata = 2;
+
+  const UIDRef list = doc_->StoryOf(doc_->AddTextFrame(PMRect(36, 36, 236, 236), u"Items", 0));
+  const UIDRef table = BlankRowTable(list, {u"n1", u"p2", u"p3", u"n4"});
+  const std::vector<Link> cellLinks = {
+      {"Name", "K1"}, {"Price", "K2"}, {"Price", "K2"}, {"Name", "K3"}};
+  for (std::int32_t row = 0; row < 4; ++row)
+    doc_->AddTag(list, doc_->CellStart(table, row, 0), 2, 20 + static_cast<std::uint32_t>(row),
+                 LinkBlob(cellLinks[static_cast<std::size_t>(row)]));
+
+  const UIDRef frame = doc_->AddTextFrame(PMRect(36, 36, 236, 76), u" x\t", 1);
+  ActionFrameAttrRec rule;
+  rule.critList = {RuleItem{kActionCritBlank, PMString(), 0}};
+  rule.actionList = {RuleItem{kActionMarkPage, PMString(), 0}};
+  ASSERT_EQ(SetActionFrameAttrRec(frame, &rule), 0);
+  const UIDRef framed = doc_->StoryOf(frame);
+  doc_->AddTag(framed, 1, 1, 30, LinkBlob(Link{"Price", "K2"}));
+  doc_->Clean();
+  const std::string listBefore = StoryText(list);
+
+  // The page index as a build fills it, one entry per page of the document.
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  BuildPageGroups(1, 2);
+  {
+    CmdUtils::SequenceContext sequence;
+    EXPECT_EQ(Pull(list).result, 0);
+    EXPECT_EQ(Pull(framed).text, " \t");
+    ASSERT_EQ(ActionFrameList().size(), 1u);
+    EXPECT_EQ(RunActionFrames(doc_->Root()), 0);
+  }
+  EXPECT_EQ(RowsOf(table), 2);
+  EXPECT_EQ(CellTexts(list, table), (std::vector<std::string>{"Apple", "Fig"}));
+  EXPECT_EQ(GetRunState().pageIndex[0].pageFlags, 0);
+  EXPECT_EQ(GetRunState().pageIndex[1].pageFlags, kActionFramePageFlag);
+  EXPECT_TRUE(ActionFrameList().empty());
+
+  // One undo step takes the pull and the deletions back.
+  ASSERT_TRUE(doc_->database()->Undo());
+  EXPECT_FALSE(doc_->database()->CanUndo());
+  EXPECT_EQ(RowsOf(table), 4);
+  EXPECT_EQ(StoryText(list), listBefore);
+  EXPECT_EQ(StoryText(framed), " x\t");
+
+  VORAFreePageMap(0);
+  price_->nodata = 0;
 }
 
 }  // namespace

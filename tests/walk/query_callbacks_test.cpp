@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/graphic_placement.h"
 #include "core/item_marks.h"
+#include "core/rule_actions.h"
 #include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "host/db/database.h"
@@ -18,6 +22,7 @@
 #include "host/doc/page_items.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
+#include "host/testing/placed_files.h"
 #include "links/rules_client.h"
 #include "run/document_pass.h"
 #include "run/run_checks.h"
@@ -26,16 +31,16 @@
 #include "tests/data/source_fixture.h"
 #include "tests/walk/link_blob_bytes.h"
 #include "walk/document_walker.h"
-#include "walk/query_standins.h"
 #include "walk/selection_walkers.h"
 #include "walk/threaded_frames_callback.h"
 
 namespace {
 
 using host::testing::DocumentBuilder;
-using source_test::SetSlot;
 
 const std::vector<std::uint8_t> kMark(8, 0);
+// Where the rules module finds the address of its answer list, in the extension block.
+constexpr std::size_t kAnswerListSlot = 584;
 
 // One walk fixture: a text frame whose story holds the text links "123", "12" and "123"
 // (records Name, Files, Name), a graphic frame linked with key "7" (record Pictures), a
@@ -66,8 +71,6 @@ class QueryCallbacksTest : public source_test::SourceFixture {
     doc_.reset();
     Globals().productMode = 0;
     Globals().errorWord = 0;
-    SetGraphicLinkStatusForTesting({});
-    SetFrameRuleHasAction29ForTesting({});
     SourceFixture::TearDown();
   }
 
@@ -111,7 +114,18 @@ TEST_F(QueryCallbacksTest, RunParametersOfTextAndFrameLinks) {
   std::int32_t highest = 0;
   std::int16_t consecutive = 0, barcode = 0, picture = 0;
   PMString firstTextFile, firstImport;
-  SetFrameRuleHasAction29ForTesting([&](const UIDRef& frame) { return frame == picture_; });
+  // The rules module gives the picture's box rule an action of kind 29, no other frame a rule.
+  host::testing::FakeModules modules(test_.session());
+  modules.InstallUnrouted(kModuleRulesEngine).On(2001, [&](ModuleMessage& message) {
+    UIDRef frame;
+    std::memcpy(&frame, static_cast<unsigned char*>(message.params) + 96, sizeof frame);
+    if (frame.GetUID() != picture_.GetUID()) return -1004;
+    RuleActionList* list = nullptr;
+    std::memcpy(&list, static_cast<unsigned char*>(message.extra) + kAnswerListSlot, sizeof list);
+    list->values[0] = 29;
+    list->count = 1;
+    return 0;
+  });
   VORAGetRaFrameParamsCallback frames(0, &links, &highest, PMString(), kFrameKindAllFrames,
                                       &consecutive, &barcode, &picture, &textFiles, &imports,
                                       &firstTextFile, &firstImport, &action29);
@@ -234,25 +248,32 @@ TEST_F(QueryCallbacksTest, VariableContentCases) {
   EXPECT_EQ(variable(empty.Root()), 0);
 
   // A chart graphic: the file name of the link's path, prefix case ignored, long enough.
-  std::string path;
-  SetGraphicLinkStatusForTesting([&](const UIDRef&, std::int16_t* state, StringPtr out) {
-    if (state) *state = 0;
-    if (out) SetSlot(out, path);
-    return 0;
-  });
+  const UIDRef chart = doc_->AddFrame(PMRect(400, 400, 450, 450));
+  EXPECT_EQ(variable(chart), 0) << "no graphic, no link";
   struct Case {
     std::string path;
     int variable;
   } cases[] = {{"C:\\charts\\qxnSales.eps", 1},
                {"C:\\charts\\GravLent7.pdf", 1},
                {"C:\\QXN\\sales.eps", 0},
-               {"C:\\charts\\QX", 0},
-               {"", 0}};
+               {"C:\\charts\\QX", 0}};
+  const std::string eps = host::testing::EpsText(PMRect(0, 0, 20, 20));
+  const std::string pdf = host::testing::PdfBytes({host::testing::PdfPage(PMRect(0, 0, 20, 20))});
   for (const Case& c : cases) {
-    path = c.path;
-    EXPECT_EQ(variable(plain_), c.variable) << c.path;
+    std::string local = c.path.substr(3);
+    std::replace(local.begin(), local.end(), '\\', '/');
+    const std::filesystem::path file = std::filesystem::path(test_.userFolder()) / local;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << (c.path.ends_with(".pdf") ? pdf : eps);
+    ASSERT_EQ(PlaceGraphicInFrame(chart.GetDataBase(), IDFile::FromUtf8(c.path), chart.GetUID(),
+                                  kInvalidUID, {}, 0, 1, 0, 0, kFitAsPlaced, 0, 1, 0, 0),
+              kPlaceGraphicDone)
+        << c.path;
+    Str255 linked = {};
+    ASSERT_EQ(GetGraphicLinkStatus(chart, nullptr, linked), 0) << c.path;
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(linked + 1), linked[0]), c.path);
+    EXPECT_EQ(variable(chart), c.variable) << c.path;
   }
-  SetGraphicLinkStatusForTesting({});
 
   // A box rule whose status is 0, from a fake rules module.
   std::int32_t status = 1;

@@ -1,0 +1,122 @@
+// examples/Links.indd pulled for its record outside a run, as the text suite's pull of a range
+// pulls: a first-occurrence tracker made for the pull, a second cycle when the first left
+// links for it, pull kind 1, here over the whole document through the document walker. Every
+// story then reads as examples/README.md says.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/engine_globals.h"
+#include "core/plugin_entry.h"
+#include "data/ddf_model.h"
+#include "data/ddf_reader.h"
+#include "host/doc/document_list.h"
+#include "host/session/plugin_loader.h"
+#include "host/text/text_model.h"
+#include "platform/paths.h"
+#include "tests/data/source_fixture.h"
+#include "walk/document_walker.h"
+#include "walk/first_on_tracker.h"
+#include "walk/pull_story_callback.h"
+
+namespace {
+
+std::string ExamplePath(const std::string& name) {
+  return std::string(VTD_EXAMPLES_DIR) + "/" + name;
+}
+
+std::string ReadExample(const std::string& name) {
+  std::ifstream in(ExamplePath(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class LinksExamplePullTest : public source_test::SourceFixture {
+ public:
+  void SetUp() override {
+    SourceFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+    Prefs().verifyDataFile = 0;
+
+    // The example's definitions take the place of the fixture's; its definition becomes the
+    // current one, its data file the open source.
+    DisposeDDF(ddf_, &ManagerDDFList(), 0);
+    ddf_ = nullptr;
+    const std::string ddf = ReadExample("Sample.ddf");
+    Handle handle = NewHandle(static_cast<std::int32_t>(ddf.size()));
+    std::memcpy(*handle, ddf.data(), ddf.size());
+    DDF* loaded = nullptr;
+    const std::int16_t err =
+        LoadDDFFromHandle(PStr("Sample.ddf"), kNoFileRef, handle, &ManagerDDFList(), &loaded, 0, 0);
+    DisposeHandle(handle);
+    ASSERT_EQ(err, 0);
+    for (std::int32_t n = 0; loaded; ++n) {
+      RecordDefinition* definition = nullptr;
+      GetListRecordDefinitionAt(loaded->definitions, n, &definition, 0);
+      if (!definition) break;
+      if (source_test::Text(definition->body.name) == "Sample") definition_ = definition;
+    }
+    ASSERT_NE(definition_, nullptr);
+    SetCurrentDbDefName(PStr("Sample"));
+    SetCurrentRecordDefinition(definition_);
+    ASSERT_NE(OpenData(WriteData(ReadExample("Sample.txt"), "Sample.txt")), nullptr);
+  }
+  void TearDown() override {
+    Globals().firstOnLinkTracker = nullptr;
+    SourceFixture::TearDown();
+  }
+};
+
+TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
+  host::DocumentList& docs = test_.session().Documents();
+  IDocument* document =
+      docs.OpenDocument(IDFile::FromUtf8(platform::FromNativePath(ExamplePath("Links.indd"))));
+  ASSERT_NE(document, nullptr) << docs.LastError();
+  IDataBase* database = document->GetDocumentDataBase();
+
+  // As a selection pull outside a run asks for it: write data, the current record; the
+  // preferences as they come, the substitution texts among them.
+  Globals().pullDataSwitch = 1;
+  Globals().pullKind = 1;
+  FirstOnLinkTracker tracker(UIDRef(database, database->GetRootUID()));
+  Globals().firstOnLinkTracker = &tracker;
+  std::vector<std::uint32_t> deferred;
+  for (std::uint8_t cycle = 0; cycle < 2; ++cycle) {
+    if (cycle == 1 && Globals().anotherCycleWanted == 0) break;
+    Globals().anotherCycleWanted = 0;
+    Globals().secondCycleFlag = cycle;
+    VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                               nullptr, 0);
+    ASSERT_EQ(pull.GetStatus(), 0) << Globals().errorWord;
+    std::int16_t abort = 0;
+    EXPECT_EQ(WalkDocument(document, nullptr, &pull, 0, 0, 0, 0, 0, nullptr, nullptr, &abort, 0),
+              0);
+    EXPECT_EQ(abort, 0);
+    EXPECT_EQ(Globals().errorWord, 0);
+    deferred.push_back(Globals().anotherCycleWanted);
+  }
+  Globals().firstOnLinkTracker = nullptr;
+  // The first cycle left the first-occurrence link for the second, which left nothing.
+  EXPECT_EQ(deferred, (std::vector<std::uint32_t>{1, 0}));
+
+  InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
+  ASSERT_EQ(stories->GetStoryCount(), 3);
+  std::vector<std::string> texts;
+  for (std::int32_t s = 0; s < 3; ++s) {
+    InterfacePtr<ITextModel> model =
+        InstantiateUID<ITextModel>(UIDRef(database, stories->GetNthStoryUID(s)));
+    texts.push_back(WideString(std::u16string(model->GetText())).GetUtf8());
+  }
+  // The empty notes took their link and paragraph with them.
+  EXPECT_EQ(texts[0], "Olga Hahn lives in Krakow.\rThis is page 1.\rEnd.\r");
+  EXPECT_EQ(texts[2], "Visit Krakow again.\r");
+  // The table's anchor, then its cells row by row, each closed by its own return.
+  EXPECT_EQ(texts[1], "Prices:\r\x16Name\rPrice\rOlga Hahn\r79.26\r\r");
+  docs.CloseDocument(document);
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "links/keyword_links.h"
 #include "reports/asset_table.h"
 #include "reports/item_data.h"
+#include "reports/preflight_clones.h"
 #include "reports/preflight_data.h"
 #include "reports/preflight_objects.h"
 #include "run/asset_location.h"
@@ -356,7 +357,8 @@ std::uint16_t VORAPullFrameCallback::PlaceFile() {
       }
     }
   } else if (type != kExtractionTypeDocument) {
-    status = PlaceInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
+    if (!ApplyPreflightCloneForPicture(item_, IDFile::FromUtf8(newText_.GetUtf8String()), nullptr))
+      status = PlaceInFrame(item_, newText_, fitting_, page, hAlign_, vAlign_);
     if (ContentKind(item_) != before && Globals().runPlacedGroupsList)
       Globals().runPlacedGroupsList->Append(item_.GetUID());
   } else {

@@ -29,6 +29,7 @@
 #include "links/link_blob.h"
 #include "links/rules_client.h"
 #include "reports/link_report.h"
+#include "reports/preflight_clones.h"
 #include "reports/preflight_data.h"
 #include "reports/preflight_objects.h"
 #include "reports/story_text.h"
@@ -559,6 +560,20 @@ TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
   EXPECT_EQ(Show(frame).proof, "Page 1 of " + kPics + "a.png could not be placed.");
+}
+
+// A preflight clone of the file stands in the frame's place: nothing is placed into it.
+TEST_F(FramePullTest, APreflightCloneOfTheFileTakesThePlacement) {
+  std::vector<std::string> asked;
+  SetApplyPreflightCloneForPictureForTesting([&](const UIDRef&, const IDFile& file, UIDRef*) {
+    asked.push_back(file.GetUtf8Path());
+    return 1;
+  });
+  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
+  EXPECT_EQ(Pull(frame).status, kFramePullDone);
+  SetApplyPreflightCloneForPictureForTesting({});
+  EXPECT_EQ(asked, std::vector<std::string>{kPics + "a.png"});
+  EXPECT_EQ(Show(frame).file, "");
 }
 
 // In a run, a missing or damaged file is counted on the group of the frame's page and listed

@@ -1175,9 +1175,7 @@ TEST_F(PullTest, APulledRecordsActionFrameMarksItsPageAndFramesOfOtherDocumentsA
   };
   // The page index as a build fills it, one entry per page of the document.
   ASSERT_EQ(VORAAllocPageMap(0), 0);
-  ASSERT_EQ(VORAPageMapAddEntry(0), 0);
-  GetRunState().pageIndex[0] = PageIndexEntry{0, 0, 0, 0, 0};
-  GetRunState().pageIndexCount = 1;
+  BuildPageGroups(1, 1);
 
   Pulled pulled = Pull(framed(*doc_));
   EXPECT_EQ(pulled.result, 0);

@@ -56,7 +56,7 @@ std::int16_t VORAAddOversetEntry(std::vector<OversetEntry>& list, const UIDRef& 
   PStringToPMString(entry.label, label);
   entry.number = number;
   if (text != nullptr && length != 0) {
-    entry.text = PMString::FromPlatform(std::string_view(text, length));
+    entry.text = PMString(std::string_view(text, length));
   }
   list.push_back(std::move(entry));
   return 1;

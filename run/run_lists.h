@@ -62,7 +62,7 @@ ReportOrderList& RunReportOrderList();
 std::int16_t VORAAddReportOrderEntry(std::uint32_t kind, std::uint32_t index);
 // Appends an entry for the item to the list: the graphic frame of a text frame in its place,
 // the item's label from the scripting module (empty without it), the number and, when a
-// length is given, the text's bytes. Answers 1.
+// length is given, the text, UTF-8 as the pulls hand it on (a file's path). Answers 1.
 std::int16_t VORAAddOversetEntry(std::vector<OversetEntry>& list, const UIDRef& item,
                                  std::uint32_t number, const char* text, std::uint32_t length);
 // The overset-text list, with its report order entry (a file a frame pull could not place).

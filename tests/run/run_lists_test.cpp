@@ -62,7 +62,7 @@ TEST_F(RunListsTest, OversetEntriesAreListedInArrivalOrderAcrossBothLists) {
   const UIDRef a = doc_.AddFrame(PMRect(0, 0, 10, 10));
   const UIDRef b = doc_.AddFrame(PMRect(20, 0, 30, 10));
   VORAAddOversetFrameEntry(a, 1);
-  const std::string path = "C:\\art\\gone.tif";
+  const std::string path = "C:\\art\\Größe.tif";  // UTF-8, as the pulls give it
   VORAAddOversetTextEntry(b, 2, path.data(), static_cast<std::uint32_t>(path.size()));
   VORAAddOversetFrameEntry(b, 3);
   VORAAddOversetTextEntry(a, 4, path.data(), 0);  // a length of 0 gives no text
@@ -72,7 +72,7 @@ TEST_F(RunListsTest, OversetEntriesAreListedInArrivalOrderAcrossBothLists) {
   EXPECT_EQ(OversetFrameList()[0].item, a);
   EXPECT_EQ(OversetFrameList()[1].number, 3u);
   EXPECT_TRUE(OversetFrameList()[0].text.IsEmpty());
-  EXPECT_EQ(OversetTextList()[0].text.GetPlatformString(), path);
+  EXPECT_EQ(OversetTextList()[0].text.GetUtf8String(), path);
   EXPECT_TRUE(OversetTextList()[1].text.IsEmpty());
   EXPECT_TRUE(OversetTextList()[0].label.IsEmpty());  // no scripting module
 

@@ -330,27 +330,27 @@ std::uint8_t FirstOnLinkTracker::CollectOccurrences(LocationEntry* entry) {
 // --- the gathering callbacks ------------------------------------------------------------------
 
 OccurrenceGatherer::OccurrenceGatherer(LocationEntry* entry) : entry_(entry) {
-  ready_ = pieces_.Allocated() && pieces_.LookupRecordDefinition();
+  ready_ = members_.Allocated() && members_.LookupRecordDefinition();
 }
 
 std::int16_t OccurrenceGatherer::TakeChunk(void* chunk) {
-  return pieces_.AcceptLinkChunk(chunk) != 0 ? TakeOrdinaryLink() : 0;
+  return members_.AcceptLinkChunk(chunk) != 0 ? TakeOrdinaryLink() : 0;
 }
 
 std::int16_t OccurrenceGatherer::TakeTag(IPMUnknown* attribute) {
-  return pieces_.AcceptOwnerForm(attribute) != 0 ? TakeOrdinaryLink() : 0;
+  return members_.AcceptOwnerForm(attribute) != 0 ? TakeOrdinaryLink() : 0;
 }
 
 std::int16_t OccurrenceGatherer::TakeOrdinaryLink() {
-  pieces_.currentExtraction = nullptr;
-  if (Globals().errorWord != 0 || !pieces_.LookupExtractionRecord()) return 0;
-  const auto kind = static_cast<std::int16_t>(pieces_.currentExtraction->magicKey.values[0]);
+  members_.currentExtraction = nullptr;
+  if (Globals().errorWord != 0 || !members_.LookupExtractionRecord()) return 0;
+  const auto kind = static_cast<std::int16_t>(members_.currentExtraction->magicKey.values[0]);
   return kind == 0 || kind > 2 ? 1 : 0;
 }
 
 void OccurrenceGatherer::Record(const PMRect& bounds) {
-  if (pieces_.currentExtraction)
-    RecordOccurrence(entry_, pieces_.currentExtraction, bounds, pieces_.linkRecord);
+  if (members_.currentExtraction)
+    RecordOccurrence(entry_, members_.currentExtraction, bounds, members_.linkRecord);
 }
 
 VORACalcFirstOnFrameLinksCallback::VORACalcFirstOnFrameLinksCallback(LocationEntry* entry)

@@ -25,7 +25,7 @@
 #include "host/base/pm_geometry.h"
 #include "host/db/uid_ref.h"
 #include "links/link_record.h"
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 #include "walk/frame_callback_base.h"
 #include "walk/story_callback_base.h"
 
@@ -120,7 +120,7 @@ class FirstOnLinkTracker {
   std::vector<LocationEntry> spreadEntries_;
 };
 
-// What both gathering callbacks hold: the shared pieces (the link looked at, the owner name,
+// What both gathering callbacks hold: the shared members (the link looked at, the owner name,
 // the record definition in force, the link's extraction record) and the entry they fill.
 class OccurrenceGatherer {
  public:
@@ -141,7 +141,7 @@ class OccurrenceGatherer {
   std::int16_t TakeOrdinaryLink();
 
   LocationEntry* entry_;
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   bool ready_ = false;
 };
 

@@ -1,4 +1,4 @@
-// What the frame pull needs from pieces that are being built beside it: the module link data
+// What the frame pull needs from work that is being built beside it: the module link data
 // of the sibling clients, and the page-number action of the box rules outside a preflight
 // pass. Each stands in here with the smallest behaviour the pull relies on; each goes when
 // its piece lands.

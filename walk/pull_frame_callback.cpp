@@ -51,7 +51,7 @@ VORAPullFrameCallback::VORAPullFrameCallback(
   if (!front_.Open(definition, source, sourceStatus, sourceMessage, dataType)) return;
   boxActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
   linkActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
-  if (!boxActions_ || !linkActions_ || !pieces_.Allocated()) return;
+  if (!boxActions_ || !linkActions_ || !members_.Allocated()) return;
   frameMode_ = frameMode;
   // Any mode but 0 to 2 takes no frame.
   frameKindMode_ = frameMode <= 2 ? static_cast<std::int32_t>(frameMode) : -1;
@@ -129,7 +129,7 @@ std::int16_t VORAPullFrameCallback::AcceptData(void* chunk) {
   if (const UIDList* placed = Globals().runPlacedGroupsList;
       placed && placed->Contains(item_.GetUID()))
     return 0;
-  if (pieces_.AcceptLinkChunk(chunk) != 1) return 0;
+  if (members_.AcceptLinkChunk(chunk) != 1) return 0;
   ResetFrameState();
   return 1;
 }

@@ -13,7 +13,7 @@
 #include "core/engine_globals.h"
 #include "core/pstring.h"
 #include "host/base/pm_string.h"
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 #include "walk/frame_callback_base.h"
 #include "walk/pull_front.h"
 
@@ -108,9 +108,9 @@ class VORAPullFrameCallback : public VORAFrameCallback {
 
   void ResetFrameState();
 
-  VORACallbackPieces pieces_;
-  dbLinkRec& link_ = pieces_.linkRecord;
-  VORAPullFront front_{pieces_.linkRecord};
+  VORACallbackMembers members_;
+  dbLinkRec& link_ = members_.linkRecord;
+  VORAPullFront front_{members_.linkRecord};
 
   std::uint32_t frameMode_ = 0;
   std::uint16_t importKind_ = 0;

@@ -76,7 +76,7 @@ VORAPullStoryCallback::VORAPullStoryCallback(
   trailingCount_ = 0;
 
   ruleActions_ = NewPtrClear(static_cast<std::int32_t>(kRuleActionBlockSize));
-  if (!ruleActions_ || !pieces_.Allocated()) return;
+  if (!ruleActions_ || !members_.Allocated()) return;
 
   progressTotal_ = static_cast<std::int32_t>(total);
   CompleteConstruction(static_cast<std::int16_t>(showProgress), progressKey);
@@ -106,7 +106,7 @@ void VORAPullStoryCallback::ResetLinkState() {
 }
 
 std::int16_t VORAPullStoryCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
-  const std::int16_t taken = pieces_.AcceptStrictForm(*this, model, attribute);
+  const std::int16_t taken = members_.AcceptStrictForm(*this, model, attribute);
   if (taken == 1) ResetLinkState();
   return taken;
 }

@@ -21,7 +21,7 @@
 #include "host/command/error_utils.h"
 #include "host/db/uid_ref.h"
 #include "links/link_record.h"
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 #include "walk/frame_callback.h"
 #include "walk/pull_front.h"
 #include "walk/story_callback_base.h"
@@ -92,11 +92,11 @@ class VORAPullStoryCallback : public VORAStoryCallback {
   void NoteParagraph(std::int32_t start);
 
   // The owner name (only tags with it are pulled) and the current link's record.
-  VORACallbackPieces pieces_;
-  PMString& moduleName_ = pieces_.ownerName;
-  dbLinkRec& link_ = pieces_.linkRecord;
+  VORACallbackMembers members_;
+  PMString& moduleName_ = members_.ownerName;
+  dbLinkRec& link_ = members_.linkRecord;
   // The front steps, on the link record above.
-  VORAPullFront front_{pieces_.linkRecord};
+  VORAPullFront front_{members_.linkRecord};
   RecordDefinition*& definition_ = front_.definition;
   std::uint16_t& dataType_ = front_.dataType;
   std::uint8_t& pullOn_ = front_.pullOn;

@@ -47,8 +47,8 @@ void CountExtraction(std::uint32_t* count, PMString* firstName, const Extraction
 
 // The steps both run-parameter members take for one link; the extraction record found, or
 // null.
-const ExtractionRecord* GatherRaParams(VORACallbackPieces& pieces, const RaParamOutputs& out) {
-  const dbLinkRec& link = pieces.linkRecord;
+const ExtractionRecord* GatherRaParams(VORACallbackMembers& members, const RaParamOutputs& out) {
+  const dbLinkRec& link = members.linkRecord;
   std::int32_t number = 0;
   PStringToNum(link.key, &number);
   if (out.linkCount != nullptr) ++*out.linkCount;
@@ -63,8 +63,8 @@ const ExtractionRecord* GatherRaParams(VORACallbackPieces& pieces, const RaParam
 
   if (number != 0) VORAPageNumberTableInsert(number);
 
-  if (!pieces.LookupExtractionRecord()) return nullptr;
-  const ExtractionRecord& record = *pieces.currentExtraction;
+  if (!members.LookupExtractionRecord()) return nullptr;
+  const ExtractionRecord& record = *members.currentExtraction;
   if (record.type == 2) CountExtraction(out.textFileCount, out.firstTextFileName, record);
   if (record.type == 0 && record.importFilter != 0)
     CountExtraction(out.importCount, out.firstImportName, record);
@@ -99,16 +99,16 @@ VORAGetRaTextParamsCallback::VORAGetRaTextParamsCallback(
     : outputs_{linkCount,     highestKey,  consecutiveFlag,   barcodeFlag,
                textFileCount, importCount, firstTextFileName, firstImportName} {
   BeginConstruction();
-  if (!pieces_.Allocated() || !pieces_.LookupRecordDefinition()) return;
+  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
 std::int16_t VORAGetRaTextParamsCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
-  return pieces_.AcceptStrictForm(*this, model, attribute);
+  return members_.AcceptStrictForm(*this, model, attribute);
 }
 
 std::int32_t VORAGetRaTextParamsCallback::ProcessLink(ITextModel* /*model*/) {
-  GatherRaParams(pieces_, outputs_);
+  GatherRaParams(members_, outputs_);
   SkipLink();
   return 0;
 }
@@ -132,7 +132,7 @@ VORAGetRaFrameParamsCallback::VORAGetRaFrameParamsCallback(
       action29Count_(action29Count) {
   BeginConstruction();
   frameKindMode_ = frameKindMode;
-  if (!pieces_.Allocated() || !pieces_.LookupRecordDefinition()) return;
+  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
@@ -141,11 +141,11 @@ std::int16_t VORAGetRaFrameParamsCallback::WantsFrame(const UIDRef* item, std::i
 }
 
 std::int16_t VORAGetRaFrameParamsCallback::AcceptData(void* chunk) {
-  return pieces_.AcceptLinkChunk(chunk);
+  return members_.AcceptLinkChunk(chunk);
 }
 
 std::int32_t VORAGetRaFrameParamsCallback::ProcessItem() {
-  const ExtractionRecord* record = GatherRaParams(pieces_, outputs_);
+  const ExtractionRecord* record = GatherRaParams(members_, outputs_);
   if (record != nullptr && record->type == 3) SetFlag(pictureTypeFlag_);
   if (action29Count_ != nullptr && FrameRuleHasAction29(item_)) ++*action29Count_;
   return 0;
@@ -182,16 +182,16 @@ VORACollectTextLinkKeysCallback::VORACollectTextLinkKeysCallback(std::int16_t pr
                                                                  std::int16_t allowDuplicates)
     : keys_(keyList, separator, allowDuplicates) {
   BeginConstruction();
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
 std::int16_t VORACollectTextLinkKeysCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
-  return pieces_.AcceptStrictForm(*this, model, attribute);
+  return members_.AcceptStrictForm(*this, model, attribute);
 }
 
 std::int32_t VORACollectTextLinkKeysCallback::ProcessLink(ITextModel* /*model*/) {
-  keys_.Add(pieces_.linkRecord.key);
+  keys_.Add(members_.linkRecord.key);
   SkipLink();
   return 0;
 }
@@ -208,7 +208,7 @@ VORACollectFrameLinkKeysCallback::VORACollectFrameLinkKeysCallback(
     : keys_(keyList, separator, allowDuplicates) {
   BeginConstruction();
   frameKindMode_ = frameKindMode;
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
@@ -217,11 +217,11 @@ std::int16_t VORACollectFrameLinkKeysCallback::WantsFrame(const UIDRef* item, st
 }
 
 std::int16_t VORACollectFrameLinkKeysCallback::AcceptData(void* chunk) {
-  return pieces_.AcceptLinkChunk(chunk);
+  return members_.AcceptLinkChunk(chunk);
 }
 
 std::int32_t VORACollectFrameLinkKeysCallback::ProcessItem() {
-  keys_.Add(pieces_.linkRecord.key);
+  keys_.Add(members_.linkRecord.key);
   return 0;
 }
 
@@ -233,14 +233,14 @@ VORACheckForTextLinksCallback::VORACheckForTextLinksCallback(std::int16_t progre
                                                              std::int16_t* foundFlag)
     : foundFlag_(foundFlag) {
   BeginConstruction();
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   progressTotal_ = progressTotal;
   CompleteConstruction(progressFlag, taskText);
 }
 
 std::int16_t VORACheckForTextLinksCallback::AcceptLink(ITextModel* /*model*/,
                                                        IPMUnknown* attribute) {
-  return pieces_.AcceptOwnerForm(attribute);
+  return members_.AcceptOwnerForm(attribute);
 }
 
 std::int32_t VORACheckForTextLinksCallback::ProcessLink(ITextModel* /*model*/) {
@@ -260,13 +260,13 @@ VORACheckForFrameLinksCallback::VORACheckForFrameLinksCallback(std::int16_t prog
                                                                std::int16_t* foundFlag)
     : foundFlag_(foundFlag) {
   BeginConstruction();
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   progressTotal_ = progressTotal;
   CompleteConstruction(progressFlag, taskText);
 }
 
 std::int16_t VORACheckForFrameLinksCallback::AcceptData(void* chunk) {
-  return pieces_.AcceptLinkChunk(chunk);
+  return members_.AcceptLinkChunk(chunk);
 }
 
 std::int32_t VORACheckForFrameLinksCallback::ProcessItem() {
@@ -287,16 +287,16 @@ VORAGetVoTextLinkCountCallback::VORAGetVoTextLinkCountCallback(std::int16_t prog
                                                                ConstStr255Param nameFilter)
     : linkCount_(linkCount), filter_(CopyFilter(nameFilter)) {
   BeginConstruction();
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
 std::int16_t VORAGetVoTextLinkCountCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
-  return pieces_.AcceptStrictForm(*this, model, attribute);
+  return members_.AcceptStrictForm(*this, model, attribute);
 }
 
 std::int32_t VORAGetVoTextLinkCountCallback::ProcessLink(ITextModel* /*model*/) {
-  if (linkCount_ != nullptr && PassesFilter(filter_, pieces_.linkRecord)) ++*linkCount_;
+  if (linkCount_ != nullptr && PassesFilter(filter_, members_.linkRecord)) ++*linkCount_;
   SkipLink();
   return 0;
 }
@@ -315,7 +315,7 @@ VORAGetVoFrameLinkCountCallback::VORAGetVoFrameLinkCountCallback(std::int16_t pr
     : linkCount_(linkCount), filter_(CopyFilter(nameFilter)) {
   BeginConstruction();
   frameKindMode_ = frameKindMode;
-  if (!pieces_.Allocated()) return;
+  if (!members_.Allocated()) return;
   CompleteConstruction(progressFlag, taskText);
 }
 
@@ -324,11 +324,11 @@ std::int16_t VORAGetVoFrameLinkCountCallback::WantsFrame(const UIDRef* item, std
 }
 
 std::int16_t VORAGetVoFrameLinkCountCallback::AcceptData(void* chunk) {
-  return pieces_.AcceptLinkChunk(chunk);
+  return members_.AcceptLinkChunk(chunk);
 }
 
 std::int32_t VORAGetVoFrameLinkCountCallback::ProcessItem() {
-  if (linkCount_ != nullptr && PassesFilter(filter_, pieces_.linkRecord)) ++*linkCount_;
+  if (linkCount_ != nullptr && PassesFilter(filter_, members_.linkRecord)) ++*linkCount_;
   return 0;
 }
 

@@ -8,7 +8,7 @@
 // counters, raise maxima and set flags to 1, so the outputs gather over every story and
 // item the walk reaches (a frame member and a text member may share them).
 //
-// The text members take links in the strict form (VORACallbackPieces), the link check in
+// The text members take links in the strict form (VORACallbackMembers), the link check in
 // the owner form; a text member never changes the text. The frame members decode the
 // item's link chunk ('ZRKp') unless said otherwise.
 #pragma once
@@ -20,7 +20,7 @@
 #include "core/pstring.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 #include "walk/frame_callback_base.h"
 #include "walk/story_callback_base.h"
 
@@ -59,7 +59,7 @@ class VORAGetRaTextParamsCallback : public VORAStoryCallback {
                        IStoryCallback* storyCallback);
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   RaParamOutputs outputs_;
 };
 
@@ -80,7 +80,7 @@ class VORAGetRaFrameParamsCallback : public VORAFrameCallback {
   std::int32_t GetResult() override { return 0; }
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   RaParamOutputs outputs_;
   std::int16_t* pictureTypeFlag_;
   std::uint32_t* action29Count_;
@@ -117,7 +117,7 @@ class VORACollectTextLinkKeysCallback : public VORAStoryCallback {
                        IStoryCallback* storyCallback);
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   LinkKeyList keys_;
 };
 
@@ -132,7 +132,7 @@ class VORACollectFrameLinkKeysCallback : public VORAFrameCallback {
   std::int32_t GetResult() override { return 0; }
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   LinkKeyList keys_;
 };
 
@@ -149,7 +149,7 @@ class VORACheckForTextLinksCallback : public VORAStoryCallback {
   std::int32_t EndStory(ITextModel* model) override;
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   std::int16_t* foundFlag_;
   std::int16_t found_ = 0;
 };
@@ -164,7 +164,7 @@ class VORACheckForFrameLinksCallback : public VORAFrameCallback {
   std::int32_t GetResult() override;
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   std::int16_t* foundFlag_;
   std::int16_t found_ = 0;
 };
@@ -183,7 +183,7 @@ class VORAGetVoTextLinkCountCallback : public VORAStoryCallback {
                        IStoryCallback* storyCallback);
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   std::uint32_t* linkCount_;
   std::vector<unsigned char> filter_;
 };
@@ -199,7 +199,7 @@ class VORAGetVoFrameLinkCountCallback : public VORAFrameCallback {
   std::int32_t GetResult() override { return 0; }
 
  private:
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
   std::uint32_t* linkCount_;
   std::vector<unsigned char> filter_;
 };

@@ -116,30 +116,6 @@ std::int32_t IPMStream::XferInt32(std::int32_t& value) {
   return XferLittleEndian(*this, value);
 }
 
-MemoryReadStream::MemoryReadStream(const void* data, std::size_t size)
-    : bytes_(static_cast<const std::uint8_t*>(data),
-             static_cast<const std::uint8_t*>(data) + (data ? size : 0)) {}
-
-std::int32_t MemoryReadStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
-  if (state_ != kStreamStateGood || count <= 0) return 0;
-  const std::size_t available = bytes_.size() - position_;
-  const std::size_t n = std::min(available, static_cast<std::size_t>(count));
-  if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
-  position_ += n;
-  if (n < static_cast<std::size_t>(count)) state_ = kStreamStateEOF;
-  return static_cast<std::int32_t>(n);
-}
-
-std::int64_t MemoryReadStream::Seek(std::int64_t offset, SeekFromWhere fromHere) {
-  if (state_ == kStreamStateFailure) return -1;
-  const std::int64_t size = static_cast<std::int64_t>(bytes_.size());
-  const std::int64_t target = Target(offset, fromHere, GetPosition(), size);
-  if (target < 0 || target > size) return -1;
-  position_ = static_cast<std::size_t>(target);
-  state_ = kStreamStateGood;
-  return target;
-}
-
 std::int32_t MemoryWriteStream::XferByte(std::uint8_t* buffer, std::int32_t count) {
   if (state_ != kStreamStateGood || count <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(count);
@@ -204,6 +180,12 @@ std::int64_t PointerReadStream::Seek(std::int64_t offset, SeekFromWhere fromHere
   state_ = kStreamStateGood;
   return target;
 }
+
+MemoryReadStream::MemoryReadStream(const void* data, std::size_t size)
+    : OwnedBytes{std::vector<std::uint8_t>(
+          static_cast<const std::uint8_t*>(data),
+          static_cast<const std::uint8_t*>(data) + (data ? size : 0))},
+      PointerReadStream(bytes.data(), bytes.size()) {}
 
 namespace StreamUtil {
 

@@ -48,26 +48,6 @@ class IPMStream {
   virtual void Flush() {}
 };
 
-// A read over bytes held by the stream.
-class MemoryReadStream : public IPMStream {
- public:
-  MemoryReadStream(const void* data, std::size_t size);
-
-  bool IsReading() const override { return true; }
-  bool IsWriting() const override { return false; }
-  std::int32_t XferByte(std::uint8_t* buffer, std::int32_t count) override;
-  using IPMStream::XferByte;
-  std::int64_t Seek(std::int64_t offset, SeekFromWhere fromHere) override;
-  std::int64_t GetPosition() const override { return static_cast<std::int64_t>(position_); }
-  StreamState GetStreamState() const override { return state_; }
-  void SetStreamState(StreamState state) override { state_ = state; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t position_ = 0;
-  StreamState state_ = kStreamStateGood;
-};
-
 // A write into a growing block; a write past the end grows it, a seek past the end and a
 // write there zero-fills the gap.
 class MemoryWriteStream : public IPMStream {
@@ -135,6 +115,20 @@ class PointerReadStream : public IPMStream {
   std::size_t size_;
   std::size_t position_ = 0;
   StreamState state_ = kStreamStateGood;
+};
+
+namespace host::detail {
+// Holds a stream's own copy of its bytes; a base so that the copy exists before the read
+// over it is made.
+struct OwnedBytes {
+  std::vector<std::uint8_t> bytes;
+};
+}  // namespace host::detail
+
+// A read over bytes held by the stream.
+class MemoryReadStream : private host::detail::OwnedBytes, public PointerReadStream {
+ public:
+  MemoryReadStream(const void* data, std::size_t size);
 };
 
 namespace StreamUtil {

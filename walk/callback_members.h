@@ -1,16 +1,16 @@
-// The pieces that the derived story and frame callbacks share: the members holding the
+// The members that the derived story and frame callbacks share: the members holding the
 // owner name and the link record, the look-ups of the record definition in force and of a
 // link's extraction record, the ways a story callback takes a link and GetErrorInfo.
 //
-// A derived callback holds one VORACallbackPieces and plugs its operations into its slots:
+// A derived callback holds one VORACallbackMembers and plugs its operations into its slots:
 //
 //   VORAProofStoryCallback(...) {
 //     BeginConstruction();
-//     if (!pieces_.Allocated() || !pieces_.LookupRecordDefinition()) return;  // status 1
+//     if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;  // status 1
 //     CompleteConstruction(progressFlag, taskText);
 //   }
 //   std::int16_t AcceptLink(ITextModel* model, IPMUnknown* attribute) override {
-//     return pieces_.AcceptStrictForm(*this, model, attribute);
+//     return members_.AcceptStrictForm(*this, model, attribute);
 //   }
 //
 // The owner name is the current product mode's, so tags written in the other mode are
@@ -29,14 +29,14 @@ class VORAStoryCallback;
 struct ExtractionRecord;
 struct RecordDefinition;
 
-class VORACallbackPieces {
+class VORACallbackMembers {
  public:
   // The owner name of the current product mode, a cleared link record with an empty
   // aux-key handle (none when memory ran out), no error.
-  VORACallbackPieces();
-  ~VORACallbackPieces();
-  VORACallbackPieces(const VORACallbackPieces&) = delete;
-  VORACallbackPieces& operator=(const VORACallbackPieces&) = delete;
+  VORACallbackMembers();
+  ~VORACallbackMembers();
+  VORACallbackMembers(const VORACallbackMembers&) = delete;
+  VORACallbackMembers& operator=(const VORACallbackMembers&) = delete;
 
   // The aux-key handle could be had: the constructor of the holder may complete.
   bool Allocated() const { return linkRecord.auxKeys != nullptr; }

@@ -1,4 +1,4 @@
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +47,11 @@ class FormLog : public VORAStoryCallback {
   std::int16_t AcceptLink(ITextModel* model, IPMUnknown* attribute) override {
     switch (form_) {
       case Form::kOwner:
-        return pieces_.AcceptOwnerForm(attribute);
+        return members_.AcceptOwnerForm(attribute);
       case Form::kStrict:
-        return pieces_.AcceptStrictForm(*this, model, attribute);
+        return members_.AcceptStrictForm(*this, model, attribute);
       case Form::kName:
-        return pieces_.AcceptNameForm(attribute);
+        return members_.AcceptNameForm(attribute);
       case Form::kEvery:
         return ReturnTrueStub();
     }
@@ -59,7 +59,7 @@ class FormLog : public VORAStoryCallback {
   }
   std::int32_t ProcessLink(ITextModel*) override {
     log += (log.empty() ? "" : " | ") + std::to_string(linkStart_) + "+" +
-           std::to_string(linkLength_) + " k" + KeyOf(pieces_.linkRecord);
+           std::to_string(linkLength_) + " k" + KeyOf(members_.linkRecord);
     SkipLink();
     return 0;
   }
@@ -68,10 +68,10 @@ class FormLog : public VORAStoryCallback {
 
  private:
   Form form_;
-  VORACallbackPieces pieces_;
+  VORACallbackMembers members_;
 };
 
-class CallbackPiecesTest : public source_test::SourceFixture {
+class CallbackMembersTest : public source_test::SourceFixture {
  protected:
   void TearDown() override {
     Globals().errorWord = 0;
@@ -90,7 +90,7 @@ class CallbackPiecesTest : public source_test::SourceFixture {
   host::testing::DocumentBuilder doc_;
 };
 
-TEST_F(CallbackPiecesTest, EachAcceptanceFormTakesItsOwnLinks) {
+TEST_F(CallbackMembersTest, EachAcceptanceFormTakesItsOwnLinks) {
   const UIDRef story = doc_.AddStory(u"ab-cd-ef-");
   doc_.AddAnchoredFrame(story, 4, 5, 5);  // "ab-c\uFFFCd-ef-\r"
   doc_.AddTag(story, 0, 2, 1, BlobBytes("7"));
@@ -127,7 +127,7 @@ TEST_F(CallbackPiecesTest, EachAcceptanceFormTakesItsOwnLinks) {
   }
 }
 
-TEST_F(CallbackPiecesTest, TheOwnerFormDecodesWithTheErrorWordChained) {
+TEST_F(CallbackMembersTest, TheOwnerFormDecodesWithTheErrorWordChained) {
   struct Case {
     const char* name;
     const char* owner;
@@ -150,9 +150,9 @@ TEST_F(CallbackPiecesTest, TheOwnerFormDecodesWithTheErrorWordChained) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Globals().productMode = c.mode;
-    VORACallbackPieces pieces;
-    ASSERT_TRUE(pieces.Allocated());
-    SetSlot(pieces.linkRecord.key, "5");  // what the link before left
+    VORACallbackMembers members;
+    ASSERT_TRUE(members.Allocated());
+    SetSlot(members.linkRecord.key, "5");  // what the link before left
     void* block = nullptr;
     if (c.blob == "!") {
       block = NewPtr(3);
@@ -162,86 +162,86 @@ TEST_F(CallbackPiecesTest, TheOwnerFormDecodesWithTheErrorWordChained) {
     }
     InterfacePtr<IVORADataTagAttr> tag = Attribute(c.owner, block);
     Globals().errorWord = c.errorBefore;
-    EXPECT_EQ(pieces.AcceptOwnerForm(tag), c.answer);
+    EXPECT_EQ(members.AcceptOwnerForm(tag), c.answer);
     EXPECT_EQ(Globals().errorWord, c.errorAfter);
-    EXPECT_EQ(KeyOf(pieces.linkRecord), c.key);
+    EXPECT_EQ(KeyOf(members.linkRecord), c.key);
     // The name form decodes nothing.
-    SetSlot(pieces.linkRecord.key, "5");
-    EXPECT_EQ(pieces.AcceptNameForm(tag), c.answer);
-    EXPECT_EQ(KeyOf(pieces.linkRecord), "5");
+    SetSlot(members.linkRecord.key, "5");
+    EXPECT_EQ(members.AcceptNameForm(tag), c.answer);
+    EXPECT_EQ(KeyOf(members.linkRecord), "5");
     Globals().errorWord = 0;
   }
 }
 
-TEST_F(CallbackPiecesTest, AFrameChunkIsDecodedIntoTheLinkRecord) {
-  VORACallbackPieces pieces;
-  pieces.currentExtraction = name_;
-  EXPECT_EQ(pieces.AcceptLinkChunk(nullptr), 0);
-  EXPECT_EQ(pieces.currentExtraction, name_);
+TEST_F(CallbackMembersTest, AFrameChunkIsDecodedIntoTheLinkRecord) {
+  VORACallbackMembers members;
+  members.currentExtraction = name_;
+  EXPECT_EQ(members.AcceptLinkChunk(nullptr), 0);
+  EXPECT_EQ(members.currentExtraction, name_);
   void* chunk = BlobBlock("12");
-  EXPECT_EQ(pieces.AcceptLinkChunk(chunk), 1);
+  EXPECT_EQ(members.AcceptLinkChunk(chunk), 1);
   DisposePtr(chunk);
-  EXPECT_EQ(KeyOf(pieces.linkRecord), "12");
-  EXPECT_EQ(pieces.linkRecord.status, kLinkStatusRead);
-  EXPECT_EQ(pieces.currentExtraction, nullptr);
+  EXPECT_EQ(KeyOf(members.linkRecord), "12");
+  EXPECT_EQ(members.linkRecord.status, kLinkStatusRead);
+  EXPECT_EQ(members.currentExtraction, nullptr);
   EXPECT_EQ(Globals().errorWord, 0);
 }
 
-TEST_F(CallbackPiecesTest, TheDefinitionInForceAndTheLinksExtractionRecordAreLookedUp) {
+TEST_F(CallbackMembersTest, TheDefinitionInForceAndTheLinksExtractionRecordAreLookedUp) {
   {
-    VORACallbackPieces pieces;
-    EXPECT_TRUE(pieces.LookupRecordDefinition());
-    EXPECT_EQ(pieces.recordDefinition, definition_);
-    SetSlot(pieces.linkRecord.extractionRecord, "Price");
-    EXPECT_TRUE(pieces.LookupExtractionRecord());
-    EXPECT_EQ(pieces.currentExtraction, price_);
-    SetSlot(pieces.linkRecord.extractionRecord, "Weight");
-    EXPECT_FALSE(pieces.LookupExtractionRecord());
-    EXPECT_EQ(pieces.currentExtraction, nullptr);
+    VORACallbackMembers members;
+    EXPECT_TRUE(members.LookupRecordDefinition());
+    EXPECT_EQ(members.recordDefinition, definition_);
+    SetSlot(members.linkRecord.extractionRecord, "Price");
+    EXPECT_TRUE(members.LookupExtractionRecord());
+    EXPECT_EQ(members.currentExtraction, price_);
+    SetSlot(members.linkRecord.extractionRecord, "Weight");
+    EXPECT_FALSE(members.LookupExtractionRecord());
+    EXPECT_EQ(members.currentExtraction, nullptr);
   }
   {
     SetCurrentDbDefName(PStr("Elsewhere"));
-    VORACallbackPieces pieces;
-    EXPECT_FALSE(pieces.LookupRecordDefinition());
-    EXPECT_EQ(pieces.recordDefinition, nullptr);
+    VORACallbackMembers members;
+    EXPECT_FALSE(members.LookupRecordDefinition());
+    EXPECT_EQ(members.recordDefinition, nullptr);
   }
   {
     SetCurrentDbDefName(PStr("Prices"));
     Globals().errorWord = 12;
-    VORACallbackPieces pieces;
-    EXPECT_FALSE(pieces.LookupRecordDefinition());
+    VORACallbackMembers members;
+    EXPECT_FALSE(members.LookupRecordDefinition());
     EXPECT_EQ(Globals().errorWord, 12);
   }
 }
 
-TEST_F(CallbackPiecesTest, GetErrorInfoAnswersNoErrorAndTheOwnerFollowsTheMode) {
-  VORACallbackPieces pieces;
-  EXPECT_EQ(pieces.ownerName, PMString("Rastelmo"));
-  EXPECT_TRUE(pieces.secondName.IsEmpty());
+TEST_F(CallbackMembersTest, GetErrorInfoAnswersNoErrorAndTheOwnerFollowsTheMode) {
+  VORACallbackMembers members;
+  EXPECT_EQ(members.ownerName, PMString("Rastelmo"));
+  EXPECT_TRUE(members.secondName.IsEmpty());
   std::int16_t flag = 9;
   Str255 text;
   SetSlot(text, "old");
-  EXPECT_EQ(pieces.GetErrorInfo(&flag, text), 0);
+  EXPECT_EQ(members.GetErrorInfo(&flag, text), 0);
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(text[0], 0);
-  EXPECT_EQ(pieces.GetErrorInfo(nullptr, nullptr), 0);
+  EXPECT_EQ(members.GetErrorInfo(nullptr, nullptr), 0);
 
   Globals().productMode = 1;
-  VORACallbackPieces pricing;
+  VORACallbackMembers pricing;
   EXPECT_EQ(pricing.ownerName, PMString("Tallivo"));
 }
 
-TEST_F(CallbackPiecesTest, WithoutMemoryForTheAuxKeysThePiecesAreNotAllocated) {
+TEST_F(CallbackMembersTest, WithoutMemoryForTheAuxKeysTheMembersAreNotAllocated) {
   const std::size_t live = test_.memory().LiveBlocks();
   test_.memory().FailAllocations(0);
   {
-    VORACallbackPieces pieces;
-    EXPECT_FALSE(pieces.Allocated());
+    VORACallbackMembers members;
+    EXPECT_FALSE(members.Allocated());
   }
   test_.memory().FailAllocations(std::nullopt);
   {
-    VORACallbackPieces pieces;
-    EXPECT_TRUE(pieces.Allocated());
+    VORACallbackMembers members;
+    EXPECT_TRUE(members.Allocated());
   }
   EXPECT_EQ(test_.memory().LiveBlocks(), live);
 }

@@ -1,4 +1,4 @@
-#include "walk/callback_pieces.h"
+#include "walk/callback_members.h"
 
 #include <cstddef>
 
@@ -13,34 +13,34 @@
 #include "links/link_blob.h"
 #include "walk/story_callback_base.h"
 
-VORACallbackPieces::VORACallbackPieces() : ownerName(GetModuleName()) {
+VORACallbackMembers::VORACallbackMembers() : ownerName(GetModuleName()) {
   ClearLinkRecord(&linkRecord);
   linkRecord.auxKeys = NewHandle(0);
 }
 
-VORACallbackPieces::~VORACallbackPieces() {
+VORACallbackMembers::~VORACallbackMembers() {
   DisposeHandle(linkRecord.auxKeys);
 }
 
-bool VORACallbackPieces::LookupRecordDefinition() {
+bool VORACallbackMembers::LookupRecordDefinition() {
   EngineErrorWord& error = Globals().errorWord;
   error = FindRecordDefinition(GetActiveDbDefName(), &recordDefinition, error);
   return error == 0 && recordDefinition != nullptr;
 }
 
-bool VORACallbackPieces::LookupExtractionRecord() {
+bool VORACallbackMembers::LookupExtractionRecord() {
   currentExtraction = nullptr;
   return FindExtractionRecord(recordDefinition, linkRecord.extractionRecord, &currentExtraction,
                               0) == 0 &&
          currentExtraction != nullptr;
 }
 
-bool VORACallbackPieces::OwnsTag(IPMUnknown* attribute) const {
+bool VORACallbackMembers::OwnsTag(IPMUnknown* attribute) const {
   InterfacePtr<IVORADataTagAttr> tag(attribute, IID_IVORADATATAGATTR);
   return tag && tag->GetOwnerName() == ownerName;
 }
 
-std::int16_t VORACallbackPieces::DecodeTag(IPMUnknown* attribute) {
+std::int16_t VORACallbackMembers::DecodeTag(IPMUnknown* attribute) {
   InterfacePtr<IVORADataTagAttr> tag(attribute, IID_IVORADATATAGATTR);
   // The blob stays the attribute's. A tag without one is a damaged link, as an empty blob
   // is: it must not pass for the link decoded before it.
@@ -54,13 +54,13 @@ std::int16_t VORACallbackPieces::DecodeTag(IPMUnknown* attribute) {
   return 1;
 }
 
-std::int16_t VORACallbackPieces::AcceptOwnerForm(IPMUnknown* attribute) {
+std::int16_t VORACallbackMembers::AcceptOwnerForm(IPMUnknown* attribute) {
   if (!OwnsTag(attribute)) return 0;
   return DecodeTag(attribute);
 }
 
-std::int16_t VORACallbackPieces::AcceptStrictForm(const VORAStoryCallback& walk, ITextModel* model,
-                                                  IPMUnknown* attribute) {
+std::int16_t VORACallbackMembers::AcceptStrictForm(const VORAStoryCallback& walk, ITextModel* model,
+                                                   IPMUnknown* attribute) {
   if (model == nullptr || !OwnsTag(attribute)) return 0;
   const TextIndex position = walk.WalkPosition();
   const std::int32_t run = walk.RunLength();
@@ -80,11 +80,11 @@ std::int16_t VORACallbackPieces::AcceptStrictForm(const VORAStoryCallback& walk,
   return 1;
 }
 
-std::int16_t VORACallbackPieces::AcceptNameForm(IPMUnknown* attribute) const {
+std::int16_t VORACallbackMembers::AcceptNameForm(IPMUnknown* attribute) const {
   return OwnsTag(attribute) ? 1 : 0;
 }
 
-std::int16_t VORACallbackPieces::AcceptLinkChunk(void* chunk) {
+std::int16_t VORACallbackMembers::AcceptLinkChunk(void* chunk) {
   if (chunk == nullptr) return 0;
   EngineErrorWord& error = Globals().errorWord;
   error = UnflattenLinkRecordHandle(chunk, 0, &linkRecord, error);
@@ -92,7 +92,7 @@ std::int16_t VORACallbackPieces::AcceptLinkChunk(void* chunk) {
   return 1;
 }
 
-std::int16_t VORACallbackPieces::GetErrorInfo(std::int16_t* flag, StringPtr text) const {
+std::int16_t VORACallbackMembers::GetErrorInfo(std::int16_t* flag, StringPtr text) const {
   if (flag != nullptr) *flag = errorFlag;
   return text != nullptr ? PStrCopy(text, errorText) : 0;
 }

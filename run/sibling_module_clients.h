@@ -85,6 +85,11 @@ std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* 
 // kModuleResultAbsent (-1018) when it is absent, the label then left as it was.
 std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
                                     void* f, void* g);
+// Writes the item's label (message 1259): the item in A1, the label b in A2, c in A3, the
+// address of a copy of the flag in A4 and e, f and g in A5 to A7, which hand the further
+// values of a read back as they came. Answers the message's result as the read does.
+std::int16_t VORAScriptSetItemLabel(const UIDRef* item, ConstStr255Param b, void* c,
+                                    std::uint8_t flag, void* e, void* f, void* g);
 
 // --- Frame tagging --------------------------------------------------------------------------
 

@@ -179,6 +179,16 @@ std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text) {
       {const_cast<UIDRef*>(item), const_cast<char*>(bytes.data()), &length, &flag, &e, &f});
 }
 
+std::int16_t VORAGroupPictureMsg58(const UIDRef* item, std::uint8_t* first, std::uint8_t* second) {
+  ModuleArgumentBlock arguments{};
+  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
+  arguments.slots[1].pointer = first;
+  arguments.slots[2].pointer = second;
+  ModuleMessage message = MakeModuleMessage(kGroupPictureOp58, nullptr, &arguments);
+  VORACallModule(kModuleGroupPicture, &message);
+  return static_cast<std::int16_t>(message.result);
+}
+
 std::int16_t VORAGroupPictureMsg59(const UIDRef* item) {
   ModuleArgumentBlock arguments{};
   arguments.slots[0].pointer = const_cast<UIDRef*>(item);

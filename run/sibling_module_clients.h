@@ -124,6 +124,11 @@ std::int32_t VORA2DBarcodeGenerate(const UIDRef* item, const void* data, std::ui
 // and f; the text is consumed.
 std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text);
 
+// The group-picture module's message 58 about the item, with the addresses of the two flags
+// it sets in A2 and A3 (both set: the item is one of its group pictures); its result, -1018
+// when the module is absent.
+std::int16_t VORAGroupPictureMsg58(const UIDRef* item, std::uint8_t* first, std::uint8_t* second);
+
 // The group-picture module's message 59 about the item; its result, -1018 when the module
 // is absent.
 std::int16_t VORAGroupPictureMsg59(const UIDRef* item);

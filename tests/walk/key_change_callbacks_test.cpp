@@ -16,6 +16,7 @@
 #include "tests/walk/derived_fakes.h"
 #include "tests/walk/link_blob_bytes.h"
 #include "walk/document_walker.h"
+#include "walk/tag_display_callbacks.h"
 
 namespace {
 
@@ -184,6 +185,17 @@ TEST_F(KeyChangeTest, AVisitedItemIsChangedWithTheVisitingCallbacksKey) {
   EXPECT_EQ(FrameLink(frame), "33/Name");
   EXPECT_EQ(walk_test::SurveyLinks(doc_->document()),
             (std::vector<std::string>{"xy 33/Name #1 Spare"}));
+}
+
+TEST_F(KeyChangeTest, ARekeyedLinkSurvivesTheDisplayToggle) {
+  Walk("42");
+  // With the display off each tag shows its fourth string, which the new tags kept.
+  VORAToggleStoryCallback toggle;
+  ASSERT_EQ(toggle.TagDisplayState(), 0);
+  WalkDocument(doc_->document(), nullptr, &toggle, 0, 0, 2, 0, 0, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(walk_test::SurveyLinks(doc_->document()),
+            (std::vector<std::string>{"Spare 42/Name #1 Spare", "Spare 42/Name #2 Spare",
+                                      "Spare 3/Price #3 Spare", "Spare 42/Price #4 Spare"}));
 }
 
 TEST(SequenceLabel, PrefixKeptCaseAndShortOrDifferingLabelsLeft) {

@@ -18,14 +18,12 @@
 namespace {
 
 PMString TranslatedKey(const char* key) {
-  PMString text(key);
-  text.Translate();
-  return text;
+  return PMString(key, PMString::kTranslateDuringCall);
 }
 
 PMString FromPStr(ConstStr255Param p) {
-  return PMString::FromPlatform(
-      std::string_view(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(p[0])));
+  PMString text;
+  return PStrToPMString(text, p, false);
 }
 
 bool IsTextFrame(const UIDRef& item) {

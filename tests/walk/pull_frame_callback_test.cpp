@@ -350,6 +350,28 @@ TEST_F(FramePullTest, TheTextRouteImportsTheValue) {
   text_->importFilter = 0;
 }
 
+// A barcode kind's text (here the absent barcode module's answer) takes the barcode font after
+// its first character; a plain link's text keeps its font.
+TEST_F(FramePullTest, ABarcodeTextTakesTheBarcodeFontAfterItsFirstCharacter) {
+  SourceFixture::AddExtraction("_Code", "Name");
+  for (const std::string extraction : {"_Code", "Txt"}) {
+    SCOPED_TRACE(extraction);
+    const UIDRef frame = Frame(Kind::kText, extraction, "K6");
+    Pull(frame);
+    ASSERT_EQ(Show(frame).text, "Hello");
+    UIDRef story;
+    GetFrameStoryRef(&story, frame, false, nullptr);
+    InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+    InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
+        model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    for (TextIndex at = 0; at < 5; ++at) {
+      SCOPED_TRACE(at);
+      const AttributeBossList overrides = chars->GetLocalOverrides(at, nullptr);
+      EXPECT_EQ(overrides.ContainsClass(kTextAttrFontUIDBoss), extraction == "_Code" && at > 0);
+    }
+  }
+}
+
 // --- The picture route: states, actions and answers ------------------------------------------
 
 enum class Answer { kNone, kContinue, kAbort, kNoPrompt, kChoose };

@@ -180,9 +180,6 @@ inline constexpr InterfaceID IID_ICOMPOSEDOCUMENTCMDDATA{1339};
 inline constexpr ClassID kTIFFExportFilterBoss{0x2A02};
 // On an export filter: writes a snapshot's image into a stream.
 inline constexpr InterfaceID IID_IIMAGEEXPORTFILTER{0x00FF1080};
-// On a content item made from an image (a TIFF taken from the clipboard): its pixel size,
-// resolution and description.
-inline constexpr InterfaceID IID_IIMAGEINFO{0x00FF1081};
 
 // --- implementations ----------------------------------------------------------------------
 inline constexpr ImplementationID kSelectionManagerImpl{0x00FF1001};
@@ -207,7 +204,6 @@ inline constexpr ImplementationID kComposeDocumentCmdImpl{0x00FF1013};
 inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};
 inline constexpr ImplementationID kTIFFExportFilterImpl{0x00FF1080};
-inline constexpr ImplementationID kImageInfoImpl{0x00FF1081};
 inline constexpr ImplementationID kPlaceGunImpl{0x00FF1017};
 inline constexpr ImplementationID kImportFileCmdImpl{0x00FF1018};
 inline constexpr ImplementationID kImportFileCmdDataImpl{0x00FF1019};

@@ -76,7 +76,7 @@ Held HeldBy(const UIDRef& frame) {
   }
   if (InterfacePtr<IPlacedPDFData> pdf = InstantiateUID<IPlacedPDFData>(content))
     held.page = pdf->GetPageIndex();
-  if (InterfacePtr<IImageInfo> info = InstantiateUID<IImageInfo>(content)) {
+  if (InterfacePtr<IImageData> info = InstantiateUID<IImageData>(content)) {
     host::SnapshotDescription fields;
     if (host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &fields)) {
       held = Held{};

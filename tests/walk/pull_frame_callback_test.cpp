@@ -179,7 +179,7 @@ class FramePullTest : public source_test::SourceFixture {
     const UIDRef child(frame.GetDataBase(), hierarchy->GetChildUID(0));
     if (InterfacePtr<IGraphicData> graphic = InstantiateUID<IGraphicData>(child))
       shown.file = graphic->GetFile().GetUtf8Path();
-    if (InterfacePtr<IImageInfo> info = InstantiateUID<IImageInfo>(child)) {
+    if (InterfacePtr<IImageData> info = InstantiateUID<IImageData>(child)) {
       host::SnapshotDescription fields;
       if (host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &fields))
         shown.proof = fields.text;

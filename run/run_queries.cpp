@@ -9,7 +9,6 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "reports/item_data.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 
 std::int16_t VORARunSetLastError(std::int32_t code) {
@@ -18,7 +17,7 @@ std::int16_t VORARunSetLastError(std::int32_t code) {
 }
 
 std::int32_t VORARunGetPhase() {
-  return RunPhase();
+  return GetRunState().phase;
 }
 
 std::int32_t VORARunGetPageRuleCount() {

@@ -115,11 +115,11 @@ TEST_F(RunQueriesTest, RunGettersReadTheRunStateAndTheOnePhase) {
                 VORARunGetTemplatePageCount(nullptr),
             3);
 
-  for (std::uint16_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
-    RunPhase() = phase;
+  for (std::int32_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
+    GetRunState().phase = phase;
     EXPECT_EQ(VORARunGetPhase(), phase);
   }
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
 
   EXPECT_EQ(VORARunCountDataError() + VORARunCountDataError(), 2);
   EXPECT_EQ(VORARunCountModuleDataFailure(), 1);

@@ -58,3 +58,13 @@ std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isContro
   if (isControlBox != nullptr) *isControlBox = marked ? 1 : 0;
   return 0;
 }
+
+std::int32_t VORAAddRunWarningCode(std::uint32_t code) {
+  for (std::uint32_t& slot : GetRunState().warningCodes) {
+    if (slot == 0 || slot == code) {
+      slot = code;
+      return 0;
+    }
+  }
+  return 1;
+}

@@ -194,21 +194,6 @@ TEST_F(RecordCopiesTest, AMissingSubRecordIsError196) {
   EXPECT_TRUE(GroupCopiesList().empty());
 }
 
-// The blob of a text link with a rule.
-std::vector<std::uint8_t> RuledLinkBytes() {
-  dbLinkRec link;
-  ClearLinkRecord(&link);
-  source_test::SetSlot(link.key, "1");
-  source_test::SetSlot(link.extractionRecord, "Price");
-  source_test::SetSlot(link.ruleName, "Double");
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return copy;
-}
-
 TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
   std::string error;
   ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
@@ -256,7 +241,7 @@ TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
        "static text beside"},
       {"a link with a rule",
        u"Pear",
-       {{0, RuledLinkBytes()}},
+       {{0, walk_test::LinkBlobBytes("1", "Price", "Double")}},
        4,
        1,
        0,

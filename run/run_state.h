@@ -11,6 +11,9 @@
 #include "host/base/idfile.h"
 #include "host/db/uid_ref.h"
 
+struct OpenSourceRecord;
+struct RecordDefinition;
+
 // One page group: the pages built for one record, or for one set of records per page.
 struct PageMapEntry {
   std::int32_t entryNumber;  // the entry's own position
@@ -103,6 +106,28 @@ struct RunState {
   // none is open).
   IDFile templateFile;
   UIDRef tempCopyDocument;
+  // The document the run writes into: the front document, or the opened template or its
+  // working copy while building; invalid for driver output.
+  UIDRef outputDocument;
+  // The working copy of the template, saved in the "TempFiles" work folder.
+  IDFile tempCopyFile;
+  // The current step had to open outputDocument, so the end of the step closes it.
+  std::uint16_t outputOpenedByStep = 0;
+  // The opened template is shown in a layout window (the document command runs on it).
+  std::uint16_t templateNeedsCommand = 1;
+  // 1 stops the loop; the walk callbacks and the progress window set it.
+  std::uint16_t abortFlag = 0;
+  // Bit 0: a page group both received data and showed a record past the data.
+  std::uint16_t pageMixFlag = 0;
+  std::uint16_t previewActive = 0;
+  // Report steps done by the link-report and overset walks.
+  std::int32_t reportStepCount = 0;
+  // The run's definition and open data source, with the kind word and text that opening
+  // the source gave (the pulls take them at construction).
+  RecordDefinition* recordDefinition = nullptr;
+  OpenSourceRecord* dataSource = nullptr;
+  std::uint16_t sourceKind = 0;
+  unsigned char sourceText[256] = {};
 
   // The items the run created (group pictures it placed, among others); absent outside a
   // run.

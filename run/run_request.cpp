@@ -330,7 +330,7 @@ std::uint16_t VORABeginRun(std::uint16_t error, std::int16_t showDialog) {
 
   IDocument* front = VORAGetFrontDocument();
   run.outputDocument = front ? ::GetUIDRef(front) : UIDRef();
-  run.pageRuleCount = static_cast<std::int32_t>(VORACountRulePages(run.outputDocument));
+  run.pageRuleCount = static_cast<std::int32_t>(CountRulePagesForRun(run.outputDocument));
   VORAScanRunLinks(&run.outputDocument);
 
   if ((globals.scanFrameLinks > 0 || globals.scanType2Frames > 0) && front && !front->IsSaved()) {

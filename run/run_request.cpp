@@ -15,6 +15,7 @@
 #include "data/ddf_model.h"
 #include "data/record_range.h"
 #include "data/trans_table.h"
+#include "dialogs/run_dialog_variables.h"
 #include "dialogs/verify_data_file_dialog.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
@@ -313,10 +314,10 @@ void VORARequestRun(std::int32_t runMode, std::uint32_t driverId) {
   if (prefs.useCustomRange) {
     globals.requestedFrom = prefs.i32_22076;
     globals.requestedTo = prefs.i32_22080;
-    MergeDialogAllRecords() = 0;
+    mergeDialogContext.allRecords = 0;
   } else {
     globals.requestedFrom = globals.requestedTo = 0;
-    MergeDialogAllRecords() = 1;
+    mergeDialogContext.allRecords = 1;
   }
   if (prefs.i32_8560 == 1) globals.requestedRecordsPerPage = prefs.i32_22084;
   SetRequestFlags();

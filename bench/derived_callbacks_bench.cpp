@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,11 +103,11 @@ enum class Pass { kProof, kOptimize, kKeyChange };
 
 void RunPass(benchmark::State& state, Pass pass) {
   DefinitionSession session;
-  std::optional<LinkedDocument> document;
+  std::unique_ptr<LinkedDocument> document;
   for (auto _ : state) {
     state.PauseTiming();
     document.reset();
-    document.emplace(state.range(0));
+    document = std::make_unique<LinkedDocument>(state.range(0));
     state.ResumeTiming();
     std::unique_ptr<IFrameCallback> frames;
     std::unique_ptr<IStoryCallback> stories;

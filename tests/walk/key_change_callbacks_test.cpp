@@ -170,6 +170,22 @@ TEST_F(KeyChangeTest, WithoutTheModulesOnlyLinksChange) {
   EXPECT_EQ(Globals().errorWord, 0);
 }
 
+TEST_F(KeyChangeTest, AVisitedItemIsChangedWithTheVisitingCallbacksKey) {
+  doc_.emplace();
+  const UIDRef frame = doc_->AddTextFrame(PMRect(36, 36, 236, 136), u"xy");
+  doc_->SetItemSlug(frame, {{kSlugTagLinkBlob, LinkBlobBytes("1", "Name")}});
+  doc_->AddTag(doc_->StoryOf(frame), 0, 2, 1, LinkBlobBytes("2", "Name"));
+  VORAChangeKeysTextCallback visitor(0, 0, PMString());
+  visitor.SetNewKey(PStr("33"));
+  // The partners' own keys are empty: the visit hands its key on to each.
+  VORAChangeKeysFrameCallback frames(0, 0, PMString());
+  VORAChangeKeysTextCallback stories(0, 0, PMString());
+  visitor.VisitInlineItem(frame.GetDataBase(), frame.GetUID(), &stories, &frames);
+  EXPECT_EQ(FrameLink(frame), "33/Name");
+  EXPECT_EQ(walk_test::SurveyLinks(doc_->document()),
+            (std::vector<std::string>{"xy 33/Name #1 Spare"}));
+}
+
 TEST(SequenceLabel, PrefixKeptCaseAndShortOrDifferingLabelsLeft) {
   struct Case {
     std::string label, key, after;

@@ -2,12 +2,19 @@
 
 #include <utility>
 
+#include "run/record_passes.h"
+
 namespace {
 RunRequestStandIns& StandIns() {
   static RunRequestStandIns standIns;
   return standIns;
 }
 }  // namespace
+
+std::uint32_t CountRulePagesForRun(const UIDRef& document) {
+  return StandIns().countRulePages ? StandIns().countRulePages(document)
+                                   : VORACountRulePages(document);
+}
 
 std::int16_t CheckControlBoxes(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error) {
   if (error) *error = 0;

@@ -1,7 +1,7 @@
-// What the start checks need of pieces that are not here yet: the control-box check and the
-// dialogs the checks open (the merge dialog, the consecutive numbering, the record
-// duplication and the label sort). Each default does what a missing piece does, and a test
-// can stand a function in for it.
+// What the start checks need of pieces that are not here yet: the control-box check, and the
+// dialogs the checks open (the merge dialog, the consecutive numbering, the record duplication and
+// the label sort). Each default does what a missing piece does, and a test can stand a function in
+// for it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesFie
 bool RunLabelSortDialogStandIn(LabelSortSettings* settings);
 
 struct RunRequestStandIns {
+  // Stands in for the page-rule count of the document (the rules module's).
+  std::function<std::uint32_t(const UIDRef& document)> countRulePages;
   std::function<std::int16_t(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error)>
       checkControlBoxes;
   std::function<bool()> consecutiveNumberingDialog;
@@ -35,3 +37,5 @@ struct RunRequestStandIns {
   std::function<bool(LabelSortSettings* settings)> labelSortDialog;
 };
 void SetRunRequestStandInsForTesting(RunRequestStandIns standIns);
+// The page-rule count of the document, through the test's function when one is set.
+std::uint32_t CountRulePagesForRun(const UIDRef& document);

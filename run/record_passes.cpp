@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,14 +30,14 @@
 #include "run/run_lists.h"
 #include "run/run_queries.h"
 #include "run/run_state.h"
-#include "run/standin_checks_callbacks.h"
-#include "run/standin_optimize_callbacks.h"
 #include "run/standin_report_callbacks.h"
 #include "walk/document_walker.h"
-#include "walk/pending_callbacks.h"
+#include "walk/group_picture_callback.h"
+#include "walk/proof_callbacks.h"
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
 #include "walk/query_callbacks.h"
+#include "walk/tag_display_callbacks.h"
 
 namespace {
 
@@ -111,8 +112,10 @@ void Abort(std::int16_t* abortFlag) {
   if (abortFlag != nullptr) *abortFlag = 1;
 }
 
-void RealPullFramesPass(IPMUnknown* document, std::uint16_t* errorCode, StringPtr errorText,
-                        std::uint8_t progressAllowed, std::int16_t* abortFlag) {
+// The frames pass (frames that hold no text, with progress) or the text-and-frames pass
+// (text frames, then the stories with progress), on the run's definition and source.
+void PullPass(bool text, IPMUnknown* document, std::uint16_t* errorCode, StringPtr errorText,
+              std::uint8_t progressAllowed, std::int16_t* abortFlag) {
   RunState& run = GetRunState();
   EngineGlobals& globals = Globals();
   const PassWalk walk = PullWalk(document, abortFlag);
@@ -122,39 +125,27 @@ void RealPullFramesPass(IPMUnknown* document, std::uint16_t* errorCode, StringPt
   if (!walk.Count(progress != 0, &frames, &chars)) return;
   PullValues values;
   VORAPullFrameCallback frameCallback(
-      progress, static_cast<std::int32_t>(frames), Key(kProcessingFramesMessageKey), kOtherFrames,
-      &values.pulled, &globals.promptMissingPictures, &globals.promptUnreadableTextFiles,
-      run.recordDefinition, run.dataSource, run.sourceKind, run.sourceText, run.dataEncoding);
+      text ? 0 : progress, static_cast<std::int32_t>(frames), Key(kProcessingFramesMessageKey),
+      text ? kTextFrames : kOtherFrames, &values.pulled, &globals.promptMissingPictures,
+      &globals.promptUnreadableTextFiles, run.recordDefinition, run.dataSource, run.sourceKind,
+      run.sourceText, run.dataEncoding);
   if (frameCallback.GetStatus() != 0) return Abort(abortFlag);
+  std::optional<VORAPullStoryCallback> storyCallback;
+  if (text) {
+    storyCallback.emplace(progress, chars, Key(kProcessingTextMessageKey), &values.pulled,
+                          &globals.promptMissingPictures, &globals.promptUnreadableTextFiles,
+                          run.recordDefinition, run.dataSource, run.sourceKind, run.sourceText,
+                          run.dataEncoding);
+    if (storyCallback->GetStatus() != 0) return Abort(abortFlag);
+  }
   TakeErrorInfo(frameCallback, errorCode, errorText);
-  walk.Run(&frameCallback, nullptr, nullptr, nullptr);
-}
-
-void RealPullTextAndFramesPass(IPMUnknown* document, std::uint16_t* errorCode, StringPtr errorText,
-                               std::uint8_t progressAllowed, std::int16_t* abortFlag) {
-  RunState& run = GetRunState();
-  EngineGlobals& globals = Globals();
-  const PassWalk walk = PullWalk(document, abortFlag);
-  const std::uint16_t progress = PullProgress(progressAllowed);
-  std::uint32_t frames = 0;
-  std::uint32_t chars = 0;
-  if (!walk.Count(progress != 0, &frames, &chars)) return;
-  PullValues values;
-  VORAPullFrameCallback frameCallback(
-      0, static_cast<std::int32_t>(frames), Key(kProcessingFramesMessageKey), kTextFrames,
-      &values.pulled, &globals.promptMissingPictures, &globals.promptUnreadableTextFiles,
-      run.recordDefinition, run.dataSource, run.sourceKind, run.sourceText, run.dataEncoding);
-  if (frameCallback.GetStatus() != 0) return Abort(abortFlag);
-  VORAPullStoryCallback storyCallback(
-      progress, chars, Key(kProcessingTextMessageKey), &values.pulled,
-      &globals.promptMissingPictures, &globals.promptUnreadableTextFiles, run.recordDefinition,
-      run.dataSource, run.sourceKind, run.sourceText, run.dataEncoding);
-  if (storyCallback.GetStatus() != 0) return Abort(abortFlag);
-  TakeErrorInfo(frameCallback, errorCode, errorText);
-  std::uint16_t storyStatus = 0;
-  storyCallback.GetErrorInfo(&storyStatus, nullptr);
-  if (storyStatus != 0) TakeErrorInfo(storyCallback, errorCode, errorText);
-  walk.Run(&frameCallback, &storyCallback, nullptr, nullptr);
+  if (storyCallback) {
+    std::uint16_t storyStatus = 0;
+    Str255 storyMessage = {};
+    storyCallback->GetErrorInfo(&storyStatus, storyMessage);
+    if (storyStatus != 0) TakeErrorInfo(*storyCallback, errorCode, errorText);
+  }
+  walk.Run(&frameCallback, storyCallback ? &*storyCallback : nullptr, nullptr, nullptr);
 }
 
 // A pass of one frame callback and, when given, one story callback, built by the makers
@@ -179,6 +170,39 @@ std::int32_t RunPass(IPMUnknown* document, std::uint32_t itemMode, std::int16_t*
 struct NoStories {
   std::unique_ptr<IStoryCallback> operator()(std::int32_t) const { return nullptr; }
 };
+
+// A pass of one frame callback of the kind mode, with the progress flag given; ready runs
+// once the callback stands.
+template <class Frames>
+std::int32_t FramesPass(
+    IPMUnknown* document, std::int16_t* abortFlag, std::uint32_t frameMode, std::int16_t progress,
+    const std::function<void()>& ready = [] {}) {
+  return RunPass(
+      document, kAllPages, abortFlag, progress != 0,
+      [&](std::int32_t frames) {
+        auto callback =
+            std::make_unique<Frames>(progress, frames, Key(kProcessingFramesMessageKey), frameMode);
+        if (callback->GetStatus() == 0) ready();
+        return callback;
+      },
+      NoStories());
+}
+
+// A pass of a text-frame callback without progress and a story callback with the progress
+// flag given.
+template <class Frames, class Stories>
+std::int32_t TextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag,
+                               std::int16_t progress) {
+  return RunPass(
+      document, kAllPages, abortFlag, progress != 0,
+      [](std::int32_t frames) {
+        return std::make_unique<Frames>(0, frames, Key(kProcessingFramesMessageKey), kTextFrames);
+      },
+      [progress](std::int32_t chars) {
+        return std::make_unique<Stories>(progress, static_cast<std::uint32_t>(chars),
+                                         Key(kProcessingTextMessageKey));
+      });
+}
 
 std::int16_t ShowPassProgress() {
   return Prefs().showProgress ? 1 : 0;
@@ -263,72 +287,38 @@ void VORAPullFramesPass(IPMUnknown* document, std::uint16_t* errorCode, StringPt
                         std::uint8_t progressAllowed, std::int16_t* abortFlag) {
   if (FramesPassOverride())
     return FramesPassOverride()(document, errorCode, errorText, progressAllowed, abortFlag);
-  RealPullFramesPass(document, errorCode, errorText, progressAllowed, abortFlag);
+  PullPass(false, document, errorCode, errorText, progressAllowed, abortFlag);
 }
 
 void VORAPullTextAndFramesPass(IPMUnknown* document, std::uint16_t* errorCode, StringPtr errorText,
                                std::uint8_t progressAllowed, std::int16_t* abortFlag) {
   if (TextPassOverride())
     return TextPassOverride()(document, errorCode, errorText, progressAllowed, abortFlag);
-  RealPullTextAndFramesPass(document, errorCode, errorText, progressAllowed, abortFlag);
+  PullPass(true, document, errorCode, errorText, progressAllowed, abortFlag);
 }
 
 void VORAProofFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
-  RunPass(
-      document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t) {
-        return std::make_unique<VORAProofFrameCallback>(Key(kProcessingFramesMessageKey),
-                                                        kOtherFrames);
-      },
-      NoStories());
+  FramesPass<VORAProofFrameCallback>(document, abortFlag, kOtherFrames, ShowPassProgress());
 }
 
 void VORAProofTextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
-  RunPass(
-      document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t) {
-        return std::make_unique<VORAProofFrameCallback>(Key(kProcessingFramesMessageKey),
-                                                        kTextFrames);
-      },
-      [](std::int32_t) {
-        return std::make_unique<VORAProofStoryCallback>(Key(kProcessingTextMessageKey));
-      });
+  TextAndFramesPass<VORAProofFrameCallback, VORAProofStoryCallback>(document, abortFlag,
+                                                                    ShowPassProgress());
 }
 
 void VORAWriteLinkReportFrames(IPMUnknown* document, std::int16_t* abortFlag) {
-  RunPass(
-      document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t frames) {
-        return std::make_unique<VORAVarLnkRptFrameCallback>(
-            ShowPassProgress(), frames, Key(kProcessingFramesMessageKey), kOtherFrames);
-      },
-      NoStories());
+  FramesPass<VORAVarLnkRptFrameCallback>(document, abortFlag, kOtherFrames, ShowPassProgress());
 }
 
 void VORAWriteLinkReportText(IPMUnknown* document, std::int16_t* abortFlag) {
-  RunPass(
-      document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t frames) {
-        return std::make_unique<VORAVarLnkRptFrameCallback>(
-            0, frames, Key(kProcessingFramesMessageKey), kTextFrames);
-      },
-      [](std::int32_t chars) {
-        return std::make_unique<VORAVarLnkRptTextCallback>(ShowPassProgress(), chars,
-                                                           Key(kProcessingTextMessageKey));
-      });
+  TextAndFramesPass<VORAVarLnkRptFrameCallback, VORAVarLnkRptTextCallback>(document, abortFlag,
+                                                                           ShowPassProgress());
 }
 
 void VORAOversetReportPass(IPMUnknown* document, std::int16_t* abortFlag) {
-  RunPass(
-      document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t frames) {
-        auto callback = std::make_unique<VORAOversetTxtRptFrameCallback>(
-            ShowPassProgress(), frames, Key(kProcessingFramesMessageKey), kTextFrames);
-        // The list is emptied once the callback stands, right before the walk.
-        if (callback->GetStatus() == 0) VORAClearOversetTextList();
-        return callback;
-      },
-      NoStories());
+  // The list is emptied once the callback stands, right before the walk.
+  FramesPass<VORAOversetTxtRptFrameCallback>(document, abortFlag, kTextFrames, ShowPassProgress(),
+                                             [] { VORAClearOversetTextList(); });
 }
 
 void VORAOptimizePass(const UIDRef& document) {
@@ -336,29 +326,15 @@ void VORAOptimizePass(const UIDRef& document) {
   if (Prefs().linkReportScope == 2) return;
   InterfacePtr<IDocument> doc = InstantiateUID<IDocument>(document);
   if (!doc) return;
-  const std::int32_t built = RunPass(
-      doc.get(), kAllPages, nullptr, false,
-      [](std::int32_t) {
-        return std::make_unique<VORAOptimizeTextFrameCallback>(
-            0, 0, Key(kProcessingFramesMessageKey), kTextFrames);
-      },
-      [](std::int32_t) {
-        return std::make_unique<VORAOptimizeStoryCallback>(0, 0, Key(kProcessingTextMessageKey));
-      });
-  (void)built;
+  TextAndFramesPass<VORAOptimizeTextFrameCallback, VORAOptimizeStoryCallback>(doc.get(), nullptr,
+                                                                              0);
   if (InterfacePtr<IDocumentRefresh> refresh = InstantiateUID<IDocumentRefresh>(document))
     refresh->RefreshPages();
 }
 
 std::int32_t VORADeleteGroupPicturesPass(IPMUnknown* document, std::int16_t* abortFlag) {
   if (abortFlag != nullptr) *abortFlag = 0;
-  return RunPass(
-      document, kAllPages, abortFlag, false,
-      [](std::int32_t) {
-        return std::make_unique<VORADeleteGroupPictureCallback>(
-            0, 0, Key(kProcessingFramesMessageKey), kOtherFrames);
-      },
-      NoStories());
+  return FramesPass<VORADeleteGroupPictureCallback>(document, abortFlag, kOtherFrames, 0);
 }
 
 std::int32_t VORAFindNamedObject(const UIDRef* document, ConstStr255Param name,

@@ -28,6 +28,7 @@
 #include "reports/item_data.h"
 #include "reports/preflight_data.h"
 #include "run/record_copies.h"
+#include "run/record_passes.h"
 #include "run/run_checks.h"
 #include "run/run_lists.h"
 #include "run/run_request_standins.h"

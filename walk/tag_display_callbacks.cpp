@@ -131,17 +131,6 @@ void VORAVarLnkRptTextCallback::VisitInlineItem(IDataBase* database, UID uid,
                     AbortFlag());
 }
 
-VORAVarLnkRptFrameCallback::VORAVarLnkRptFrameCallback(std::int16_t progressFlag,
-                                                       std::int32_t progressTotal,
-                                                       const PMString& taskText,
-                                                       std::int32_t frameKindMode) {
-  BeginConstruction();
-  frameKindMode_ = frameKindMode;
-  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
-  progressTotal_ = progressTotal;
-  CompleteConstruction(progressFlag, taskText);
-}
-
 std::int32_t VORAVarLnkRptFrameCallback::ProcessItem() {
   EngineErrorWord& error = Globals().errorWord;
   if (error != 0) return 0;

@@ -315,6 +315,23 @@ TEST_F(SiblingModuleClientsTest, TwoDBarcodeMessagesCarryTheirArgumentsAndTheCal
   EXPECT_EQ(flag, 1);
 }
 
+TEST_F(SiblingModuleClientsTest, GroupPicture58AsksAboutTheItemWithTwoFlagsOut) {
+  std::uint8_t first = 9;
+  std::uint8_t second = 9;
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), kModuleResultAbsent);
+  EXPECT_EQ(first, 9);
+  Install(kModuleGroupPicture).On(kGroupPictureOp58, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    *static_cast<std::uint8_t*>(a.slots[1].pointer) = 1;
+    *static_cast<std::uint8_t*>(a.slots[2].pointer) = 0;
+    return 3;
+  });
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), 3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+}
+
 TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumentsOn) {
   EXPECT_EQ(VORAGroupPictureMsg59(&item_), kModuleResultAbsent);
   int values[9] = {};

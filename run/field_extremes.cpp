@@ -25,3 +25,22 @@ std::int32_t VORARunExtremeRecord(ConstStr255Param name) {
   const std::int32_t record = VORAFindFieldExtreme(name);
   return record == -1 ? 0 : record;
 }
+
+std::int32_t VORAScanFieldExtremes(RecordDefinition*, OpenSourceRecord*, std::uint16_t,
+                                   std::uint32_t, std::uint32_t, std::uint16_t, std::uint16_t,
+                                   std::uint16_t* flags, std::uint16_t error) {
+  if (flags) *flags = 0;
+  return error;
+}
+
+std::uint32_t VORAMeasureTextWidth(const char*, std::int32_t, std::uint16_t) {
+  return 0;
+}
+
+std::int32_t VORAApplyValueAffixes(const ExtractionRecord*, const void*, std::uint16_t,
+                                   std::uint16_t*, char**, std::uint32_t*, const UIDRef&,
+                                   std::uint16_t*, void*, std::int32_t, std::uint16_t error) {
+  return error;
+}
+
+void SetMeasureTextWidthForTesting(MeasureTextWidthFn) {}

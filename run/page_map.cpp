@@ -8,7 +8,6 @@
 #include "data/fetch.h"
 #include "host/db/uid_ref.h"
 #include "run/run_lists.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 
 namespace {
@@ -139,7 +138,7 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
   if (state != nullptr) *state = 0;
   if (data != nullptr) *data = nullptr;
   if (length != nullptr) *length = 0;
-  if (RunPhase() == kRunPhaseIdle) return 0;
+  if (GetRunState().phase == kRunPhaseIdle) return 0;
 
   const RunState& run = GetRunState();
   // A page outside the page index stands on no page, as -1 does.
@@ -215,7 +214,7 @@ std::int32_t VORARecordForSequence(std::uint32_t sequence) {
 std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* itemRef,
                                          std::uint32_t number, std::int16_t err) {
   if (err != 0) return err;
-  if (RunPhase() == kRunPhaseIdle) return 0;
+  if (GetRunState().phase == kRunPhaseIdle) return 0;
   PageMapEntry* const group = GroupOfPage(pageIndex);
   if (group == nullptr) return 0;
   ++group->oversetFrames;
@@ -227,7 +226,7 @@ std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* i
 namespace {
 // The group of the page when a run is on and the page lies in the page index.
 PageMapEntry* RunGroupOfPage(std::int32_t pageIndex) {
-  return RunPhase() == kRunPhaseIdle ? nullptr : GroupOfPage(pageIndex);
+  return GetRunState().phase == kRunPhaseIdle ? nullptr : GroupOfPage(pageIndex);
 }
 
 void NoteFileProblem(PageMapEntry* group, std::uint32_t PageMapEntry::*counter,

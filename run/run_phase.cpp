@@ -2,11 +2,6 @@
 
 #include <utility>
 
-std::uint16_t& RunPhase() {
-  static std::uint16_t phase = kRunPhaseIdle;
-  return phase;
-}
-
 namespace {
 RunIdleStepFn& IdleStepOverride() {
   static RunIdleStepFn fn;

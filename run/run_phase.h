@@ -1,20 +1,14 @@
-// The phase of the merge run: the run's phase machine moves it, everything else only reads
-// it (a mode switch or a definition change waits for an idle run).
+// The run's phase machine, stepped by the idle task (the phase itself is `RunState::phase`,
+// run/run_state.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "run/run_state.h"
+
 class UIDRef;
 struct dbLinkRec;
-
-inline constexpr std::uint16_t kRunPhaseIdle = 0;
-inline constexpr std::uint16_t kRunPhaseSetup = 1;
-inline constexpr std::uint16_t kRunPhaseRunning = 2;
-inline constexpr std::uint16_t kRunPhaseReport = 3;
-
-// The process-wide phase; idle until a run starts.
-std::uint16_t& RunPhase();
 
 // One idle step of the run's phase machine: the setup, loop and report steps in this order,
 // each doing nothing outside its own phase; answers the last step's error. A non-zero

@@ -9,7 +9,6 @@
 #include "host/object/utils.h"
 #include "host/text/text_frames.h"
 #include "reports/item_data.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 
 std::int16_t VORARunSetLastError(std::int32_t code) {
@@ -18,7 +17,7 @@ std::int16_t VORARunSetLastError(std::int32_t code) {
 }
 
 std::int32_t VORARunGetPhase() {
-  return RunPhase();
+  return GetRunState().phase;
 }
 
 std::int32_t VORARunGetPageRuleCount() {
@@ -58,4 +57,14 @@ std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isContro
   const bool marked = item != nullptr && GetControlBoxKind(*item, kind);
   if (isControlBox != nullptr) *isControlBox = marked ? 1 : 0;
   return 0;
+}
+
+std::int32_t VORAAddRunWarningCode(std::uint32_t code) {
+  for (std::uint32_t& slot : GetRunState().warningCodes) {
+    if (slot == 0 || slot == code) {
+      slot = code;
+      return 0;
+    }
+  }
+  return 1;
 }

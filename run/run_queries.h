@@ -33,3 +33,7 @@ void VORAResolveFrameItem(UIDRef* frame, const UIDRef& item);
 // *isControlBox, with the kind in *kind; either out may be null. Answers 0.
 std::int16_t VORAApiGetControlBoxKind(const UIDRef* item, std::uint8_t* isControlBox,
                                       std::uint32_t* kind);
+
+// Adds the code to the run's warning codes: in the first slot that is empty or holds it
+// already. Answers 0, or 1 when all ten slots hold other codes (the code is then dropped).
+std::int32_t VORAAddRunWarningCode(std::uint32_t code);

@@ -11,7 +11,6 @@
 #include "core/prefs_block.h"
 #include "host/testing/test_session.h"
 #include "run/run_lists.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/run/page_groups.h"
@@ -25,14 +24,14 @@ class PageMapTest : public ::testing::Test {
   void SetUp() override {
     savedPrefs_ = Prefs();
     ASSERT_EQ(VORAAllocPageMap(0), 0);
-    RunPhase() = kRunPhaseRunning;
+    GetRunState().phase = kRunPhaseRunning;
     SetSubstitution(kSubstitutionEndOfFile, "EOF");
     SetSubstitution(kSubstitutionStackPad, "PAD");
   }
   void TearDown() override {
     VORAFreePageMap(0);
     GetRunState() = RunState{};
-    RunPhase() = kRunPhaseIdle;
+    GetRunState().phase = kRunPhaseIdle;
     VORAClearOversetFrameList();
     VORAClearReportOrderList();
     Prefs() = savedPrefs_;
@@ -254,7 +253,7 @@ TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
   EXPECT_EQ(length, 0u);
 
   // Outside a run: cleared outputs and nothing else; an error pending is answered.
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   std::uint16_t state = 5;
   EXPECT_EQ(VORARunGetPageRecordData(0, 7, nullptr, nullptr, &state, 0), 0);
   EXPECT_EQ(state, 0);
@@ -286,7 +285,7 @@ TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
   EXPECT_EQ(VORAPageMapNoteOversetFrame(4, &item, 5, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetFrame(-1, &item, 5, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetFrame(0, &item, 5, 9), 9);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapNoteOversetFrame(0, &item, 5, 0), 0);
   EXPECT_EQ(Run().pageMap[0].oversetFrames, 0u);
   EXPECT_EQ(OversetFrameList().size(), 2u);
@@ -317,7 +316,7 @@ TEST_F(PageMapTest, FileProblemsAreCountedOnTheirGroupAndListedWithThePath) {
   // Outside the page index, outside a run or with an error pending: nothing.
   EXPECT_EQ(VORAPageMapNoteOversetStory(4, &item, 5, nullptr, 0, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetStoryB(0, &item, 5, nullptr, 0, 9), 9);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapNoteOversetStory(0, &item, 5, nullptr, 0, 0), 0);
   EXPECT_EQ(Run().pageMap[0].missingFiles, 0u);
   EXPECT_EQ(OversetTextList().size(), 2u);
@@ -335,7 +334,7 @@ TEST_F(PageMapTest, ControlBoxesTakeSlotsZeroAndOne) {
   EXPECT_EQ(Run().pageMap[1].controlBox0, first);
   EXPECT_EQ(Run().pageMap[1].controlBox1, second);
   EXPECT_EQ(Run().pageMap[0].controlBox1, UIDRef());
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapSetControlBox(0, &first, 0, 0), 0);
   EXPECT_EQ(Run().pageMap[0].controlBox0, UIDRef());
 }

@@ -115,11 +115,11 @@ TEST_F(RunQueriesTest, RunGettersReadTheRunStateAndTheOnePhase) {
                 VORARunGetTemplatePageCount(nullptr),
             3);
 
-  for (std::uint16_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
-    RunPhase() = phase;
+  for (std::int32_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
+    GetRunState().phase = phase;
     EXPECT_EQ(VORARunGetPhase(), phase);
   }
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
 
   EXPECT_EQ(VORARunCountDataError() + VORARunCountDataError(), 2);
   EXPECT_EQ(VORARunCountModuleDataFailure(), 1);
@@ -144,6 +144,23 @@ TEST_F(RunQueriesTest, TheLinkActionIsNeverAskedUnlessADoubleStandsIn) {
   EXPECT_EQ(answer, 3u);
   SetRunAskLinkActionForTesting(nullptr);
   EXPECT_EQ(VORARunAskLinkAction(&answer, nullptr, &item), 0);
+}
+
+TEST_F(RunQueriesTest, WarningCodesKeepTheirFirstOrderAndDropTheEleventh) {
+  GetRunState() = RunState{};
+  for (std::uint32_t code = 1; code <= 10; ++code) EXPECT_EQ(VORAAddRunWarningCode(code * 7), 0);
+  // A code already listed keeps its slot; a new one finds no room.
+  EXPECT_EQ(VORAAddRunWarningCode(21), 0);
+  EXPECT_EQ(VORAAddRunWarningCode(99), 1);
+  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(GetRunState().warningCodes[i], (i + 1) * 7);
+  GetRunState() = RunState{};
+  EXPECT_EQ(VORAAddRunWarningCode(4), 0);
+  EXPECT_EQ(VORAAddRunWarningCode(59438), 0);
+  EXPECT_EQ(VORAAddRunWarningCode(4), 0);
+  EXPECT_EQ(GetRunState().warningCodes[0], 4u);
+  EXPECT_EQ(GetRunState().warningCodes[1], 59438u);
+  EXPECT_EQ(GetRunState().warningCodes[2], 0u);
+  GetRunState() = RunState{};
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "core/pstring.h"
@@ -14,6 +12,7 @@
 struct RecordDefinition;
 struct OpenSourceRecord;
 struct ExtractionRecord;
+struct StyleRecord;
 
 struct FieldExtremeEntry {
   PMString name;                  // the extraction record's name
@@ -50,16 +49,12 @@ std::int32_t VORAScanFieldExtremes(RecordDefinition* definition, OpenSourceRecor
 std::uint32_t VORAMeasureTextWidth(const char* text, std::int32_t length, std::uint16_t encoding);
 
 // Gives a fetched value its keyword text and the extraction record's prefix and suffix
-// (those only for a value in state 0, and with a second source only when the preferences
-// ask for it); the block and its length are replaced. *importFilter (may be null) gets the
-// extraction record's import filter. A non-zero incoming error is answered at once; no value
-// block is no error; 113 when memory runs out.
-std::int32_t VORAApplyValueAffixes(const ExtractionRecord* extraction, const void* secondSource,
-                                   std::uint16_t encoding, std::uint16_t* state, char** value,
-                                   std::uint32_t* length, const UIDRef& itemRef,
-                                   std::uint16_t* importFilter, void* reserved,
-                                   std::int32_t keywordRecord, std::uint16_t error);
-
-// Stands a measurer in for the font manager's; an empty function puts it back.
-using MeasureTextWidthFn = std::function<std::uint32_t(const std::string& utf8)>;
-void SetMeasureTextWidthForTesting(MeasureTextWidthFn fn);
+// (those only for a value in state 0, and for a value with a price style, the second
+// source, only when the preferences decorate such values); the block and its length are replaced.
+// *importFilter (may be null) gets the extraction record's import filter. A non-zero incoming error
+// is answered at once; no value block is no error; 113 when memory runs out.
+std::int32_t VORAApplyValueAffixes(const ExtractionRecord* extraction,
+                                   const StyleRecord* secondSource, std::uint16_t encoding,
+                                   std::uint16_t* state, char** value, std::uint32_t* length,
+                                   const UIDRef& itemRef, std::uint16_t* importFilter,
+                                   void* reserved, std::int32_t keywordRecord, std::uint16_t error);

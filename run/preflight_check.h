@@ -7,9 +7,9 @@
 class UIDRef;
 
 // Checks the document's stored preflight results against the run's range. Answers 0 or the
-// problem's engine-API code (16 bits; 59438 for assets gone missing, which leaves the
-// results usable). *unusable (may be null) is 1 when the results cannot be used; with a
-// problem the user may be asked to preflight again, *rerunAnswer (may be null) then holding
+// problem's engine-API code (-6098, 59438 as 16 unsigned bits, for assets gone missing,
+// which leaves the results usable). *unusable (may be null) is 1 when the results cannot be used;
+// with a problem the user may be asked to preflight again, *rerunAnswer (may be null) then holding
 // the preflight report dialog's answer.
 std::int32_t VORACheckPreflightInfo(const UIDRef* documentRef, const std::uint32_t* from,
                                     const std::uint32_t* to, const std::uint32_t* recordsPerPage,

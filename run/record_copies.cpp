@@ -5,11 +5,22 @@
 #include <string>
 
 #include "core/engine_globals.h"
+#include "core/graphic_helper.h"
+#include "core/layout_helper.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/prefs_block.h"
+#include "core/pstring.h"
 #include "core/record_fetch.h"
 #include "data/record_range.h"
+#include "host/db/database.h"
+#include "host/text/text_model.h"
+#include "links/data_tag_manager.h"
+#include "links/link_blob.h"
+#include "links/link_record.h"
+#include "run/run_checks.h"
 #include "run/run_state.h"
+#include "walk/tag_descriptor.h"
 
 namespace {
 
@@ -143,8 +154,116 @@ std::int32_t VORACollectGroupCopies(RecordDefinition* definition, OpenSourceReco
   return 0;
 }
 
-std::int32_t VORAReadCopiesControlFrame(const UIDRef*, std::uint32_t*, PMString*, std::uint32_t*) {
-  return 1;
+namespace {
+
+constexpr const char* kMultipleLinksKey =
+    "0x1B9E00kVORAControlFrameCopiesMultipleVariableLinksErrorKey";
+constexpr const char* kLinkAndStaticTextKey =
+    "0x1B9E00kVORAControlFrameCopiesBothLinkAndStaticTextError";
+constexpr const char* kLinkWithRuleKey = "0x1B9E00kVORAControlFrameCopiesRuleErrorKey";
+constexpr const char* kInvalidNumberKey = "0x1B9E00kVORAControlFrameCopiesInvalidNumberErrorKey";
+
+struct StoryLink {
+  dbLinkRec link;
+  std::int32_t length = 0;
+};
+
+// The first text links of the story (at most two), with the length of the first.
+std::vector<StoryLink> FirstStoryLinks(ITextModel* model) {
+  std::vector<StoryLink> found;
+  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
+  if (!manager || !model) return found;
+  std::int32_t start = 0;
+  std::int32_t length = 0;
+  while (found.size() < 2) {
+    tagDataRec tag;
+    InitTagDescriptor(&tag, static_cast<std::int16_t>(Globals().productMode));
+    void* data = nullptr;
+    std::int32_t outStart = -1;
+    std::int32_t outLength = -1;
+    manager->GetNextTag(model, &tag, &start, &length, &data, &outStart, &outLength);
+    DestroyTagDescriptor(&tag);
+    if (outStart < 0) {
+      DisposePtr(data);
+      break;
+    }
+    StoryLink entry;
+    ClearLinkRecord(&entry.link);
+    entry.length = outLength;
+    if (UnflattenLinkRecordHandle(data, 1, &entry.link, 0) == 0) found.push_back(entry);
+    start = outStart + outLength;
+    length = 0;
+  }
+  return found;
+}
+
+// The whole text as a number of copies; false when it is not wholly one.
+bool ReadCopiesNumber(const PMString& text, std::uint32_t* copies) {
+  const std::string digits = text.GetUtf8String();
+  std::size_t begin = digits.find_first_not_of(" \t\r\n");
+  std::size_t end = digits.find_last_not_of(" \t\r\n");
+  if (begin == std::string::npos) return false;
+  std::uint64_t value = 0;
+  for (std::size_t i = begin; i <= end; ++i) {
+    if (digits[i] < '0' || digits[i] > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  *copies = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+std::int32_t VORAReadCopiesControlFrame(const UIDRef* frameRef, std::uint32_t* copies,
+                                        PMString* fieldName, std::uint32_t* sequence) {
+  if (!Globals().copiesControlFrameFlag || !frameRef || !copies || !fieldName || !sequence)
+    return 1;
+  *copies = 0;
+  fieldName->clear();
+  *sequence = 1;
+  std::uint8_t hasLinks = 0;
+  VORADocumentHasLinks(frameRef, &hasLinks);
+  UIDRef story;
+  GetFrameStoryRef(&story, *frameRef, false, nullptr);
+  InterfacePtr<ITextModel> model =
+      story.GetDataBase() ? InstantiateUID<ITextModel>(story) : InterfacePtr<ITextModel>();
+  if (hasLinks) {
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    const std::vector<StoryLink> links = FirstStoryLinks(model.get());
+    if (links.empty()) {
+      if (GetPageItemLinkRecord(*frameRef, &link) != 0 || link.extractionRecord[0] == 0) return 1;
+    } else {
+      if (links.size() > 1) {
+        VORAErrorAlertKey(kMultipleLinksKey);
+        return 1;
+      }
+      // The story's text less its final character is the link's text alone.
+      if (links[0].length < model->TotalLength() - 1) {
+        VORAErrorAlertKey(kLinkAndStaticTextKey);
+        return 1;
+      }
+      link = links[0].link;
+    }
+    if (link.ruleName[0] != 0) {
+      VORAErrorAlertKey(kLinkWithRuleKey);
+      return 1;
+    }
+    *fieldName = PMString(std::string_view(reinterpret_cast<const char*>(link.extractionRecord + 1),
+                                           link.extractionRecord[0]));
+    std::int32_t key = 0;
+    PStringToNum(link.key, &key);
+    *sequence = static_cast<std::uint32_t>(key);
+    return 0;
+  }
+  PMString text;
+  GetFrameStoryText(*frameRef, &text, 0, 0);
+  if (!ReadCopiesNumber(text, copies)) {
+    VORAErrorAlertKey(kInvalidNumberKey);
+    return 1;
+  }
+  return 0;
 }
 
 void VORASortRecordsForLabels(const LabelSortSettings* settings) {

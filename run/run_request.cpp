@@ -190,10 +190,11 @@ std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {
                           skipPasteboard, nullptr, nullptr, nullptr, walkHidden);
   }
   if (status == 0) {
-    // Text frames of the frames that carry text links count with the text links.
-    VORAGetRaFrameParamsCallback frames(0, &textLinks, &highestKey, PMString(), kFrameKindAllFrames,
-                                        &consecutive, &barcode, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    // A text frame's own link fills it with text: it counts with the text links, and the
+    // frame walk of the scan leaves text frames to this one.
+    VORAGetRaFrameParamsCallback frames(0, &textLinks, &highestKey, PMString(),
+                                        kFrameKindTextFrames, &consecutive, &barcode, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
     status = frames.GetStatus();
     if (status == 0) {
       status = WalkDocument(document, &frames, nullptr, 0, 0, kWalkBothPageKinds, skipHidden,
@@ -227,9 +228,9 @@ std::int32_t VORAScanRunLinks(const UIDRef* documentRef) {
   std::int16_t barcode = 0;
   std::int16_t pictures = 0;
   std::uint32_t type2Frames = 0;
-  VORAGetRaFrameParamsCallback frames(0, &frameLinks, &highestKey, PMString(), kFrameKindAllFrames,
-                                      &consecutive, &barcode, &pictures, nullptr, nullptr, nullptr,
-                                      nullptr, &type2Frames);
+  VORAGetRaFrameParamsCallback frames(0, &frameLinks, &highestKey, PMString(),
+                                      kFrameKindOtherFrames, &consecutive, &barcode, &pictures,
+                                      nullptr, nullptr, nullptr, nullptr, &type2Frames);
   std::int32_t status = frames.GetStatus();
   if (status == 0) {
     status = WalkDocument(document, &frames, nullptr, 0, 0, kWalkBothPageKinds,

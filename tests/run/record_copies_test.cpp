@@ -8,10 +8,18 @@
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/memory.h"
+#include "core/plugin_entry.h"
 #include "core/prefs_block.h"
+#include "core/slug_store.h"
 #include "data/record_range.h"
+#include "host/session/plugin_loader.h"
+#include "host/testing/document_builder.h"
+#include "links/link_blob.h"
+#include "links/link_record.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
@@ -175,6 +183,113 @@ TEST_F(RecordCopiesTest, GroupCopiesFromTheField) {
   user_.PressButton(host::AlertKind::kError, 1, "Duplication: field \"Price\" of record 3");
   EXPECT_EQ(VORACollectGroupCopies(definition_, source, 1, 0, PMString("Price"), 1), 1);
   EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{2, 5}));
+}
+
+TEST_F(RecordCopiesTest, AMissingSubRecordIsError196) {
+  OpenSourceRecord* source = OpenData(WriteData("K1,Apple,2\r\n"));
+  RequestRange(1, 1);
+  Globals().requestedRecordsPerPage = 1;
+  user_.PressButton(host::AlertKind::kError, 1, "ErrStr196Key");
+  EXPECT_EQ(VORACollectGroupCopies(definition_, source, 1, 0, PMString("Nothing"), 1), 1);
+  EXPECT_TRUE(GroupCopiesList().empty());
+}
+
+// The blob of a text link with a rule.
+std::vector<std::uint8_t> RuledLinkBytes() {
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  source_test::SetSlot(link.key, "1");
+  source_test::SetSlot(link.extractionRecord, "Price");
+  source_test::SetSlot(link.ruleName, "Double");
+  void* blob = nullptr;
+  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  return copy;
+}
+
+TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
+  std::string error;
+  ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+  host::testing::DocumentBuilder doc;
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> tags;  // start, blob
+    std::int32_t tagLength;
+    std::int32_t result;
+    std::uint32_t copies;
+    const char* field;
+    std::uint32_t sequence;
+    const char* alert;
+  };
+  const std::vector<Case> cases = {
+      {"a number", u"12", {}, 0, 0, 12, "", 1, nullptr},
+      {"not a number", u"12 copies", {}, 0, 1, 0, "", 1, "does not hold a number"},
+      {"one link",
+       u"Pear",
+       {{0, walk_test::LinkBlobBytes("2", "Price")}},
+       4,
+       0,
+       0,
+       "Price",
+       2,
+       nullptr},
+      {"two links",
+       u"Pear Fig",
+       {{0, walk_test::LinkBlobBytes("2", "Price")}, {5, walk_test::LinkBlobBytes("3", "Price")}},
+       3,
+       1,
+       0,
+       "",
+       1,
+       "more than one variable link"},
+      {"a link beside static text",
+       u"Copies: Pear",
+       {{8, walk_test::LinkBlobBytes("2", "Price")}},
+       4,
+       1,
+       0,
+       "",
+       1,
+       "static text beside"},
+      {"a link with a rule",
+       u"Pear",
+       {{0, RuledLinkBytes()}},
+       4,
+       1,
+       0,
+       "",
+       1,
+       "must not run a rule"},
+  };
+  Globals().copiesControlFrameFlag = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UIDRef frame = doc.AddTextFrame(PMRect(36, 36, 236, 136), c.text);
+    for (const auto& [start, blob] : c.tags)
+      doc.AddTag(doc.StoryOf(frame), start, c.tagLength, 1, blob);
+    if (c.alert) user_.PressButton(host::AlertKind::kError, 1, c.alert);
+    std::uint32_t copies = 99;
+    PMString field("stale");
+    std::uint32_t sequence = 99;
+    EXPECT_EQ(VORAReadCopiesControlFrame(&frame, &copies, &field, &sequence), c.result);
+    EXPECT_EQ(copies, c.copies);
+    EXPECT_EQ(field.GetUtf8String(), c.field);
+    EXPECT_EQ(sequence, c.sequence);
+  }
+  // The frame's own link counts when its story has none.
+  const UIDRef linked = doc.AddFrame(PMRect(36, 200, 136, 300));
+  doc.SetItemSlug(linked, {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("4", "Name")}});
+  std::uint32_t copies = 0, sequence = 0;
+  PMString field;
+  EXPECT_EQ(VORAReadCopiesControlFrame(&linked, &copies, &field, &sequence), 0);
+  EXPECT_EQ(field.GetUtf8String(), "Name");
+  EXPECT_EQ(sequence, 4u);
+  // Without a copies control frame there is nothing to read.
+  Globals().copiesControlFrameFlag = 0;
+  EXPECT_EQ(VORAReadCopiesControlFrame(&linked, &copies, &field, &sequence), 1);
 }
 
 }  // namespace

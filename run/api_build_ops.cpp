@@ -17,12 +17,14 @@
 #include "run/engine_api.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
+#include "run/run_request.h"
+#include "run/run_request_standins.h"
 #include "run/run_state.h"
 
 namespace {
 
 bool BuildRunning() {
-  return BuildRunState().apiBuildState == 2;
+  return GetRunState().apiBuildState == 2;
 }
 
 // The header-record preference from a flag given, and the run's header offset from it.
@@ -96,25 +98,12 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
   if (BuildRunning()) return kApiBuildRunning;
 
   RunState& run = GetRunState();
-  BuildRunStandIn& build = BuildRunState();
   EngineGlobals& g = Globals();
-  build.percentDone = 0;
-  run.doneSteps = 0;
-  run.totalSteps = 0;
-  build.driverFlag1 = 0;
-  run.lastError = 0;
-  build.driverCounter1 = build.driverCounter2 = build.driverCounter3 = 0;
-  run.missingRecordCount = run.moduleDataFailures = run.dataErrors = 0;
-  build.apiCopiesPerRecord = 1;
-  build.apiCopiesField[0] = 0;
+  ClearRunResults();
+  run.doneSteps = run.totalSteps = 0;
+  g.apiCopiesPerRecord = 1;
+  g.apiCopiesField[0] = 0;
   VORAClearDocumentFontList();
-  VORAClearOversetTextList();
-  VORAClearOversetFrameList();
-  VORAClearReportOrderList();
-  ClearRecordList(&RecordRemapTable());
-  build.duplicateFromControlFrame = 0;
-  std::fill(std::begin(build.warningCodes), std::end(build.warningCodes), 0u);
-  ClearAssetTable();
 
   UIDRef target = document ? *document : UIDRef();
   if (!target.GetDataBase() || target.GetUID() == kInvalidUID) {
@@ -123,11 +112,11 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
   }
   if (!target.GetDataBase() || target.GetUID() == kInvalidUID) return kApiNoDocument;
 
-  build.outputDocument = target;
-  build.pageRuleCount = VORACountRulePages(target);
+  run.outputDocument = target;
+  run.pageRuleCount = static_cast<std::int32_t>(VORACountRulePages(target));
   VORAScanRunLinks(&target);
-  if (totalLinks) *totalLinks = build.scanTotalLinks;
-  if (recordsPerPage) *recordsPerPage = build.requestedRecordsPerPage;
+  if (totalLinks) *totalLinks = g.scanTotalLinks;
+  if (recordsPerPage) *recordsPerPage = g.requestedRecordsPerPage;
 
   g.pullKind = 2;
   g.requestedFrom = 0;
@@ -135,8 +124,11 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
   run.headerOffset = Prefs().recordBaseOne != 0 ? 1 : 0;
   run.rangeMode = Prefs().i32_8560;
   run.recordCount = 0;
-  if (build.scanTotalLinks == 0) return kApiNoLinks;
-  if (CheckControlBoxes(target, &build.copiesControlFrameFlag) != 0) return kApiControlBoxesFailed;
+  if (g.scanTotalLinks == 0) return kApiNoLinks;
+  std::uint8_t controlBoxError = 0;
+  g.copiesControlFrameFlag = static_cast<std::uint16_t>(
+      CheckControlBoxes(target, &g.apiCopiesControlFrame, &controlBoxError) == 1 ? 1 : 0);
+  if (controlBoxError != 0) return kApiControlBoxesFailed;
 
   g.pullDataSwitch = 1;
   Prefs().docPassBatchMode = 0;
@@ -144,60 +136,65 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
   g.reportModeSwitch = 0;
   const PMString* texts[] = {jobText1, jobText2, jobText3};
   const std::uint32_t* numbers[] = {jobNumber1, jobNumber2, jobNumber3};
+  ApiJobSettings& job = BuildJobSettings();
   for (int i = 0; i < 3; ++i) {
-    build.jobTexts[i] = texts[i] ? *texts[i] : PMString();
-    build.jobNumbers[i] = numbers[i] ? *numbers[i] : 0;
+    job.texts[i] = texts[i] ? *texts[i] : PMString();
+    job.numbers[i] = numbers[i] ? *numbers[i] : 0;
   }
-  build.apiBuildState = 1;
+  run.apiBuildState = 1;
   return kApiDone;
 }
 
+ApiJobSettings& BuildJobSettings() {
+  static ApiJobSettings settings;
+  return settings;
+}
+
 std::int16_t VORAApiBuildDocumentFile() {
-  BuildRunStandIn& build = BuildRunState();
-  if (build.apiBuildState != 1) return kApiBuildRunning;
+  RunState& run = GetRunState();
+  if (run.apiBuildState != 1) return kApiBuildRunning;
   if (const std::int32_t error = VORAStartBuildDocument(); error != 0) {
-    build.apiBuildState = 0;
+    run.apiBuildState = 0;
     return static_cast<std::int16_t>(error);
   }
   Prefs().i32_22060 = kRunModeFileBuildDoc;
   SavePrefsFile();
   Globals().unattendedRun = 1;
-  RunPhase() = kRunPhaseSetup;
+  run.phase = kRunPhaseSetup;
   return kApiDone;
 }
 
 std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::uint8_t* stepFlag,
                                    const BuildStatusOutputs& out) {
+  RunState& run = GetRunState();
   for (std::int32_t* value :
        {out.buildState, out.percentDone, out.fontCount, out.oversetFrameCount, out.oversetTextCount,
         out.driverCounters[0], out.driverCounters[1], out.driverCounters[2], out.missingRecordCount,
         out.moduleDataFailures, out.dataErrors}) {
     Clear(value);
   }
-  if (out.warningCodes) std::fill(out.warningCodes, out.warningCodes + kRunWarningCodeCount, 0u);
+  if (out.warningCodes)
+    std::fill(out.warningCodes, out.warningCodes + std::size(run.warningCodes), 0u);
   Clear(out.assetsFound);
   Clear(out.assetsMissing);
 
-  BuildRunStandIn& build = BuildRunState();
-  if (driverFlag) build.driverFlag1 |= *driverFlag;
-  if (stepFlag) build.driverFlag2 = *stepFlag;
-  if (build.driverFlag2) RunIdleTaskTick();
+  if (driverFlag) run.driverFlag1 |= *driverFlag;
+  if (stepFlag) run.driverFlag2 = *stepFlag;
+  if (run.driverFlag2) RunIdleTaskTick();
 
-  const RunState& run = GetRunState();
-  if (out.buildState) *out.buildState = build.apiBuildState;
-  if (out.percentDone) *out.percentDone = build.percentDone;
+  if (out.buildState) *out.buildState = run.apiBuildState;
+  if (out.percentDone) *out.percentDone = run.percentDone;
   if (out.fontCount) *out.fontCount = static_cast<std::int32_t>(DocumentFontListCount());
   if (out.oversetFrameCount)
     *out.oversetFrameCount = static_cast<std::int32_t>(OversetFrameList().size());
   if (out.oversetTextCount)
     *out.oversetTextCount = static_cast<std::int32_t>(OversetTextList().size());
-  const std::int32_t counters[] = {build.driverCounter1, build.driverCounter2,
-                                   build.driverCounter3};
+  const std::int32_t counters[] = {run.driverCounter1, run.driverCounter2, run.driverCounter3};
   for (int i = 0; i < 3; ++i) {
     if (out.driverCounters[i]) *out.driverCounters[i] = counters[i];
   }
   if (out.warningCodes)
-    std::copy(std::begin(build.warningCodes), std::end(build.warningCodes), out.warningCodes);
+    std::copy(std::begin(run.warningCodes), std::end(run.warningCodes), out.warningCodes);
   if (out.missingRecordCount) *out.missingRecordCount = run.missingRecordCount;
   if (out.moduleDataFailures) *out.moduleDataFailures = run.moduleDataFailures;
   if (out.dataErrors) *out.dataErrors = run.dataErrors;

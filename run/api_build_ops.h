@@ -47,6 +47,13 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
                              std::int32_t* recordsPerPage, const PMString* jobText3,
                              const std::uint32_t* jobNumber3);
 
+// The job settings of the armed build, which the output driver's job message reads.
+struct ApiJobSettings {
+  PMString texts[3];
+  std::uint32_t numbers[3] = {};
+};
+ApiJobSettings& BuildJobSettings();
+
 // Starts the armed build of a document file: the start checks without dialogs, then the run
 // mode, an unattended run and the run's setup phase, which the idle task takes on. Without
 // an armed build kApiBuildRunning; a failing start answers its error and disarms the build.

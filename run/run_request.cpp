@@ -151,6 +151,8 @@ bool LoadTranslationTables(const RecordDefinition* definition) {
          LoadExportTransTable(definition->body.exportTable) == 0;
 }
 
+}  // namespace
+
 void ClearRunResults() {
   RunState& run = GetRunState();
   run.percentDone = run.driverStatus = 0;
@@ -168,8 +170,6 @@ void ClearRunResults() {
   ClearAssetTable();
   FreePreflightData(0);
 }
-
-}  // namespace
 
 std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {
   EngineGlobals& globals = Globals();

@@ -19,6 +19,7 @@
 #include "links/link_blob.h"
 #include "links/link_record.h"
 #include "tests/links/link_fields.h"
+#include "tests/walk/link_blob_bytes.h"
 
 namespace example_document {
 
@@ -49,17 +50,7 @@ inline std::ostream& operator<<(std::ostream& out, const ExampleLink& link) {
 
 // The flattened form of a kind-0 link of the key and extraction record.
 inline Bytes LinkBlob(const std::string& key, const std::string& extractionRecord) {
-  dbLinkRec link;
-  ClearLinkRecord(&link);
-  SetField(link.key, key);
-  SetField(link.extractionRecord, extractionRecord);
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  if (!blob) return {};
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  Bytes flattened(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return flattened;
+  return walk_test::LinkBlobBytes(key, extractionRecord);
 }
 
 // Tags each link's text, searched from where the previous link ended.

@@ -13,15 +13,17 @@
 #include "data/record_range.h"
 #include "host/db/persist.h"
 #include "host/doc/document_list.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/user_agent.h"
-#include "run/build_run_stand_in.h"
+#include "run/api_build_ops.h"
 #include "run/engine_api.h"
-#include "run/run_checks.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
 #include "run/run_state.h"
+#include "tests/data/source_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
@@ -42,25 +44,19 @@ struct Message {
   }
 };
 
-class ApiBuildOpsTest : public ::testing::Test {
+// The definition "Prices" of the source fixture over three records.
+class ApiBuildOpsTest : public source_test::SourceFixture {
  protected:
   void SetUp() override {
-    user_.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    InitGlobals();
-    SetDefaultPrefs(0);
-    BuildRunState() = BuildRunStandIn{};
-    RunState& run = GetRunState();
-    run.recordsPerPage = 1;
-    run.headerOffset = run.lastError = 0;
-    SetDocumentHasLinksForTesting(
-        [this](const UIDRef*, std::uint8_t* hasLinks) { *hasLinks = linked_ ? 1 : 0; });
+    SourceFixture::SetUp();
+    ASSERT_NE(OpenData(WriteData("K1,Apple,1\r\nK2,Pear,2\r\nK3,Fig,3\r\n")), nullptr);
+    GetRunState() = RunState{};
+    BuildJobSettings() = ApiJobSettings{};
   }
   void TearDown() override {
-    SetDocumentHasLinksForTesting({});
-    RunPhase() = kRunPhaseIdle;
-    BuildRunState() = BuildRunStandIn{};
+    GetRunState() = RunState{};
     ClearRecordList(&RecordRemapTable());
-    user_.VerifyAllConsumed();
+    SourceFixture::TearDown();
   }
 
   // 508 on the document (none: an invalid reference, the front document then).
@@ -77,10 +73,6 @@ class ApiBuildOpsTest : public ::testing::Test {
         .Send(kApiOpArmBuild);
   }
 
-  host::testing::TestSession test_;
-  host::testing::ScriptedUser user_;
-  host::ScopedUserAgent install_{&user_};
-  bool linked_ = true;
 };
 
 TEST_F(ApiBuildOpsTest, ARecordRangeIsTakenOnlyInOrder) {
@@ -103,7 +95,7 @@ TEST_F(ApiBuildOpsTest, ARecordRangeIsTakenOnlyInOrder) {
   };
   for (const Case& c : cases) {
     Globals().requestedFrom = Globals().requestedTo = 9;
-    BuildRunState().apiBuildState = c.buildState;
+    GetRunState().apiBuildState = c.buildState;
     Message message;
     if (c.first) message.Arg(1, &*c.first);
     if (c.last) message.Arg(2, &*c.last);
@@ -172,52 +164,50 @@ TEST_F(ApiBuildOpsTest, ARangeTextThatIsNoRangeFailsAndKeepsTheRange) {
   EXPECT_EQ(Message().Arg(1, &text).Send(kApiOpSetRecordRangeText), kApiBadRange);
   EXPECT_EQ(Globals().requestedFrom, 2);
   EXPECT_EQ(Globals().requestedTo, 3);
-  BuildRunState().apiBuildState = 2;
+  GetRunState().apiBuildState = 2;
   EXPECT_EQ(Message().Send(kApiOpSetRecordRangeText), kApiBuildRunning);
 }
 
 TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) {
-  host::DocumentList& documents = test_.session().Documents();
-  IDocument* front = documents.NewDocument();
-  ASSERT_NE(front, nullptr);
-  BuildRunStandIn& build = BuildRunState();
+  host::testing::DocumentBuilder linked(1);
+  linked.SetItemSlug(linked.AddFrame(PMRect(36, 36, 136, 136)),
+                     {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("1", "Name")}});
+  host::testing::DocumentBuilder unlinked(1);
   RunState& run = GetRunState();
-  build.percentDone = 40;
-  build.warningCodes[0] = 12;
+  run.percentDone = 40;
+  run.warningCodes[0] = 12;
   run.lastError = -6099;
   run.missingRecordCount = 3;
   Globals().requestedFrom = 4;
   Globals().requestedTo = 8;
   Prefs().i32_8560 = 5;
-  VORAAddOversetFrameEntry(::GetUIDRef(front), 1);
+  VORAAddOversetFrameEntry(UIDRef(), 1);
 
   struct Case {
     const char* name;
-    bool linked;
-    bool document;  // the front document, or an invalid reference without one
+    host::testing::DocumentBuilder* document;
     std::int32_t buildState;
     std::int32_t status;
     std::int32_t links;
     std::int32_t stateAfter;
   };
   const Case cases[] = {
-      {"a build running", true, true, 2, kApiBuildRunning, 0, 2},
-      {"no links", false, true, 0, kApiNoLinks, 0, 0},
-      {"armed", true, true, 0, kApiDone, 1, 1},
-      {"armed again", true, true, 1, kApiDone, 1, 1},
+      {"a build running", &linked, 2, kApiBuildRunning, 0, 2},
+      {"no links", &unlinked, 0, kApiNoLinks, 0, 0},
+      {"armed", &linked, 0, kApiDone, 1, 1},
+      {"armed again", &linked, 1, kApiDone, 1, 1},
   };
   for (const Case& c : cases) {
-    linked_ = c.linked;
-    build.apiBuildState = c.buildState;
+    run.apiBuildState = c.buildState;
     std::int32_t links = 99, perPage = 99;
-    EXPECT_EQ(Arm(UIDRef(), &links, &perPage), c.status) << c.name;
+    EXPECT_EQ(Arm(::GetUIDRef(c.document->document()), &links, &perPage), c.status) << c.name;
     EXPECT_EQ(links, c.links) << c.name;
     EXPECT_EQ(perPage, c.status == kApiBuildRunning ? 0 : 1) << c.name;
-    EXPECT_EQ(build.apiBuildState, c.stateAfter) << c.name;
+    EXPECT_EQ(run.apiBuildState, c.stateAfter) << c.name;
   }
-  EXPECT_EQ(build.outputDocument, ::GetUIDRef(front));
-  EXPECT_EQ(build.percentDone, 0);
-  EXPECT_EQ(build.warningCodes[0], 0u);
+  EXPECT_EQ(run.outputDocument, ::GetUIDRef(linked.document()));
+  EXPECT_EQ(run.percentDone, 0);
+  EXPECT_EQ(run.warningCodes[0], 0u);
   EXPECT_EQ(run.lastError, 0);
   EXPECT_EQ(run.missingRecordCount, 0);
   EXPECT_TRUE(OversetFrameList().empty());
@@ -225,44 +215,49 @@ TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) 
   EXPECT_EQ(Globals().requestedTo, 0);
   EXPECT_EQ(run.rangeMode, 5);
   EXPECT_EQ(Globals().pullKind, 2);
-  EXPECT_EQ(build.jobTexts[0], PMString(u"Job A"));
-  EXPECT_EQ(build.jobNumbers[0], 7u);
-  EXPECT_EQ(build.jobTexts[1], PMString());
+  EXPECT_EQ(Globals().apiCopiesPerRecord, 1u);
+  EXPECT_EQ(BuildJobSettings().texts[0], PMString(u"Job A"));
+  EXPECT_EQ(BuildJobSettings().numbers[0], 7u);
+  EXPECT_EQ(BuildJobSettings().texts[1], PMString());
+}
 
-  // Without a front document an invalid reference is no document.
+TEST_F(ApiBuildOpsTest, AnInvalidDocumentReferenceArmsTheFrontDocument) {
+  host::DocumentList& documents = test_.session().Documents();
+  IDocument* front = documents.NewDocument();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(Arm(UIDRef()), kApiNoLinks);  // the front document was scanned
+  EXPECT_EQ(GetRunState().outputDocument, ::GetUIDRef(front));
   documents.CloseDocument(front);
-  build.apiBuildState = 0;
   EXPECT_EQ(Arm(UIDRef()), kApiNoDocument);
-  EXPECT_EQ(build.apiBuildState, 0);
+  EXPECT_EQ(GetRunState().apiBuildState, 0);
 }
 
 TEST_F(ApiBuildOpsTest, ABuildStartsOnlyWhenArmedAndThenEntersTheSetupPhase) {
-  BuildRunStandIn& build = BuildRunState();
+  RunState& run = GetRunState();
   EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiBuildRunning);
-  EXPECT_EQ(RunPhase(), kRunPhaseIdle);
-  EXPECT_EQ(build.apiBuildState, 0);
+  EXPECT_EQ(GetRunState().phase, kRunPhaseIdle);
+  EXPECT_EQ(run.apiBuildState, 0);
 
-  build.apiBuildState = 1;
+  run.apiBuildState = 1;
   EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiDone);
-  EXPECT_EQ(RunPhase(), kRunPhaseSetup);
+  EXPECT_EQ(GetRunState().phase, kRunPhaseSetup);
   EXPECT_EQ(Prefs().i32_22060, kRunModeFileBuildDoc);
   EXPECT_EQ(Globals().unattendedRun, 1);
-  EXPECT_EQ(build.apiBuildState, 1);  // the setup makes it running
-  // A second start finds no armed build.
-  build.apiBuildState = 2;
+  EXPECT_EQ(run.apiBuildState, 1);  // the setup makes it running
+  // A second start finds no armed run.
+  run.apiBuildState = 2;
   EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiBuildRunning);
 }
 
 TEST_F(ApiBuildOpsTest, TheBuildStatusGivesTheRunsCountsAndAnswersItsLastError) {
-  BuildRunStandIn& build = BuildRunState();
   RunState& run = GetRunState();
-  build.apiBuildState = 2;
-  build.percentDone = 60;
-  build.driverCounter1 = 1;
-  build.driverCounter2 = 2;
-  build.driverCounter3 = 3;
-  build.warningCodes[0] = 401;
-  build.warningCodes[1] = 402;
+  run.apiBuildState = 2;
+  run.percentDone = 60;
+  run.driverCounter1 = 1;
+  run.driverCounter2 = 2;
+  run.driverCounter3 = 3;
+  run.warningCodes[0] = 401;
+  run.warningCodes[1] = 402;
   run.missingRecordCount = 4;
   run.moduleDataFailures = 5;
   run.dataErrors = 6;
@@ -298,7 +293,7 @@ TEST_F(ApiBuildOpsTest, TheBuildStatusGivesTheRunsCountsAndAnswersItsLastError) 
   EXPECT_EQ(warnings[2], 0u);
   EXPECT_EQ(found, 0u);
   EXPECT_EQ(missing, 0u);
-  EXPECT_EQ(build.driverFlag1, 4);
+  EXPECT_EQ(run.driverFlag1, 4);
   VORAClearOversetTextList();
   VORAClearOversetFrameList();
 }

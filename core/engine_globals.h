@@ -163,6 +163,18 @@ struct EngineGlobals {
   std::uint8_t staticTextPageMarkersFound = 0;
   // The smart-tags walk of a build or of the engine API has run; cleared when a run ends.
   std::uint16_t smartTagsDone = 0;
+
+  // --- The merge run ---------------------------------------------------------------------
+
+  // A run step applies a record to the output document right now.
+  std::uint16_t applyBusy = 0;
+  // The run was started by a sibling module through the engine API.
+  std::uint8_t apiRunFlag = 0;
+  // An engine-API preflight report: copy the assets it found (a negative option, not yet
+  // done), and keep its results in the document.
+  std::int16_t assetCopyOption = 0;
+  std::uint8_t assetCopyDone = 0;
+  std::uint8_t savePreflightResults = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

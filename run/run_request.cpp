@@ -151,6 +151,39 @@ bool LoadTranslationTables(const RecordDefinition* definition) {
          LoadExportTransTable(definition->body.exportTable) == 0;
 }
 
+// Duplicates the records (switched on): at once, or, for driver output with fewer than two
+// records per page, through the group copies. False when duplication failed.
+bool DuplicateRecords(std::int32_t mode, RecordDefinition* definition, OpenSourceRecord* source,
+                      std::int32_t copies, const PMString& copiesField) {
+  EngineGlobals& globals = Globals();
+  if (mode == kRunModeDriverOutput && globals.requestedRecordsPerPage < 2) {
+    globals.duplicateFromControlFrame = 1;
+    return true;
+  }
+  return VORADuplicateRecords(definition, source, copies, copiesField) == 0;
+}
+
+// The copies of every page group of a driver run: those of the record-duplication dialog, or
+// those the copies control frame asks for; nothing without either. False when they could not
+// be had.
+bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
+                        const UIDRef& copiesFrame, std::int32_t copies, PMString copiesField) {
+  const EngineGlobals& globals = Globals();
+  std::uint32_t frameCopies = 0;
+  std::uint32_t sequence = 1;
+  if (globals.duplicateFromControlFrame) {
+    frameCopies = static_cast<std::uint32_t>(std::max(copies, 0));
+  } else if (globals.copiesControlFrameFlag) {
+    UIDRef frame = copiesFrame;
+    if (VORAReadCopiesControlFrame(&frame, &frameCopies, &copiesField, &sequence) != 0)
+      return false;
+  } else {
+    return true;
+  }
+  return VORACollectGroupCopies(definition, source, GetRunState().rangeMode,
+                                static_cast<std::int32_t>(frameCopies), copiesField, sequence) == 0;
+}
+
 }  // namespace
 
 void ClearRunResults() {
@@ -297,7 +330,7 @@ std::uint16_t VORABeginRun(std::uint16_t error, std::int16_t showDialog) {
 
   IDocument* front = VORAGetFrontDocument();
   run.outputDocument = front ? ::GetUIDRef(front) : UIDRef();
-  run.pageRuleCount = static_cast<std::int32_t>(VORACountRulePages(run.outputDocument));
+  run.pageRuleCount = static_cast<std::int32_t>(CountRulePagesForRun(run.outputDocument));
   VORAScanRunLinks(&run.outputDocument);
 
   if ((globals.scanFrameLinks > 0 || globals.scanType2Frames > 0) && front && !front->IsSaved()) {
@@ -399,29 +432,11 @@ std::uint16_t VORABeginRun(std::uint16_t error, std::int16_t showDialog) {
     }
     if (DuplicationDialogMode(mode) && !RunRecordDuplicationDialogStandIn(&copies, &copiesField))
       return 0;
-    if (mode == kRunModeDriverOutput && globals.requestedRecordsPerPage < 2) {
-      globals.duplicateFromControlFrame = 1;
-    } else if (VORADuplicateRecords(definition, source, copies, copiesField) != 0) {
-      return 0;
-    }
+    if (!DuplicateRecords(mode, definition, source, copies, copiesField)) return 0;
   }
-  if (mode == kRunModeDriverOutput) {
-    std::uint32_t frameCopies = 0;
-    std::uint32_t sequence = 1;
-    bool collect = true;
-    if (globals.duplicateFromControlFrame) {
-      frameCopies = static_cast<std::uint32_t>(std::max(copies, 0));
-    } else if (globals.copiesControlFrameFlag) {
-      if (VORAReadCopiesControlFrame(&copiesFrame, &frameCopies, &copiesField, &sequence) != 0)
-        return 0;
-    } else {
-      collect = false;
-    }
-    if (collect &&
-        VORACollectGroupCopies(definition, source, run.rangeMode,
-                               static_cast<std::int32_t>(frameCopies), copiesField, sequence) != 0)
-      return 0;
-  }
+  if (mode == kRunModeDriverOutput &&
+      !CollectGroupCopies(definition, source, copiesFrame, copies, copiesField))
+    return 0;
   if (prefs.u16_26132) {
     LabelSortSettings settings{};
     std::memcpy(&settings, PrefsBlockBytes() + 26116, sizeof settings);
@@ -466,31 +481,12 @@ std::int32_t VORAStartBuildDocument() {
   PMString copiesField(std::string_view(reinterpret_cast<const char*>(globals.apiCopiesField + 1),
                                         globals.apiCopiesField[0]));
   const auto copies = static_cast<std::int32_t>(globals.apiCopiesPerRecord);
-  if (result == 0 && Prefs().u8_26136 && DuplicationDialogMode(mode)) {
-    if (mode == kRunModeDriverOutput && globals.requestedRecordsPerPage < 2) {
-      globals.duplicateFromControlFrame = 1;
-    } else if (VORADuplicateRecords(definition, source, copies, copiesField) != 0) {
-      result = kApiDuplicationFailed;
-    }
-  }
-  if (result == 0 && mode == kRunModeDriverOutput) {
-    std::uint32_t frameCopies = 0;
-    std::uint32_t sequence = 1;
-    bool collect = true;
-    if (globals.duplicateFromControlFrame) {
-      frameCopies = static_cast<std::uint32_t>(std::max(copies, 0));
-    } else if (globals.copiesControlFrameFlag) {
-      UIDRef frame = globals.apiCopiesControlFrame;
-      if (VORAReadCopiesControlFrame(&frame, &frameCopies, &copiesField, &sequence) != 0)
-        result = kApiCopiesFailed;
-    } else {
-      collect = false;
-    }
-    if (result == 0 && collect &&
-        VORACollectGroupCopies(definition, source, run.rangeMode,
-                               static_cast<std::int32_t>(frameCopies), copiesField, sequence) != 0)
-      result = kApiCopiesFailed;
-  }
+  if (result == 0 && Prefs().u8_26136 && DuplicationDialogMode(mode) &&
+      !DuplicateRecords(mode, definition, source, copies, copiesField))
+    result = kApiDuplicationFailed;
+  if (result == 0 && mode == kRunModeDriverOutput &&
+      !CollectGroupCopies(definition, source, globals.apiCopiesControlFrame, copies, copiesField))
+    result = kApiCopiesFailed;
   if (result == 0 && Prefs().u16_26132) {
     alignas(LabelSortSettings) unsigned char stored[kLabelSortSettingsSize] = {};
     if (GetDocumentLabelSortSettings(run.outputDocument, stored) != 0) {

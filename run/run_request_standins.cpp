@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "run/record_passes.h"
+
 namespace {
 RunRequestStandIns& StandIns() {
   static RunRequestStandIns standIns;
@@ -9,8 +11,9 @@ RunRequestStandIns& StandIns() {
 }
 }  // namespace
 
-std::uint32_t VORACountRulePages(const UIDRef& document) {
-  return StandIns().countRulePages ? StandIns().countRulePages(document) : 0;
+std::uint32_t CountRulePagesForRun(const UIDRef& document) {
+  return StandIns().countRulePages ? StandIns().countRulePages(document)
+                                   : VORACountRulePages(document);
 }
 
 std::int16_t CheckControlBoxes(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error) {

@@ -1,7 +1,7 @@
-// What the start checks need of pieces that are not here yet: the page-rule count of a
-// document, the control-box check, and the dialogs the checks open (the merge dialog, the
-// consecutive numbering, the record duplication and the label sort). Each default does what
-// a missing piece does, and a test can stand a function in for it.
+// What the start checks need of pieces that are not here yet: the control-box check, and the
+// dialogs the checks open (the merge dialog, the consecutive numbering, the record duplication and
+// the label sort). Each default does what a missing piece does, and a test can stand a function in
+// for it.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 #include "run/record_copies.h"
-
-// The pages of the document whose page rules hold actions of kinds 25 to 28.
-std::uint32_t VORACountRulePages(const UIDRef& document);
 
 // 1 when the document has a copies control frame (in *copiesFrame), else 0; *error set when
 // the check found a fault that ends the start (the user was told). None without the check.
@@ -30,6 +27,7 @@ bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesFie
 bool RunLabelSortDialogStandIn(LabelSortSettings* settings);
 
 struct RunRequestStandIns {
+  // Stands in for the page-rule count of the document (the rules module's).
   std::function<std::uint32_t(const UIDRef& document)> countRulePages;
   std::function<std::int16_t(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error)>
       checkControlBoxes;
@@ -39,3 +37,5 @@ struct RunRequestStandIns {
   std::function<bool(LabelSortSettings* settings)> labelSortDialog;
 };
 void SetRunRequestStandInsForTesting(RunRequestStandIns standIns);
+// The page-rule count of the document, through the test's function when one is set.
+std::uint32_t CountRulePagesForRun(const UIDRef& document);

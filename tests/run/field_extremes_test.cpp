@@ -10,7 +10,10 @@
 #include "core/memory.h"
 #include "core/prefs_block.h"
 #include "data/fetch.h"
+#include "data/module_clients.h"
+#include "host/testing/fake_modules.h"
 #include "tests/core/pstr.h"
+#include "tests/data/odbc_module_fake.h"
 #include "tests/data/source_fixture.h"
 
 namespace {
@@ -154,6 +157,37 @@ TEST_F(FieldScanTest, ValueAffixesByStateAndStyle) {
                                   nullptr, 0, 0),
             0);
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(FieldScanTest, AStopFromTheDataModuleEndsTheScanForTheReport) {
+  host::testing::FakeModules modules(test_.session());
+  definition_->body.dataAccessMode = kSourceKindOdbc;
+  source_test::SetSlot(definition_->body.odbcDataSourceName, "Shop");
+  name_->sqlFragmentEnabled = price_->sqlFragmentEnabled = 1;
+  source_test::SetSlot(name_->sqlFragment, "SELECT name WHERE number = <RECORD_NUMBER>");
+  source_test::SetSlot(price_->sqlFragment, "SELECT price WHERE number = <RECORD_NUMBER>");
+  int executed = 0;
+  source_test::InstallOdbcModule(modules).On(kOdbcOpExecute, [&](ModuleMessage& m) {
+    auto* block = static_cast<OdbcArgumentBlock*>(m.params);
+    // The first record answers, the second asks the caller to stop.
+    block->reply = ++executed == 1 ? 0 : static_cast<std::uint16_t>(-9043);
+    if (executed == 1) {
+      auto* result = static_cast<unsigned char*>(NewPtr(4));
+      std::memcpy(result, "Anna", 4);
+      *static_cast<unsigned char**>(block->slots[10].pointer) = result;
+      *static_cast<std::uint32_t*>(block->slots[11].pointer) = 4;
+    }
+    return 0;
+  });
+  source_test::Opened opened = Open(1, 0);
+  ASSERT_NE(opened.source, nullptr);
+  std::uint16_t flags = 0;
+  EXPECT_EQ(VORAScanFieldExtremes(definition_, opened.source, 0, 0, 3, 0, 1, &flags, 0), 0);
+  EXPECT_EQ(flags, 1);
+  EXPECT_EQ(executed, 2);
+  ASSERT_EQ(FieldExtremes().size(), 1u);
+  EXPECT_EQ(FieldExtremes()[0].extremeWidth, 4);
+  EXPECT_EQ(FieldExtremes()[0].extremeRecord, 0);
 }
 
 }  // namespace

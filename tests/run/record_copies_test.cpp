@@ -194,24 +194,15 @@ TEST_F(RecordCopiesTest, AMissingSubRecordIsError196) {
   EXPECT_TRUE(GroupCopiesList().empty());
 }
 
-// The blob of a text link with a rule.
-std::vector<std::uint8_t> RuledLinkBytes() {
-  dbLinkRec link;
-  ClearLinkRecord(&link);
-  source_test::SetSlot(link.key, "1");
-  source_test::SetSlot(link.extractionRecord, "Price");
-  source_test::SetSlot(link.ruleName, "Double");
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return copy;
-}
-
 TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
   std::string error;
   ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
+  for (const char* key : {"0x1B9E00kVORAControlFrameCopiesInvalidNumberErrorKey",
+                          "0x1B9E00kVORAControlFrameCopiesMultipleVariableLinksErrorKey",
+                          "0x1B9E00kVORAControlFrameCopiesBothLinkAndStaticTextError",
+                          "0x1B9E00kVORAControlFrameCopiesRuleErrorKey"}) {
+    test_.session().Strings().Add(key, PMString(key + 8).Text());
+  }
   host::testing::DocumentBuilder doc;
   struct Case {
     const char* what;
@@ -226,7 +217,15 @@ TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
   };
   const std::vector<Case> cases = {
       {"a number", u"12", {}, 0, 0, 12, "", 1, nullptr},
-      {"not a number", u"12 copies", {}, 0, 1, 0, "", 1, "does not hold a number"},
+      {"not a number",
+       u"12 copies",
+       {},
+       0,
+       1,
+       0,
+       "",
+       1,
+       "kVORAControlFrameCopiesInvalidNumberErrorKey"},
       {"one link",
        u"Pear",
        {{0, walk_test::LinkBlobBytes("2", "Price")}},
@@ -244,7 +243,7 @@ TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
        0,
        "",
        1,
-       "more than one variable link"},
+       "kVORAControlFrameCopiesMultipleVariableLinksErrorKey"},
       {"a link beside static text",
        u"Copies: Pear",
        {{8, walk_test::LinkBlobBytes("2", "Price")}},
@@ -253,16 +252,16 @@ TEST_F(RecordCopiesTest, ACopiesControlFrameGivesANumberOrAField) {
        0,
        "",
        1,
-       "static text beside"},
+       "kVORAControlFrameCopiesBothLinkAndStaticTextError"},
       {"a link with a rule",
        u"Pear",
-       {{0, RuledLinkBytes()}},
+       {{0, walk_test::LinkBlobBytes("1", "Price", "Double")}},
        4,
        1,
        0,
        "",
        1,
-       "must not run a rule"},
+       "kVORAControlFrameCopiesRuleErrorKey"},
   };
   Globals().copiesControlFrameFlag = 1;
   for (const Case& c : cases) {

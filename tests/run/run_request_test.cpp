@@ -417,4 +417,27 @@ TEST_F(RunRequestTest, TheEngineApiChecksAnswerTheirCodes) {
   EXPECT_EQ(Globals().effectiveFrom, 3);
 }
 
+TEST_F(RunRequestTest, AGroupHasLinksWhenAMemberHasThem) {
+  doc_.emplace();
+  const UIDRef linkedGroup = doc_->AddGroup(PMRect(0, 0, 200, 200));
+  doc_->AddFrameTo(linkedGroup, PMRect(0, 0, 50, 50));
+  const UIDRef member = doc_->AddFrameTo(linkedGroup, PMRect(60, 0, 110, 50));
+  doc_->SetItemSlug(member, {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("1", "Name")}});
+  const UIDRef plainGroup = doc_->AddGroup(PMRect(300, 0, 400, 100));
+  doc_->AddFrameTo(plainGroup, PMRect(0, 0, 50, 50));
+  struct Case {
+    const char* what;
+    UIDRef item;
+    std::uint8_t hasLinks;
+  } cases[] = {{"a linked member", linkedGroup, 1},
+               {"no linked member", plainGroup, 0},
+               {"no group", member, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint8_t hasLinks = 9;
+    EXPECT_EQ(VORAGroupHasLinks(&c.item, &hasLinks), 0);
+    EXPECT_EQ(hasLinks, c.hasLinks);
+  }
+}
+
 }  // namespace

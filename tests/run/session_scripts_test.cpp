@@ -33,8 +33,8 @@ class SessionScriptsTest : public ::testing::Test {
   static std::string Folder(bool panel) {
     IDFile folder;
     FileUtils::GetAppFolder(&folder);
-    return folder.GetUtf8Path() + (panel ? "\\Scripts\\Scripts Panel\\Quorvel\\Session"
-                                         : "\\Scripts\\Quorvel\\Session");
+    return folder.GetUtf8Path() +
+           (panel ? "\\Scripts\\Scripts Panel\\Quorvel\\Session" : "\\Scripts\\Quorvel\\Session");
   }
   static void MakeScripts(const std::string& folder, const std::vector<std::string>& files) {
     std::error_code ec;

@@ -206,7 +206,9 @@ void ClearRunResults() {
 
 std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {
   EngineGlobals& globals = Globals();
-  IDocument* document = documentRef ? InstantiateUID<IDocument>(*documentRef).get() : nullptr;
+  InterfacePtr<IDocument> held =
+      documentRef ? InstantiateUID<IDocument>(*documentRef) : InterfacePtr<IDocument>();
+  IDocument* document = held.get();
   if (!document) return 0;
   std::uint32_t textLinks = 0;
   std::int32_t highestKey = globals.requestedRecordsPerPage;
@@ -250,7 +252,9 @@ std::int32_t VORAScanRunLinks(const UIDRef* documentRef) {
   globals.scanConsecutiveNumbers = globals.scanBarcodes = globals.scanGroupPictures = 0;
   std::fill(std::begin(run.pageNumbers), std::end(run.pageNumbers), 0u);
   run.pageNumberCount = 0;
-  IDocument* document = documentRef ? InstantiateUID<IDocument>(*documentRef).get() : nullptr;
+  InterfacePtr<IDocument> held =
+      documentRef ? InstantiateUID<IDocument>(*documentRef) : InterfacePtr<IDocument>();
+  IDocument* document = held.get();
   globals.scanCopyFitFrames =
       document ? static_cast<std::int32_t>(VORACountCopyFitLinkedFrames(document)) : 0;
   if (!document) return 0;

@@ -72,7 +72,6 @@ class ApiBuildOpsTest : public source_test::SourceFixture {
         .Arg(7, perPage)
         .Send(kApiOpArmBuild);
   }
-
 };
 
 TEST_F(ApiBuildOpsTest, ARecordRangeIsTakenOnlyInOrder) {

@@ -81,6 +81,8 @@ class LinkedPages {
   }
 
   IDocument* document() const { return doc_.document(); }
+  // The builder, for benchmarks that add items of their own.
+  host::testing::DocumentBuilder& builder() { return doc_; }
   const std::vector<UIDRef>& stories() const { return stories_; }
 
   // The whole document with the callbacks; the walker's result.

@@ -161,6 +161,9 @@ struct EngineGlobals {
   // The resource check met an automatic page-number or section character in text without
   // links.
   std::uint8_t staticTextPageMarkersFound = 0;
+  // The Lorrin chart features' two values, kept between document passes (length-prefixed).
+  Str255 lorrinChartPrefix = {};
+  Str255 lorrinPageNumbers = {};
   // The smart-tags walk of a build or of the engine API has run; cleared when a run ends.
   std::uint16_t smartTagsDone = 0;
 

@@ -69,3 +69,11 @@ void VORAGetItemPageInfo(UIDRef* item, std::uint32_t* pageIndex, std::uint32_t* 
 void SetGetItemPageInfoForTesting(GetItemPageInfoFn fn) {
   Override() = std::move(fn);
 }
+
+std::int32_t VORAGetItemPageName(const UIDRef& item, StringPtr pageName) {
+  UIDRef outermost = item;
+  std::uint32_t page = 0;
+  std::uint32_t spread = 0;
+  VORAGetItemPageInfo(&outermost, &page, &spread, pageName, nullptr, 0, 0, 0, nullptr);
+  return static_cast<std::int32_t>(page);
+}

@@ -22,3 +22,7 @@ using GetItemPageInfoFn =
                        StringPtr pageName, StringPtr documentName, std::int16_t flag1,
                        std::int16_t flag2, std::int16_t flag3, std::int16_t* masterFlag)>;
 void SetGetItemPageInfoForTesting(GetItemPageInfoFn fn);
+
+// VORAGetItemPageInfo asked for the page index (answered; -1 for none) and the page name
+// only (pageName may be null); the item is left as it is.
+std::int32_t VORAGetItemPageName(const UIDRef& item, StringPtr pageName);

@@ -318,20 +318,13 @@ std::int16_t TestPageItemKind(const UIDRef& item, std::int16_t kind, std::uint8_
 std::int16_t CheckFileListStatus(IDocument* document, std::int16_t* flag) {
   IDataBase* database = document ? document->GetDocumentDataBase() : nullptr;
   if (!database) return 1;
-  const EngineGlobals& g = Globals();
-  RecordDefinition* definition = nullptr;
-  FindRecordDefinition(g.currentDefName, &definition, 0);
-  const char* folder = definition ? definition->body.pictureSearch.searchPath : "";
-  const std::uint8_t subfolders = definition ? definition->body.pictureSearch.subDirs : 0;
-  const std::uint8_t useTable = g.productMode == kProductModePricing ? 0 : 1;
   std::int16_t result = 0;
   for (PreflightAssetEntry& entry : PreflightAssetEntries()) {
     std::vector<char> name(kAssetNameSize);
     std::vector<char> located(kAssetNameSize);
     std::uint8_t found = 0;
     if (CopyToCString(entry.data, name.data()))
-      VORALocateAsset(database, name.data(), 1, folder, subfolders, 0, useTable, 0, 1,
-                      located.data(), &found, nullptr, nullptr, nullptr, 0);
+      VORALocateCheckedAsset(database, name.data(), located.data(), &found, 0);
     if (found) {
       entry.path = PMString(located.data());
       entry.status = PMString("OK");

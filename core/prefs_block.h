@@ -330,7 +330,9 @@ struct PrefsBlock {
   std::uint8_t srStyleEnabled;
   unsigned char srStyleMatch[32];
   unsigned char srStyleReplacement[32];
-  std::uint8_t reserved20829[115];
+  // A link the search and replace leaves without key or extraction-record name is removed.
+  std::uint8_t VORASearchReplaceRemoveEmptyLinks;
+  std::uint8_t reserved20830[114];
   std::uint8_t u8_20944;
   std::uint8_t u8_20945;
   std::uint8_t u8_20946;
@@ -582,6 +584,7 @@ static_assert(offsetof(PrefsBlock, ReportUnmatchedKeys) == 18973);
 static_assert(offsetof(PrefsBlock, u8_18997) == 18997);
 static_assert(offsetof(PrefsBlock, changeKeysInGroupPictures) == 18998);
 static_assert(offsetof(PrefsBlock, SearchPlacedDocuments) == 18999);
+static_assert(offsetof(PrefsBlock, VORASearchReplaceRemoveEmptyLinks) == 20829);
 static_assert(offsetof(PrefsBlock, u8_19000) == 19000);
 static_assert(offsetof(PrefsBlock, previewInDocument) == 19001);
 static_assert(offsetof(PrefsBlock, i32_19004) == 19004);

@@ -15,6 +15,8 @@
 #include "core/prefs_block.h"
 #include "core/product_mode.h"
 #include "core/sibling_modules.h"
+#include "data/ddf_model.h"
+#include "data/ddf_records.h"
 #include "data/index_file.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
@@ -478,4 +480,16 @@ std::uint8_t VORAIs2DBarcodeItem(const UIDRef& item, std::int32_t passThrough) {
 
 void SetIs2DBarcodeItemForTesting(Is2DBarcodeItemFn fn) {
   Is2DBarcodeOverride() = std::move(fn);
+}
+
+EngineErrorWord VORALocateCheckedAsset(IDataBase* database, char* name, char* resultPath,
+                                       std::uint8_t* found, EngineErrorWord err) {
+  const EngineGlobals& g = Globals();
+  RecordDefinition* definition = nullptr;
+  FindRecordDefinition(g.currentDefName, &definition, 0);
+  const char* folder = definition ? definition->body.pictureSearch.searchPath : "";
+  const std::uint8_t subfolders = definition ? definition->body.pictureSearch.subDirs : 0;
+  const std::uint8_t useTable = g.productMode == kProductModePricing ? 0 : 1;
+  return VORALocateAsset(database, name, 1, folder, subfolders, 0, useTable, 0, 1, resultPath,
+                         found, nullptr, nullptr, nullptr, err);
 }

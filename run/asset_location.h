@@ -75,6 +75,12 @@ EngineErrorWord VORALocateAsset(IDataBase* database, char* name, std::uint16_t e
                                 HttpTransferStatus* status, std::uint32_t* assetIndex,
                                 EngineErrorWord err);
 
+// VORALocateAsset as a check of placed files asks it: the name in UTF-8, searched in the
+// picture search folder of the definition in force (and its subfolders when it says so),
+// no master spreads, no kind override, the asset table outside pricing mode, HTTP mode 1.
+EngineErrorWord VORALocateCheckedAsset(IDataBase* database, char* name, char* resultPath,
+                                       std::uint8_t* found, EngineErrorWord err);
+
 // 1 when the path begins with "http:" or "https:" in any case and either the transfer
 // module is there (HttpAssetsEnabled) or force is 1.
 std::int16_t VORAIsUrl(const PMString& path, std::int16_t force);

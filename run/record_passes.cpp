@@ -29,14 +29,14 @@
 #include "run/run_lists.h"
 #include "run/run_queries.h"
 #include "run/run_state.h"
-#include "run/standin_checks_callbacks.h"
-#include "run/standin_optimize_callbacks.h"
 #include "run/standin_report_callbacks.h"
 #include "walk/document_walker.h"
-#include "walk/pending_callbacks.h"
+#include "walk/group_picture_callback.h"
+#include "walk/proof_callbacks.h"
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
 #include "walk/query_callbacks.h"
+#include "walk/tag_display_callbacks.h"
 
 namespace {
 
@@ -276,9 +276,9 @@ void VORAPullTextAndFramesPass(IPMUnknown* document, std::uint16_t* errorCode, S
 void VORAProofFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
   RunPass(
       document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t) {
-        return std::make_unique<VORAProofFrameCallback>(Key(kProcessingFramesMessageKey),
-                                                        kOtherFrames);
+      [](std::int32_t frames) {
+        return std::make_unique<VORAProofFrameCallback>(
+            ShowPassProgress(), frames, Key(kProcessingFramesMessageKey), kOtherFrames);
       },
       NoStories());
 }
@@ -286,12 +286,14 @@ void VORAProofFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
 void VORAProofTextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
   RunPass(
       document, kAllPages, abortFlag, ShowPassProgress() != 0,
-      [](std::int32_t) {
-        return std::make_unique<VORAProofFrameCallback>(Key(kProcessingFramesMessageKey),
+      [](std::int32_t frames) {
+        return std::make_unique<VORAProofFrameCallback>(0, frames, Key(kProcessingFramesMessageKey),
                                                         kTextFrames);
       },
-      [](std::int32_t) {
-        return std::make_unique<VORAProofStoryCallback>(Key(kProcessingTextMessageKey));
+      [](std::int32_t characters) {
+        return std::make_unique<VORAProofStoryCallback>(ShowPassProgress(),
+                                                        static_cast<std::uint32_t>(characters),
+                                                        Key(kProcessingTextMessageKey));
       });
 }
 

@@ -249,21 +249,21 @@ std::int16_t VORAApiGetFrameExtraction(const UIDRef* frame, std::uint16_t* type,
   return 0;
 }
 
-std::int16_t VORACopyChartTagRec(void* source, std::int16_t freeSource, void* target,
+std::int16_t VORACopyChartTagRec(void* source, std::int16_t freeSource, lorrinTagRec* target,
                                  std::int16_t err) {
   if (err != 0) return err;
   if (source == nullptr || target == nullptr) return 0;
-  std::memcpy(target, source, kChartTagRecSize);
+  std::memcpy(target, source, sizeof(lorrinTagRec));
   if (freeSource != 0) DisposePtr(source);
   return 0;
 }
 
-std::int16_t VORADupChartTagRec(const void* source, void** copy, std::int16_t err) {
+std::int16_t VORADupChartTagRec(const lorrinTagRec* source, lorrinTagRec** copy, std::int16_t err) {
   if (err != 0) return err;
   if (source == nullptr || copy == nullptr) return 0;
-  void* block = NewPtr(kChartTagRecSize);
+  auto* block = static_cast<lorrinTagRec*>(NewPtr(sizeof(lorrinTagRec)));
   if (block == nullptr) return kChartTagMemoryErr;
-  std::memcpy(block, source, kChartTagRecSize);
+  std::memcpy(block, source, sizeof(lorrinTagRec));
   *copy = block;
   return 0;
 }

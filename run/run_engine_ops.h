@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/pstring.h"
+#include "links/chart_tag_rec.h"
 
 class UIDRef;
 
@@ -62,14 +63,13 @@ std::int16_t VORAApiCollectDocumentFonts(const UIDRef* document, const char* fol
 std::int16_t VORAApiGetFrameExtraction(const UIDRef* frame, std::uint16_t* type,
                                        unsigned char* name);
 
-// The chart-tag record of a frame: 268 bytes.
-inline constexpr std::int32_t kChartTagRecSize = 268;
-// Copies the source record into the target (0, copying nothing, unless both are given) and
-// frees the source block when asked. A non-zero error is answered at once.
-std::int16_t VORACopyChartTagRec(void* source, std::int16_t freeSource, void* target,
+// Copies the chart-tag record of the source block into the target (0, copying nothing,
+// unless both are given) and frees the source block when asked. A non-zero error is
+// answered at once.
+std::int16_t VORACopyChartTagRec(void* source, std::int16_t freeSource, lorrinTagRec* target,
                                  std::int16_t err);
 // A new block with a copy of the source record in *copy; 312 without memory.
-std::int16_t VORADupChartTagRec(const void* source, void** copy, std::int16_t err);
+std::int16_t VORADupChartTagRec(const lorrinTagRec* source, lorrinTagRec** copy, std::int16_t err);
 
 // One rectangle with a value, as the tags report lists them.
 struct RectValueEntry {

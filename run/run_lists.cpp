@@ -20,6 +20,7 @@
 #include "run/run_state.h"
 #include "run/sibling_module_clients.h"
 #include "walk/document_walker.h"
+#include "walk/resource_check_callbacks.h"
 
 void ReportOrderList::Append(ReportOrderEntry entry) {
   if (count_ == Capacity()) {
@@ -115,6 +116,19 @@ std::int16_t Append(std::vector<ResourceCheckEntry>& list, ResourceCheckEntry en
   return 1;
 }
 
+std::int16_t AppendNamed(std::vector<ResourceCheckEntry>& list, PMString text,
+                         ConstStr255Param pageName, std::uint32_t first, std::uint32_t second) {
+  ResourceCheckEntry entry{std::move(text), PMString(), first, second};
+  if (pageName) PStringToPMString(entry.pageName, pageName);
+  return Append(list, std::move(entry));
+}
+
+PMString FromPString(ConstStr255Param text) {
+  PMString out;
+  if (text) PStringToPMString(out, text);
+  return out;
+}
+
 }  // namespace
 
 std::vector<ResourceCheckEntry>& DocumentFontList() {
@@ -151,21 +165,18 @@ std::int16_t VORAAddDocumentFontEntry(const PMString& font, const PMString& page
 
 std::int16_t VORAAddMissingFontEntry(ConstStr255Param font, ConstStr255Param pageName,
                                      std::uint32_t kind, std::uint32_t flag) {
-  ResourceCheckEntry entry{PMString(), PMString(), kind, flag};
-  if (font) PStringToPMString(entry.text, font);
-  if (pageName) PStringToPMString(entry.pageName, pageName);
-  return Append(FontProblemList(), std::move(entry));
+  return AppendNamed(FontProblemList(), FromPString(font), pageName, kind, flag);
 }
 
-std::int16_t VORAAddLinkProblemEntry(const PMString& path, const PMString& pageName,
+std::int16_t VORAAddLinkProblemEntry(ConstStr255Param path, ConstStr255Param pageName,
                                      std::uint32_t linkState, std::uint32_t value) {
-  return Append(LinkProblemList(), {path, pageName, linkState, value});
+  return AppendNamed(LinkProblemList(), FromPString(path), pageName, linkState, value);
 }
 
-std::int16_t VORAAddTextFrameProblemEntry(const PMString& pageName) {
+std::int16_t VORAAddTextFrameProblemEntry(ConstStr255Param pageName) {
   PMString message(kTextFrameProblemKey, PMString::kTranslateDuringCall);
   message.Translate();
-  return Append(TextFrameProblemList(), {message, pageName, 0, 0});
+  return AppendNamed(TextFrameProblemList(), std::move(message), pageName, 0, 0);
 }
 
 std::int16_t VORAClearDocumentFontList() {

@@ -85,8 +85,8 @@ std::int16_t VORAClearReportOrderList();
 struct ResourceCheckEntry {
   PMString text;
   PMString pageName;
-  std::uint32_t value1 = 0;
-  std::uint32_t value2 = 0;
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
 };
 
 std::vector<ResourceCheckEntry>& DocumentFontList();
@@ -103,11 +103,13 @@ std::int16_t VORAAddDocumentFontEntry(const PMString& font, const PMString& page
 // A font the host does not have (names length-prefixed). Answers 1.
 std::int16_t VORAAddMissingFontEntry(ConstStr255Param font, ConstStr255Param pageName,
                                      std::uint32_t kind, std::uint32_t flag);
-// A placed file whose link is not in order (state 1 to 3). Answers 1.
-std::int16_t VORAAddLinkProblemEntry(const PMString& path, const PMString& pageName,
+// A placed file whose link is not in order (state 1 to 3); path and page name
+// length-prefixed. Answers 1.
+std::int16_t VORAAddLinkProblemEntry(ConstStr255Param path, ConstStr255Param pageName,
                                      std::uint32_t linkState, std::uint32_t value);
-// A text frame of static text that is overset, on the named page. Answers 1.
-std::int16_t VORAAddTextFrameProblemEntry(const PMString& pageName);
+// A text frame of static text that is overset, on the named page (length-prefixed).
+// Answers 1.
+std::int16_t VORAAddTextFrameProblemEntry(ConstStr255Param pageName);
 
 // Each empties its list, keeping its room (both counts 0); answers 1.
 std::int16_t VORAClearDocumentFontList();

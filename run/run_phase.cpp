@@ -19,8 +19,10 @@
 #include "data/embedded_ddf.h"
 #include "dialogs/data_preview.h"
 #include "dialogs/run_dialog_variables.h"
+#include "host/command/cmd_utils.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
+#include "host/doc/spread_commands.h"
 #include "host/layout/placement.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/session_preferences.h"
@@ -35,10 +37,13 @@
 #include "run/output_drivers.h"
 #include "run/page_map.h"
 #include "run/placed_pictures.h"
-#include "run/run_phase_standins.h"
+#include "run/record_pages.h"
+#include "run/record_passes.h"
 #include "run/run_queries.h"
 #include "run/session_scripts.h"
 #include "run/sibling_module_clients.h"
+#include "run/template_document.h"
+#include "ui/widget_ops.h"
 
 namespace {
 
@@ -50,6 +55,16 @@ RunAskLinkActionFn& AskLinkActionOverride() {
   static RunAskLinkActionFn fn;
   return fn;
 }
+// A pass over the document that answers nothing of its own: the engine's error word tells.
+std::uint16_t PassOver(void (*pass)(IPMUnknown*, std::int16_t*), const UIDRef& document,
+                       std::int16_t* abortFlag, std::uint16_t err) {
+  if (err != 0) return err;
+  InterfacePtr<IDocument> doc =
+      document.IsValid() ? InstantiateUID<IDocument>(document) : InterfacePtr<IDocument>();
+  if (doc) pass(doc.get(), abortFlag);
+  return static_cast<std::uint16_t>(Globals().errorWord);
+}
+
 RunPhaseSteps DefaultRunPhaseSteps() {
   RunPhaseSteps steps;
   steps.runPrescripts = [] { return static_cast<std::int16_t>(VORARunPrescripts()); };
@@ -65,7 +80,49 @@ RunPhaseSteps DefaultRunPhaseSteps() {
     if (stop) *stop = (flags & 1) != 0 ? 1 : 0;
     return static_cast<std::uint16_t>(result);
   };
-  AddRunPhaseStandIns(steps);
+  steps.openOutputDocument = [](std::uint16_t err) {
+    return static_cast<std::uint16_t>(VORAOpenOutputDocument(static_cast<std::int16_t>(err)));
+  };
+  // No adaptive timing, progress allowed, sections copied, page rules not forced.
+  steps.buildRecordPages = [](const UIDRef& document, std::uint8_t firstStep, std::uint16_t err) {
+    return static_cast<std::uint16_t>(
+        VORABuildRecordPages(&document, 0, 1, 1, firstStep, 0, static_cast<std::int16_t>(err)));
+  };
+  steps.saveTemplateCopy = [](const UIDRef& document, std::uint16_t err) {
+    return static_cast<std::uint16_t>(
+        VORASaveTemplateCopy(&document, static_cast<std::int16_t>(err)));
+  };
+  steps.copyPageMap = [](std::uint16_t err) {
+    return static_cast<std::uint16_t>(VORASavePageMap(static_cast<std::int16_t>(err)));
+  };
+  steps.applyRecordPasses = [](const UIDRef& document, std::uint32_t order, std::int16_t* abortFlag,
+                               std::uint16_t err) {
+    return static_cast<std::uint16_t>(
+        VORAApplyRecordPasses(document, order, 1, 1, abortFlag, static_cast<std::int16_t>(err)));
+  };
+  steps.writeLinkReportPasses = [](const UIDRef& document, std::uint32_t order,
+                                   std::int16_t* abortFlag, std::uint16_t err) {
+    return static_cast<std::uint16_t>(
+        VORAWriteLinkReportPasses(document, order, abortFlag, static_cast<std::int16_t>(err)));
+  };
+  steps.oversetReportPass = [](const UIDRef& document, std::int16_t* abortFlag, std::uint16_t err) {
+    return PassOver(VORAOversetReportPass, document, abortFlag, err);
+  };
+  steps.proofTextAndFramesPass = [](const UIDRef& document, std::int16_t* abortFlag,
+                                    std::uint16_t err) {
+    return PassOver(VORAProofTextAndFramesPass, document, abortFlag, err);
+  };
+  steps.proofFramesPass = [](const UIDRef& document, std::int16_t* abortFlag, std::uint16_t err) {
+    return PassOver(VORAProofFramesPass, document, abortFlag, err);
+  };
+  steps.deletePages = [](const UIDList& pages) {
+    InterfacePtr<ICommand> command(SpreadUtils::NewDeleteCmd(pages, true));
+    return command && CmdUtils::ProcessCommand(command) == kSuccess;
+  };
+  // The run's dialogs by their views.
+  steps.openDialog = [](DialogViewId view, bool modal) {
+    return (modal ? OpenDialogById(view, 1, 0, -1, -1, 0) : OpenDialogPlain(view, 2, 0)) != 0;
+  };
   return steps;
 }
 
@@ -490,12 +547,7 @@ std::uint16_t VORARunStep(std::uint8_t firstStep, std::uint16_t err) {
   if (err != 0) return err;
   if (run.snapshotTaken == 1) return 0;
   err = steps.saveTemplateCopy(run.outputDocument, 0);
-  if (err == 0) {
-    err = steps.copyPageMap(0);
-    run.savedTemplatePageCount = run.templatePageCount;
-    run.savedPageMapCount = run.pageMapCount;
-    run.savedPageIndexCount = run.pageIndexCount;
-  }
+  if (err == 0) err = steps.copyPageMap(0);
   run.snapshotTaken = 1;
   return err;
 }

@@ -76,7 +76,7 @@ void SetRunAskLinkActionForTesting(RunAskLinkActionFn fn);
 // The work of other parts that the phases call: the session scripts and sibling notices,
 // the field extremes of the line tests, the output document and the page build, the walk
 // passes, the page deletion and the run's dialogs. A test can stand functions in; empty
-// functions put the defaults back (run/run_phase_standins.cpp).
+// functions put the defaults back.
 struct RunPhaseSteps {
   std::function<std::int16_t()> runPrescripts;
   std::function<void()> barcodeRunNotice;            // notice 1331 to the 2D-barcode module
@@ -90,6 +90,7 @@ struct RunPhaseSteps {
   std::function<std::uint16_t(const UIDRef& document, std::uint8_t firstStep, std::uint16_t err)>
       buildRecordPages;
   std::function<std::uint16_t(const UIDRef& document, std::uint16_t err)> saveTemplateCopy;
+  // The page map and index with their counts into the saved slots.
   std::function<std::uint16_t(std::uint16_t err)> copyPageMap;
   std::function<std::uint16_t(const UIDRef& document, std::uint32_t order, std::int16_t* abortFlag,
                               std::uint16_t err)>

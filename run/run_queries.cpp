@@ -114,8 +114,8 @@ std::int16_t VORARunGetLinkProblem(std::int32_t i, StringPtr path, StringPtr pag
   const ResourceCheckEntry& entry = list[static_cast<std::size_t>(i)];
   PutText(path, entry.text);
   PutText(pageName, entry.pageName);
-  Put(value1, entry.value1);
-  return Put(value2, entry.value2);
+  Put(value1, entry.first);
+  return Put(value2, entry.second);
 }
 
 std::int16_t VORARunGetResourceCheckCounts(std::uint32_t* created, std::uint32_t* withLinks) {

@@ -80,16 +80,30 @@ std::int32_t VORACopyFitPrepareFrame(const UIDRef& item) {
   return static_cast<std::uint16_t>(block.result);
 }
 
-std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
-                                    void* f, void* g) {
+namespace {
+// A scripting message with a caller record and the seven argument slots.
+std::int16_t SendItemLabel(std::int32_t opcode, void* const (&slots)[7]) {
   ModuleCallerRecord caller;
   InitModuleCallerRecord(&caller);
   ModuleArgumentBlock arguments{};
-  void* const slots[] = {const_cast<UIDRef*>(item), label, c, d, e, f, g};
   for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
-  ModuleMessage message = MakeModuleMessage(kScriptingOpItemLabel, &caller, &arguments);
+  ModuleMessage message = MakeModuleMessage(opcode, &caller, &arguments);
   VORACallModule(kModuleScripting, &message);
   return static_cast<std::int16_t>(message.result);
+}
+}  // namespace
+
+std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
+                                    void* f, void* g) {
+  void* const slots[] = {const_cast<UIDRef*>(item), label, c, d, e, f, g};
+  return SendItemLabel(kScriptingOpItemLabel, slots);
+}
+
+std::int16_t VORAScriptSetItemLabel(const UIDRef* item, ConstStr255Param b, void* c,
+                                    std::uint8_t flag, void* e, void* f, void* g) {
+  void* const slots[] = {
+      const_cast<UIDRef*>(item), const_cast<unsigned char*>(b), c, &flag, e, f, g};
+  return SendItemLabel(kScriptingOpWriteItemLabel, slots);
 }
 
 std::int16_t VORAGroupPictureMsg56(const UIDRef* document, UIDRef* frame, void* passThrough1,
@@ -165,6 +179,16 @@ std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text) {
   return Send2DBarcode(
       k2DBarcodeOpGenerate,
       {const_cast<UIDRef*>(item), const_cast<char*>(bytes.data()), &length, &flag, &e, &f});
+}
+
+std::int16_t VORAGroupPictureMsg58(const UIDRef* item, std::uint8_t* first, std::uint8_t* second) {
+  ModuleArgumentBlock arguments{};
+  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
+  arguments.slots[1].pointer = first;
+  arguments.slots[2].pointer = second;
+  ModuleMessage message = MakeModuleMessage(kGroupPictureOp58, nullptr, &arguments);
+  VORACallModule(kModuleGroupPicture, &message);
+  return static_cast<std::int16_t>(message.result);
 }
 
 std::int16_t VORAGroupPictureMsg59(const UIDRef* item) {

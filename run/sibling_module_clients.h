@@ -85,6 +85,11 @@ std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* 
 // kModuleResultAbsent (-1018) when it is absent, the label then left as it was.
 std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
                                     void* f, void* g);
+// Writes the item's label (message 1259): the item in A1, the label b in A2, c in A3, the
+// address of a copy of the flag in A4 and e, f and g in A5 to A7, which hand the further
+// values of a read back as they came. Answers the message's result as the read does.
+std::int16_t VORAScriptSetItemLabel(const UIDRef* item, ConstStr255Param b, void* c,
+                                    std::uint8_t flag, void* e, void* f, void* g);
 
 // --- Frame tagging --------------------------------------------------------------------------
 
@@ -118,6 +123,11 @@ std::int32_t VORA2DBarcodeGenerate(const UIDRef* item, const void* data, std::ui
 // As VORA2DBarcodeGenerate of the text's platform bytes, with 0, 0 and 1 for the flag, e
 // and f; the text is consumed.
 std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text);
+
+// The group-picture module's message 58 about the item, with the addresses of the two flags
+// it sets in A2 and A3 (both set: the item is one of its group pictures); its result, -1018
+// when the module is absent.
+std::int16_t VORAGroupPictureMsg58(const UIDRef* item, std::uint8_t* first, std::uint8_t* second);
 
 // The group-picture module's message 59 about the item; its result, -1018 when the module
 // is absent.

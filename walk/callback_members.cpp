@@ -96,3 +96,8 @@ std::int16_t VORACallbackMembers::GetErrorInfo(std::int16_t* flag, StringPtr tex
   if (flag != nullptr) *flag = errorFlag;
   return text != nullptr ? PStrCopy(text, errorText) : 0;
 }
+
+ClassID CurrentTagClass() {
+  std::uint32_t id = 0;
+  return ClassID{*GetModuleID(&id)};
+}

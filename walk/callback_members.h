@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "core/pstring.h"
+#include "host/base/ids.h"
 #include "host/base/pm_string.h"
 #include "links/link_record.h"
 
@@ -81,3 +82,7 @@ class VORACallbackMembers {
   bool OwnsTag(IPMUnknown* attribute) const;
   std::int16_t DecodeTag(IPMUnknown* attribute);
 };
+
+// The data-tag attribute class of the current product mode, which the callbacks take off a
+// link's text.
+ClassID CurrentTagClass();

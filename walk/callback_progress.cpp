@@ -42,13 +42,13 @@ void VORACallbackBase<Interface>::CompleteConstruction(std::int16_t progressFlag
 }
 
 template <class Interface>
-void VORACallbackBase<Interface>::ShowProgressAt(std::int32_t position) {
+void VORACallbackBase<Interface>::ShowProgressAt(std::int32_t position, bool everyStep) {
   if (!progressFlag_) return;
   // Counted in 64 bits: a long walk must not overflow on its way to the percentage.
   const std::int64_t done = std::int64_t{walkedCount_} + position;
   currentPercent_ =
       progressTotal_ == 0 ? 100 : static_cast<std::int32_t>(done * 100 / progressTotal_);
-  if (std::int64_t{currentPercent_} - lastShownPercent_ < 10) return;
+  if (!everyStep && std::int64_t{currentPercent_} - lastShownPercent_ < 10) return;
   Str255 text;
   PMStringToPString(taskText_, text, sizeof text);
   // A total that a callback left too small must not wrap the step into a close request.

@@ -42,7 +42,8 @@ class VORACallbackBase : public Interface {
   // The progress rule: with the progress flag set, the percentage of (walked count +
   // position) in the total (100 for a total of 0) is shown once it has grown by 10 points
   // or more since the last one shown.
-  void ShowProgressAt(std::int32_t position);
+  // everyStep shows it at every call.
+  void ShowProgressAt(std::int32_t position, bool everyStep = false);
   // The abort flag is set (not null and non-zero).
   bool Aborted() const { return abortFlag_ != nullptr && *abortFlag_ != 0; }
 

@@ -119,6 +119,14 @@ InterfacePtr<ITextModel> PathStory(const UIDRef& spline, UIDRef* textItem) {
   return InterfacePtr<ITextModel>(column ? column->QueryTextModel() : nullptr);
 }
 
+InterfacePtr<ITextModel> FrameStory(const UIDRef& spline) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(spline);
+  if (!hierarchy || hierarchy->GetChildCount() < 1) return {};
+  InterfacePtr<IMultiColumnTextFrame> columns = InstantiateUID<IMultiColumnTextFrame>(
+      UIDRef(spline.GetDataBase(), hierarchy->GetChildUID(0)));
+  return InterfacePtr<ITextModel>(columns ? columns->QueryTextModel() : nullptr);
+}
+
 std::int32_t WalkDocument(IPMUnknown* document, IFrameCallback* frameCallback,
                           IStoryCallback* storyCallback, std::uint32_t firstPage,
                           std::uint32_t lastPage, std::uint32_t itemMode,

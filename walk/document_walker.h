@@ -82,3 +82,6 @@ std::int32_t WalkInlineItem(IDataBase* database, UID item, IFrameCallback* frame
 // The story that a spline's text on a path shows, with its text item; null when the spline
 // carries none.
 InterfacePtr<ITextModel> PathStory(const UIDRef& spline, UIDRef* textItem);
+// The story a text frame (spline) shows: its first child's, through the text-frame interface;
+// null when the item has none.
+InterfacePtr<ITextModel> FrameStory(const UIDRef& spline);

@@ -139,7 +139,7 @@ class VORACollectFrameLinkKeysCallback : public VORAFrameCallback {
 // --- Link checks ----------------------------------------------------------------------------
 
 // Sets the found flag to 1 when a story it walks holds a link of this product mode (at the
-// story's end).
+// story's end). The resource check's callbacks build on these two.
 class VORACheckForTextLinksCallback : public VORAStoryCallback {
  public:
   VORACheckForTextLinksCallback(std::int16_t progressFlag, std::int32_t progressTotal,
@@ -148,7 +148,7 @@ class VORACheckForTextLinksCallback : public VORAStoryCallback {
   std::int32_t ProcessLink(ITextModel* model) override;
   std::int32_t EndStory(ITextModel* model) override;
 
- private:
+ protected:
   VORACallbackMembers members_;
   std::int16_t* foundFlag_;
   std::int16_t found_ = 0;
@@ -163,7 +163,7 @@ class VORACheckForFrameLinksCallback : public VORAFrameCallback {
   std::int32_t ProcessItem() override;
   std::int32_t GetResult() override;
 
- private:
+ protected:
   VORACallbackMembers members_;
   std::int16_t* foundFlag_;
   std::int16_t found_ = 0;

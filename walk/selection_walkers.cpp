@@ -23,7 +23,8 @@
 #include "links/rules_client.h"
 #include "walk/document_walker.h"
 #include "walk/frame_callback.h"
-#include "walk/pending_callbacks.h"
+#include "walk/key_change_callbacks.h"
+#include "walk/proof_callbacks.h"
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
 #include "walk/story_callback.h"
@@ -67,8 +68,11 @@ struct WalkPlan {
 WalkPlan KeyChangePlan(ConstStr255Param newKey, std::int16_t scope) {
   WalkPlan plan;
   plan.make = Maker(SelectionWalk::kChangeKeys, [newKey] {
-    return CallbackPair{std::make_unique<VORAChangeKeysFrameCallback>(PMString(), newKey),
-                        std::make_unique<VORAChangeKeysTextCallback>(PMString(), newKey)};
+    auto frame = std::make_unique<VORAChangeKeysFrameCallback>(0, 0, PMString());
+    auto story = std::make_unique<VORAChangeKeysTextCallback>(0, 0, PMString());
+    frame->SetNewKey(newKey);
+    story->SetNewKey(newKey);
+    return CallbackPair{std::move(frame), std::move(story)};
   });
   plan.keepsPathResult = true;
   switch (scope) {
@@ -247,8 +251,9 @@ std::int32_t PullPageItem(IHierarchy* item) {
 std::int32_t ProofPageItem(IHierarchy* item) {
   WalkPlan plan;
   plan.make = Maker(SelectionWalk::kProof, [] {
-    return CallbackPair{std::make_unique<VORAProofFrameCallback>(PMString(), kFrameKindAllFrames),
-                        std::make_unique<VORAProofStoryCallback>(PMString())};
+    return CallbackPair{
+        std::make_unique<VORAProofFrameCallback>(0, 0, PMString(), kFrameKindAllFrames),
+        std::make_unique<VORAProofStoryCallback>(0, 0, PMString())};
   });
   return WalkItem(item, plan);
 }

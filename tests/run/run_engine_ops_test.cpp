@@ -228,20 +228,22 @@ TEST_F(RunEngineOpsTest, DocumentFontsAreExtractedFromTheExportedSampleWhichIsTh
 }
 
 TEST_F(RunEngineOpsTest, ChartTagRecordsAreCopiedWhole) {
-  auto* source = static_cast<std::uint8_t*>(NewPtr(kChartTagRecSize));
-  for (std::int32_t i = 0; i < kChartTagRecSize; ++i) source[i] = static_cast<std::uint8_t>(i);
-  void* copy = nullptr;
-  ASSERT_EQ(VORADupChartTagRec(source, &copy, 0), 0);
-  EXPECT_EQ(GetPtrSize(copy), static_cast<std::uint32_t>(kChartTagRecSize));
-  EXPECT_EQ(std::memcmp(copy, source, kChartTagRecSize), 0);
-  std::uint8_t target[kChartTagRecSize] = {};
-  EXPECT_EQ(VORACopyChartTagRec(nullptr, 1, target, 0), 0);
-  EXPECT_EQ(target[267], 0);
-  EXPECT_EQ(VORACopyChartTagRec(copy, 1, target, 5), 5);
-  EXPECT_EQ(target[267], 0);
-  EXPECT_EQ(VORACopyChartTagRec(copy, 1, target, 0), 0);  // frees the copy
-  EXPECT_EQ(target[267], 267 % 256);
-  DisposePtr(source);
+  lorrinTagRec source;
+  source.kind = 3;
+  source.tagText[0] = 1;
+  source.tagText[1] = 'Q';
+  source.labelPosition = 7;
+  lorrinTagRec* copy = nullptr;
+  ASSERT_EQ(VORADupChartTagRec(&source, &copy, 0), 0);
+  EXPECT_EQ(GetPtrSize(copy), sizeof(lorrinTagRec));
+  EXPECT_EQ(std::memcmp(copy, &source, sizeof source), 0);
+  lorrinTagRec target;
+  EXPECT_EQ(VORACopyChartTagRec(nullptr, 1, &target, 0), 0);
+  EXPECT_EQ(target.labelPosition, 0);
+  EXPECT_EQ(VORACopyChartTagRec(copy, 1, &target, 5), 5);
+  EXPECT_EQ(target.labelPosition, 0);
+  EXPECT_EQ(VORACopyChartTagRec(copy, 1, &target, 0), 0);  // frees the copy
+  EXPECT_EQ(std::memcmp(&target, &source, sizeof source), 0);
 }
 
 TEST_F(RunEngineOpsTest, RectValuesMoveToTheHeapAtTheNinthAndGrowByHalf) {

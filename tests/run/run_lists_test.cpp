@@ -118,8 +118,8 @@ TEST_F(RunListsTest, ResourceFindingsAreListedAndClearedListByList) {
   VORAAddDocumentFontEntry(PMString("Myriad"), PMString("2"), 1, 1);
   VORAAddMissingFontEntry(PStr("Gill Sans"), PStr("3"), 0, 1);
   VORAAddMissingFontEntry(PStr("Futura"), nullptr, 0, 1);
-  VORAAddLinkProblemEntry(PMString("logo.tif"), PMString("4"), 3, 0);
-  VORAAddTextFrameProblemEntry(PMString("5"));
+  VORAAddLinkProblemEntry(PStr("logo.tif"), PStr("4"), 3, 0);
+  VORAAddTextFrameProblemEntry(PStr("5"));
 
   // Fonts take their place in the report order between the overset entries.
   const ReportOrderList& order = RunReportOrderList();

@@ -16,6 +16,7 @@
 #include "run/run_phase.h"
 #include "run/run_record_numbers.h"
 #include "run/run_state.h"
+#include "tests/core/pstr.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(RunQueriesTest, RecordsPerPageAreTheDirectModesOnly) {
 }
 
 TEST_F(RunQueriesTest, LinkProblemsAreReadByIndexWithinTheList) {
-  VORAAddLinkProblemEntry(PMString("C:\\art\\logo.tif"), PMString("3"), 2, 9);
+  VORAAddLinkProblemEntry(PStr("C:\\art\\logo.tif"), PStr("3"), 2, 9);
   std::uint32_t count = 0;
   EXPECT_EQ(VORARunGetLinkProblemCount(&count), 1);
   EXPECT_EQ(count, 1u);

@@ -170,6 +170,26 @@ TEST_F(SiblingModuleClientsTest, TheItemLabelComesInA2WithTheFurtherValuesPassed
   EXPECT_EQ(caller, kModuleSelf);
 }
 
+TEST_F(SiblingModuleClientsTest, TheLabelWriteCarriesTheFlagAsACopyAndTheRestAsGiven) {
+  PStr label("SEQ-9");
+  int c = 18, e = 0, f = 0, g = 0;
+  EXPECT_EQ(VORAScriptSetItemLabel(&item_, label, &c, 7, &e, &f, &g), kModuleResultAbsent);
+
+  Install(kModuleScripting).On(kScriptingOpWriteItemLabel, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    EXPECT_EQ(PStr(std::string_view(static_cast<const char*>(a.slots[1].pointer) + 1, 5)).Text(),
+              "SEQ-9");
+    EXPECT_EQ(a.slots[2].pointer, &c);
+    EXPECT_EQ(*static_cast<const std::uint8_t*>(a.slots[3].pointer), 7);
+    EXPECT_EQ(a.slots[4].pointer, &e);
+    EXPECT_EQ(a.slots[5].pointer, &f);
+    EXPECT_EQ(a.slots[6].pointer, &g);
+    return 0;
+  });
+  EXPECT_EQ(VORAScriptSetItemLabel(&item_, label, &c, 7, &e, &f, &g), 0);
+}
+
 // --- Group pictures -------------------------------------------------------------------------
 
 TEST_F(SiblingModuleClientsTest, GroupPictureMessagesCarryTheirTenArguments) {
@@ -293,6 +313,23 @@ TEST_F(SiblingModuleClientsTest, TwoDBarcodeMessagesCarryTheirArgumentsAndTheCal
   EXPECT_EQ(VORA2DBarcodeGenerate(&item_, "data", 4, 1, 0, 0), -1708);
   EXPECT_EQ(length, 4u);
   EXPECT_EQ(flag, 1);
+}
+
+TEST_F(SiblingModuleClientsTest, GroupPicture58AsksAboutTheItemWithTwoFlagsOut) {
+  std::uint8_t first = 9;
+  std::uint8_t second = 9;
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), kModuleResultAbsent);
+  EXPECT_EQ(first, 9);
+  Install(kModuleGroupPicture).On(kGroupPictureOp58, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    *static_cast<std::uint8_t*>(a.slots[1].pointer) = 1;
+    *static_cast<std::uint8_t*>(a.slots[2].pointer) = 0;
+    return 3;
+  });
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), 3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
 }
 
 TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumentsOn) {

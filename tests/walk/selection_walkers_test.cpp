@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/slug_store.h"
 #include "host/db/database.h"
 #include "host/doc/page_items.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "host/text/text_model.h"
 #include "tests/core/pstr.h"
+#include "tests/walk/derived_fakes.h"
 #include "walk/frame_callback.h"
+#include "walk/proof_callbacks.h"
 #include "walk/story_callback.h"
 
 namespace {
@@ -174,15 +177,36 @@ TEST_F(SelectionWalkersTest, ResultsEndTheSiblingsButStayWithTheirItem) {
   EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_F(SelectionWalkersTest, ProofAndKeyChangeAnswerOneUntilTheirCallbacksAreBuilt) {
+TEST_F(SelectionWalkersTest, ProofAndKeyChangeWorkThroughTheItem) {
   SetSelectionCallbacksForTesting(SelectionWalk::kProof, nullptr);
   SetSelectionCallbacksForTesting(SelectionWalk::kChangeKeys, nullptr);
-  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 50, 50));
+  const UIDRef frame = doc_.AddTextFrame(PMRect(0, 0, 100, 50), u"abc def");
+  doc_.SetItemSlug(frame, {{kSlugTagLinkBlob, walk_test::LinkBytes("5", "Name")}});
+  doc_.AddTag(doc_.StoryOf(frame), 0, 3, 1, walk_test::LinkBytes("6", "Name"));
   const UIDRef emptyGroup = doc_.AddGroup(PMRect(100, 100, 150, 150));
-  EXPECT_EQ(ProofPageItem(Hierarchy(frame).get()), 1);
   EXPECT_EQ(ProofPageItem(Hierarchy(emptyGroup).get()), 0);
-  for (std::int16_t scope : {1, 2, 3, 4, 5})
-    EXPECT_EQ(ChangeKeysInPageItem(Hierarchy(frame).get(), PStr("9"), scope), 1) << scope;
+  const struct {
+    std::int16_t scope;
+    std::string frameLink;
+    std::vector<std::string> textLinks;
+  } cases[] = {{3, "5/Name", {"abc 6/Name #1 Spare"}},
+               {0, "5/Name", {"abc 6/Name #1 Spare"}},
+               {2, "9/Name", {"abc 9/Name #1 Spare"}},
+               {1, "9/Name", {"abc 9/Name #1 Spare"}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChangeKeysInPageItem(Hierarchy(frame).get(), PStr("9"), c.scope), 0) << c.scope;
+    EXPECT_EQ(walk_test::FrameLink(frame), c.frameLink) << c.scope;
+    EXPECT_EQ(walk_test::SurveyLinks(doc_.document()), c.textLinks) << c.scope;
+  }
+  // The frame shows the proof text of its link.
+  EXPECT_EQ(ProofPageItem(Hierarchy(frame).get()), 0);
+  dbLinkRec link;
+  ClearLinkRecord(&link);
+  PStrCopy(link.key, PStr("9"));
+  PStrCopy(link.extractionRecord, PStr("Name"));
+  const std::string text = walk_test::WholeStoryText(doc_.StoryOf(frame));
+  EXPECT_NE(text.find(VORAProofText(link).GetUtf8String()), std::string::npos) << text;
+  EXPECT_EQ(text.find("def"), std::string::npos) << text;
 }
 
 TEST(SelectionWalkersStandInTest, AFunctionCanStandInForTheKeyChange) {

@@ -31,12 +31,15 @@ void PrintParagraphs(std::u16string_view text, const char* indent, std::ostream&
   }
 }
 
+// A link chunk in the store of either product mode.
 bool HasLinkChunk(const UIDRef& item) {
-  InterfacePtr<ISlugStore> store = InstantiateUID<ISlugStore>(item, IID_IPAGEITEMDATASTORE);
-  if (!store || !store->HasBlob()) return false;
-  const char* damage = nullptr;
-  for (const ChunkEntry& entry : ReadChunkEntries(store->Blob(), &damage)) {
-    if (entry.tag == FourCharCode("ZRKp")) return true;
+  for (InterfaceID store : {IID_IFRAMETAGDATA, IID_IPAGEITEMDATASTORE}) {
+    InterfacePtr<ISlugStore> data = InstantiateUID<ISlugStore>(item, store);
+    if (!data || !data->HasBlob()) continue;
+    const char* damage = nullptr;
+    for (const ChunkEntry& entry : ReadChunkEntries(data->Blob(), &damage)) {
+      if (entry.tag == FourCharCode("ZRKp")) return true;
+    }
   }
   return false;
 }

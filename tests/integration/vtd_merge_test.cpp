@@ -2,6 +2,8 @@
 // command line, an exit code and its output, reaching the plug-in only through its engine API.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/integration/vtd_runner.h"
@@ -77,24 +79,36 @@ TEST_F(VtdMergeTest, AMissingInputFailsWithCode1) {
   EXPECT_NE(r.output.find("vtd: cannot read"), std::string::npos) << r.output;
 }
 
-// Waits for the run's phases: until then the armed build never leaves the setup phase.
-TEST_F(VtdMergeTest, DISABLED_TheTemplateIsBuiltForTheRangeAndSaved) {
-  const std::string out = userFolder_ + "/built.indd";
-  Result r =
-      Vtd("merge", Inputs() + " --records 1-4 --header on --range-mode 1 --out '" + out + "'");
+TEST_F(VtdMergeTest, TheTemplateIsBuiltForTheRangeAndSavedInTheUserFolder) {
+  Result r = Vtd("merge", Inputs() + " --records 1-4 --header on --range-mode 1 --out '" +
+                              userFolder_ + "/built.indd'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  for (const char* line : {"range          1 to 4\n", "per page       2\n", "pages before   1\n",
-                           "pages after    2\n", "last error     0\n"}) {
+  for (const char* line :
+       {"range          1 to 4\n", "links          8\n", "per page       2\n", "range mode     1\n",
+        "pages before   1\n", "pages after    2\n", "alerts         0\n", "last error     0\n",
+        "warnings       none\n", "saved          C:\\built.indd\n"}) {
     EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  }
+  // The saved document holds the four records, two a page.
+  std::ifstream in(userFolder_ + "/built.indd", std::ios::binary);
+  const std::string built((std::istreambuf_iterator<char>(in)), {});
+  for (const char* text : {"Hugo Lang of Florence: 42.13 EUR", "Olga Hahn of Krakow: 79.26 EUR",
+                           "Ben Dorn of Dresden: 116.39 EUR", "Ida Otto of Innsbruck: 33.52 EUR"}) {
+    EXPECT_NE(built.find(text), std::string::npos) << text;
   }
 }
 
-// Waits for the run's phases as the merge does.
-TEST_F(VtdMergeTest, DISABLED_PullPrintsTheStoriesAndTheLinkedFramesOfOneRecord) {
+TEST_F(VtdMergeTest, PullPrintsTheStoriesAndTheLinkedFramesOfOneRecordAndSavesNothing) {
   Result r = Vtd("pull", Inputs() + " 2");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("\"Olga Hahn of Krakow: 79.26 EUR\""), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("  text\n    \"Krakow\"\n"), std::string::npos) << r.output;
+  // Records 2 and 3 fill the page's two places.
+  for (const char* line :
+       {"range          2 to 2\n", "pages after    1\n", "  \"Olga Hahn of Krakow: 79.26 EUR\"\n",
+        "  \"Ben Dorn of Dresden: 116.39 EUR\"\n", "on page 1\n  text\n    \"Krakow\"\n",
+        "on page 1\n  text\n    \"Dresden\"\n"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  }
+  EXPECT_EQ(r.output.find("saved"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // VTD_WRITE_SAMPLE=1 and review the difference.
 //
 // One page holding two records, keyed 1 and 2 (their positions on the page): for each, a
-// text frame whose story links Name, City and Price, and an empty frame whose frame link
-// fills it with the record's City.
+// text frame whose story links Name, City and Price, and a text frame "[City]" whose frame
+// link fills it with the record's City.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ std::string ExampleText() {
     TagLinks(doc, story, kRecordText, 0,
              {{u"[Name]", key, "Name"}, {u"[City]", key, "City"}, {u"[Price]", key, "Price"}},
              stamp);
-    const UIDRef frame = doc.AddFrame(PMRect(72, top + 80, 300, top + 140));
+    const UIDRef frame = doc.AddTextFrame(PMRect(72, top + 80, 300, top + 140), u"[City]");
     doc.SetItemSlug(frame, {{kSlugTagLinkBlob, LinkBlob(key, "City")}});
   }
   doc.Clean();

@@ -2,7 +2,23 @@
 
 #include <utility>
 
+#include "core/engine_services.h"
+#include "dialogs/run_dialog_variables.h"
+#include "reports/preflight_report.h"
+#include "run/run_phase.h"
+#include "run/run_queries.h"
+#include "run/run_state.h"
+#include "ui/widget_ops.h"
+
 namespace {
+
+std::uint8_t PreflightReportDialog() {
+  preFltRptContext.continueMode = 1;
+  preFltRptContext.answer = 0;
+  OpenDialogById(kRunPreflightReportDialogViewId, 1, 0, -1, -1, 0);
+  return preFltRptContext.answer;
+}
+
 PreflightCheckStandIns Defaults() {
   PreflightCheckStandIns defaults;
   defaults.readPreflightResults = [](const PMString&, const std::uint32_t*, const std::uint32_t*) {
@@ -13,11 +29,11 @@ PreflightCheckStandIns Defaults() {
     return 0;
   };
   defaults.writePreflightResults = [](PMString* results, std::uint8_t) {
-    if (results) results->clear();
+    WritePreflightResults(results);
   };
-  defaults.preflightReportDialog = [] { return std::uint8_t{0}; };
-  defaults.newPreflightData = [](std::int16_t err) { return err; };
-  defaults.recordLoopStep = [](std::uint8_t, std::int16_t*, std::uint16_t err) { return err; };
+  defaults.preflightReportDialog = PreflightReportDialog;
+  defaults.newPreflightData = NewPreflightData;
+  defaults.recordLoopStep = VORARunRecordLoopStep;
   return defaults;
 }
 

@@ -233,13 +233,8 @@ std::uint16_t RunRecordLoop(RunState& run, std::uint16_t err) {
   std::uint8_t firstStep = mode == kRunModePreflightReport ? 0 : 1;
   while (run.doneSteps != run.totalSteps && err == 0 && run.abortFlag == 0) {
     const std::int32_t before = run.doneSteps;
-    std::int32_t r = VORARunApply(&run.abortFlag, VORARunStep(firstStep, 0));
+    err = VORARunRecordLoopStep(firstStep, &run.abortFlag, 0);
     firstStep = 0;
-    if (r == 0 && mode == kRunModeFileBuildDoc) r = VORARemoveEmptyPages(&run.outputDocument, 0);
-    run.groupsBuilt += run.groupsPerStep;
-    run.missingRecordsNoted += static_cast<std::int32_t>(MissingRecordsOfMap(run));
-    if (r == 0 && run.pageMapCount > 0 && PageMapHasMix(run)) run.pageMixFlag |= 1;
-    err = static_cast<std::uint16_t>(VORARunEndStep(static_cast<std::uint16_t>(r)));
     if (Prefs().u8_19544 != 0 && (mode == kRunModePreview || mode == kRunModeTestPopupItem8)) {
       steps.oversetReportPass(FrontDocumentRef(), &run.abortFlag, 0);
       dataPreviewContext.documentUpdated = 1;
@@ -269,6 +264,19 @@ std::uint16_t RunRecordLoop(RunState& run, std::uint16_t err) {
 }
 
 }  // namespace
+
+std::uint16_t VORARunRecordLoopStep(std::uint8_t firstStep, std::int16_t* abortFlag,
+                                    std::uint16_t err) {
+  RunState& run = GetRunState();
+  std::int32_t r = VORARunApply(abortFlag, VORARunStep(firstStep, err));
+  if (r == 0 && run.runMode == kRunModeFileBuildDoc) {
+    r = VORARemoveEmptyPages(&run.outputDocument, 0);
+  }
+  run.groupsBuilt += run.groupsPerStep;
+  run.missingRecordsNoted += static_cast<std::int32_t>(MissingRecordsOfMap(run));
+  if (r == 0 && PageMapHasMix(run)) run.pageMixFlag |= 1;
+  return static_cast<std::uint16_t>(VORARunEndStep(static_cast<std::uint16_t>(r)));
+}
 
 std::int16_t VORARunIdleStep(std::int16_t err) {
   if (err != 0) return err;

@@ -605,14 +605,9 @@ std::int32_t VORARunApply(std::int16_t* abortFlag, std::uint16_t err) {
 std::int32_t VORARunEndStep(std::uint16_t err) {
   RunState& run = GetRunState();
   const std::int32_t result = VORAClearPageMap(static_cast<std::int16_t>(err));
-  if (run.outputOpenedByStep == 1) {
-    QVLLayoutHelper helper;
-    if (helper.CloseDocument(run.tempCopyDocument, false) != kSuccess) {
-      VORANotifyCallerModule(0, -1);
-      return kRunCloseCopyErr;
-    }
-    run.tempCopyDocument = UIDRef();
-    run.outputDocument = UIDRef();
+  // The working copy closes unsaved; its caller hears of a failure.
+  if (run.outputOpenedByStep == 1 && VORACloseTemplateCopy(&run.outputDocument, 0) != 0) {
+    return kTemplateCopyCloseErr;
   }
   return result;
 }

@@ -399,14 +399,10 @@ void Fail() {
   ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
-bool IsPlacedGraphicClass(ClassID itemClass) {
-  return itemClass == kContentItemBoss || itemClass == kPlacedPDFItemBoss;
-}
-
 // Deletes what the place gun holds, a graphic or a story that no frame shows.
 bool DeleteUnplaced(IDataBase* database, UID item) {
   const ClassID itemClass = database->GetClass(item);
-  if (IsPlacedGraphicClass(itemClass)) {
+  if (PlacementUtils::IsPlacedGraphicClass(itemClass)) {
     InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
     if (!remove) return false;
     remove->SetItemList(UIDList(database, item));
@@ -549,7 +545,7 @@ class PlaceIntoFrameCmd : public Command {
     if (frameHierarchy->GetChildCount() > 0 && data->GetKeepContent() != 0) return Fail();
 
     UID content;
-    if (IsPlacedGraphicClass(itemClass)) {
+    if (PlacementUtils::IsPlacedGraphicClass(itemClass)) {
       if (!ClearFrame(frame, *frameHierarchy, *frameData)) return Fail();
       InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
       InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
@@ -711,6 +707,10 @@ HOST_DEFINE_CLASSES(DefinePlacementClasses);
 
 }  // namespace
 }  // namespace host
+
+bool PlacementUtils::IsPlacedGraphicClass(ClassID itemClass) {
+  return itemClass == kContentItemBoss || itemClass == kPlacedPDFItemBoss;
+}
 
 InterfacePtr<IPlaceGun> PlacementUtils::QueryPlaceGun(IDataBase* database) {
   if (!database) return InterfacePtr<IPlaceGun>();

@@ -7,6 +7,7 @@
 #include "core/engine_globals.h"
 #include "core/engine_services.h"
 #include "core/graphic_helper.h"
+#include "core/item_page_info.h"
 #include "core/layout_helper.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -28,6 +29,7 @@
 #include "host/session/session_preferences.h"
 #include "host/ui/alerts.h"
 #include "host/ui/dialog.h"
+#include "links/link_record.h"
 #include "reports/link_report.h"
 #include "reports/overset_report.h"
 #include "reports/preflight_data.h"
@@ -666,6 +668,12 @@ std::int32_t VORARunAskLinkAction(std::uint32_t* answer, const dbLinkRec* link,
     return 1;
   }
   if (run.linkActionRemembered == 0) {
+    // The dialog names the link's extraction record and the page of the item.
+    static Str255 pageName;
+    pageName[0] = 0;
+    if (item != nullptr) VORAGetItemPageName(*item, pageName);
+    deletePhContext.linkName = link != nullptr ? link->extractionRecord : nullptr;
+    deletePhContext.pageName = pageName;
     deletePhContext.answer = &run.linkActionAnswer;
     deletePhContext.sameAnswer = &run.linkActionRemembered;
     Steps().openDialog(kRunLinkActionDialogViewId, true);

@@ -114,6 +114,7 @@ class SpreadListImpl : public SpreadListModel<ISpreadList> {
   std::int32_t GetSpreadIndex(UID spread) const override { return IndexOf(spread); }
   const std::vector<UID>& GetSpreads() const override { return state_; }
   void InsertSpread(UID spread, std::int32_t index) override { InsertAt(spread, index); }
+  void RemoveSpread(UID spread) override { Remove(spread); }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
 
@@ -258,17 +259,6 @@ class MasterSpreadImpl : public ModelPersist<IMasterSpread, MasterSpreadState> {
 };
 HOST_REGISTER_IMPLEMENTATION(MasterSpreadImpl, kMasterSpreadImpl);
 
-class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
- public:
-  explicit UsedFontListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
-  void Update() override { ++updates_; }
-  std::int32_t GetUpdateCount() const override { return updates_; }
-
- private:
-  std::int32_t updates_ = 0;
-};
-HOST_REGISTER_IMPLEMENTATION(UsedFontListImpl, kUsedFontListImpl);
-
 void DefineDocumentClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kDocBoss,
                                  kInvalidClass,
@@ -277,8 +267,7 @@ void DefineDocumentClasses(ClassTable& classes) {
                                   {IID_ISPREADLIST, kSpreadListImpl},
                                   {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
                                   {IID_IPAGELIST, kPageListImpl},
-                                  {IID_ILAYERLIST, kLayerListImpl},
-                                  {IID_IUSEDFONTLIST, kUsedFontListImpl}}});
+                                  {IID_ILAYERLIST, kLayerListImpl}}});
   classes.Define(ClassDefinition{kDocWorkspaceBoss,
                                  kInvalidClass,
                                  "kDocWorkspaceBoss",

@@ -6,8 +6,11 @@
 
 #include "host/command/cmd_utils.h"
 #include "host/db/database.h"
+#include "host/doc/document.h"
 #include "host/doc/document_list.h"
+#include "host/doc/page_items.h"
 #include "host/io/document_file.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -171,6 +174,105 @@ TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
   EXPECT_EQ(keptFamily->GetUIDData(), family);
   EXPECT_EQ(keptStyle->GetFontStyle(), PMString("Bold"));
   EXPECT_EQ(toEnd, 2);
+}
+
+// A run of the story given a family (from the installed set or not) and a style (none: empty).
+void ApplyFont(host::testing::DocumentBuilder& doc, const UIDRef& story, TextIndex start,
+               std::int32_t length, const char* family, const char* style, ClassID strand) {
+  AttributeBossList attributes;
+  InterfacePtr<ITextAttrUID> familyAttr(
+      CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss, IID_ITEXTATTRUID));
+  familyAttr->SetUIDData(
+      InstantiateUID<IDocFontMgr>(doc.Workspace())->GetFontFamilyUID(PMString(family)));
+  attributes.ApplyAttribute(familyAttr);
+  if (*style) {
+    InterfacePtr<ITextAttrFontStyle> styleAttr(
+        CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE));
+    styleAttr->SetFontStyle(PMString(style));
+    attributes.ApplyAttribute(styleAttr);
+  }
+  InterfacePtr<ITextModelCmds> commands = InstantiateUID<ITextModelCmds>(story);
+  InterfacePtr<ICommand> apply(commands->ApplyCmd(start, length, attributes, strand));
+  ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
+}
+
+// Placed EPS or PDF content naming the fonts; in a frame, or (no frame) waiting unplaced.
+void AddPlacedFonts(host::testing::DocumentBuilder& doc, const UIDRef* frame,
+                    const std::vector<const char*>& fonts) {
+  UID item = kInvalidUID;
+  if (frame) {
+    item = PageItemUtils::NewPageItem(*frame, kPlacedPDFItemBoss, PMRect(0, 0, 10, 10), PMMatrix());
+  } else {
+    host::DatabaseTransaction transaction(doc.database());
+    item = doc.database()->NewUID(kPlacedPDFItemBoss);
+  }
+  std::vector<PMString> names;
+  for (const char* font : fonts) names.emplace_back(font);
+  InstantiateUID<IPlacedFontList>(doc.Ref(item))->SetFontNames(names);
+}
+
+TEST_F(FontsTest, TheUsedFontListGivesTheStoriesFontsAndThePlacedGraphicsFontNames) {
+  host::testing::DocumentBuilder doc(1);
+  const UIDRef first = doc.AddStory(u"Bold roman plain futura\r");
+  const UIDRef second = doc.AddStory(u"Courier here\rand bold again\r");
+  ApplyFont(doc, first, 0, 4, "Helvetica", "Bold", kCharAttrStrandBoss);
+  ApplyFont(doc, first, 5, 5, "Times", "", kCharAttrStrandBoss);    // the family's first face
+  ApplyFont(doc, first, 17, 6, "Futura", "", kCharAttrStrandBoss);  // a family the host lacks
+  ApplyFont(doc, second, 0, 13, "Courier", "Bold", kParaAttrStrandBoss);
+  ApplyFont(doc, second, 8, 4, "Courier", "", kCharAttrStrandBoss);         // the paragraph's style
+  ApplyFont(doc, second, 13, 4, "Helvetica", "Bold", kCharAttrStrandBoss);  // listed once
+  const UIDRef eps = doc.AddFrame(PMRect(0, 0, 50, 50));
+  const UIDRef pdf = doc.AddFrame(PMRect(60, 0, 110, 50));
+  AddPlacedFonts(doc, &eps, {"Helvetica-Bold", "Futura-Book"});
+  AddPlacedFonts(doc, &pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
+  AddPlacedFonts(doc, nullptr, {"Garamond"});
+
+  InterfacePtr<IUsedFontList> used(doc.document(), IID_IUSEDFONTLIST);
+  ASSERT_TRUE(used);
+  EXPECT_EQ(used->GetFontCount(), 0);  // nothing before the first update
+  EXPECT_EQ(used->GetPlacedFontCount(), 0);
+  used->Update();
+  EXPECT_EQ(used->GetUpdateCount(), 1);
+
+  InterfacePtr<IDocFontMgr> group = InstantiateUID<IDocFontMgr>(doc.Workspace());
+  struct Font {
+    const char* family;
+    const char* style;
+  };
+  const Font fonts[] = {
+      {"Helvetica", "Bold"}, {"Times", "Roman"}, {"Futura", "Regular"}, {"Courier", "Bold"}};
+  ASSERT_EQ(used->GetFontCount(), static_cast<std::int32_t>(std::size(fonts)));
+  for (std::int32_t n = 0; n < used->GetFontCount(); ++n) {
+    const UsedFont font = used->GetNthFont(n);
+    EXPECT_EQ(font.familyName, PMString(fonts[n].family)) << n;
+    EXPECT_EQ(font.styleName, PMString(fonts[n].style)) << n;
+    EXPECT_EQ(font.familyUID, group->FindFontFamilyUID(PMString(fonts[n].family))) << n;
+  }
+  EXPECT_EQ(used->GetNthFont(4), UsedFont{});
+
+  struct Placed {
+    const char* name;
+    std::int32_t missing;
+  };
+  const Placed placed[] = {{"Helvetica-Bold", 0},
+                           {"Futura-Book", 1},
+                           {"Courier", 0},
+                           {"Times Roman", 0},
+                           {"Helvetica", 0}};
+  ASSERT_EQ(used->GetPlacedFontCount(), static_cast<std::int32_t>(std::size(placed)));
+  for (std::int32_t n = 0; n < used->GetPlacedFontCount(); ++n) {
+    EXPECT_EQ(used->GetNthPlacedFontName(n), PMString(placed[n].name)) << n;
+    EXPECT_EQ(used->IsNthPlacedFontMissing(n), placed[n].missing) << n;
+  }
+  EXPECT_EQ(used->GetNthPlacedFontName(-1), PMString());
+  EXPECT_EQ(used->IsNthPlacedFontMissing(9), 0);
+
+  // An update follows the document: the deleted frame's fonts go.
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+  remove->SetItemList(UIDList(pdf));
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  used->Update();
+  EXPECT_EQ(used->GetPlacedFontCount(), 2);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "host/db/persist.h"
 #include "host/doc/document.h"
 #include "reports/asset_table.h"
-#include "run/build_run_stand_in.h"
 #include "run/engine_api.h"
+#include "run/record_passes.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
 #include "run/run_request.h"
@@ -184,7 +184,7 @@ std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::ui
 
   if (out.buildState) *out.buildState = run.apiBuildState;
   if (out.percentDone) *out.percentDone = run.percentDone;
-  if (out.fontCount) *out.fontCount = static_cast<std::int32_t>(DocumentFontListCount());
+  if (out.fontCount) *out.fontCount = static_cast<std::int32_t>(DocumentFontList().size());
   if (out.oversetFrameCount)
     *out.oversetFrameCount = static_cast<std::int32_t>(OversetFrameList().size());
   if (out.oversetTextCount)

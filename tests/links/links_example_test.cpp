@@ -43,9 +43,11 @@
 
 namespace {
 
+using example_document::Bytes;
 using example_document::DocSettings;
 using example_document::ExampleLink;
 using example_document::ExamplePath;
+using example_document::LinkBlob;
 using example_document::ReadNative;
 using example_document::TagLinks;
 using host::testing::DocumentBuilder;

@@ -36,18 +36,34 @@ bool DeleteStory(const UIDRef& story) {
   return database->DeleteUID(story.GetUID());
 }
 
-// A story whose last frame goes would stay in the story list with nothing to show it.
-bool DeleteStoryOfLastContainer(const UIDRef& container) {
-  const UIDRef story(container.GetDataBase(), ContainerStory(container));
-  const FrameListModel* list = FrameListModel::Of(story);
-  if (!list) return true;
-  const std::vector<UID> live = list->GetContainers();
-  if (live.size() > 1 || (live.size() == 1 && live.front() != container.GetUID())) return true;
-  return DeleteStory(story);
+// The stories of the containers the delete command is deleting; a story whose frames are all
+// gone afterwards would stay in the story list with nothing to show it.
+std::vector<UIDRef>& StoriesLosingFrames() {
+  static std::vector<UIDRef> stories;
+  return stories;
 }
 
-const DeleteParticipantRegistrar kFrameStoryGoes(kMultiColumnItemBoss, &DeleteStoryOfLastContainer);
-const DeleteParticipantRegistrar kPathStoryGoes(kTextOnPathItemBoss, &DeleteStoryOfLastContainer);
+bool NoteContainerStory(const UIDRef& container) {
+  const UIDRef story(container.GetDataBase(), ContainerStory(container));
+  if (FrameListModel::Of(story)) StoriesLosingFrames().push_back(story);
+  return true;
+}
+
+bool DeleteStoriesWithoutFrames(IDataBase* database) {
+  std::vector<UIDRef> stories;
+  std::swap(stories, StoriesLosingFrames());
+  bool done = true;
+  for (const UIDRef& story : stories) {
+    if (story.GetDataBase() != database || !database->IsValidUID(story.GetUID())) continue;
+    const FrameListModel* list = FrameListModel::Of(story);
+    if (list && list->GetContainers().empty()) done = DeleteStory(story) && done;
+  }
+  return done;
+}
+
+const DeleteParticipantRegistrar kFrameStoryNoted(kMultiColumnItemBoss, &NoteContainerStory);
+const DeleteParticipantRegistrar kPathStoryNoted(kTextOnPathItemBoss, &NoteContainerStory);
+const DeleteFollowUpRegistrar kStoriesWithoutFramesGo(&DeleteStoriesWithoutFrames);
 
 class FrameCommand : public Command {
  public:

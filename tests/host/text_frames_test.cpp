@@ -208,6 +208,17 @@ TEST_F(TextFramesTest, DeletingAStorysLastFrameTakesTheStoryWithItAsOneUndoStep)
   EXPECT_TRUE(TextFrameUtils::IsInText(anchored));
   ASSERT_TRUE(db()->Redo());
   EXPECT_FALSE(story.ExistsInDB());
+
+  // A group that holds every frame of a story takes the story too.
+  const UIDRef group = doc_.AddGroup(PMRect(300, 0, 500, 300));
+  const UIDRef head = doc_.AddTextFrameTo(group, PMRect(0, 0, 60, 30), u"grouped");
+  const UIDRef tail = doc_.AddTextFrameTo(group, PMRect(0, 100, 60, 130));
+  ASSERT_EQ(ThreadCmd(head, tail), kSuccess);
+  const UIDRef grouped = doc_.StoryOf(head);
+  ASSERT_EQ(stories->GetStoryCount(), 1);
+  ASSERT_EQ(remove(group), kSuccess);
+  EXPECT_EQ(stories->GetStoryCount(), 0);
+  EXPECT_FALSE(grouped.ExistsInDB());
 }
 
 TEST_F(TextFramesTest, EditsAndFrameChangesRecomposeTheThread) {

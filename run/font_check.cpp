@@ -6,6 +6,9 @@
 
 #include "core/folders.h"
 #include "core/memory.h"
+#include "core/messages.h"
+#include "core/progress.h"
+#include "core/pstring.h"
 #include "host/base/file_utils.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
@@ -42,6 +45,8 @@ std::vector<FoundFont>& Found() {
 constexpr std::int32_t kChangedSettings[4] = {17, 4, 14, 7};
 constexpr std::int32_t kSampleSettings[4] = {27, 4, 16, 9};
 constexpr std::int32_t kSampleLimit = 999999;
+// The progress text of the check.
+constexpr std::int32_t kFontCheckMessage = 217;
 
 // What VORASaveEpsExportSettings kept for VORARestoreEpsExportSettings.
 struct SavedExportSettings {
@@ -214,7 +219,19 @@ std::int16_t VORACheckDocumentFonts(const UIDRef& document, std::uint32_t* sampl
   std::int16_t status = 0;
   if (InterfacePtr<IUsedFontList> used = InstantiateUID<IUsedFontList>(document)) {
     used->Update();
-    for (std::int32_t n = 0; status == 0 && n < used->GetFontCount(); ++n) {
+    // The progress of an open progress window, moved on in steps of at least 10 points.
+    Str255 message;
+    VORAGetMessageString(message, kFontCheckMessage);
+    const double perFont = 100.0 / std::max(used->GetFontCount() + used->GetPlacedFontCount(), 1);
+    double progress = 0;
+    double shown = 0;
+    const auto advance = [&] {
+      progress += perFont;
+      if (progress - shown < 10) return;
+      shown = progress;
+      ShowProgress(message, static_cast<std::int16_t>(std::min(progress, 100.0)), 1, 0, 0, 0);
+    };
+    for (std::int32_t n = 0; status == 0 && n < used->GetFontCount(); ++n, advance()) {
       const UsedFont font = used->GetNthFont(n);
       status = place(font.familyUID, font.familyName, font.styleName);
     }
@@ -222,7 +239,7 @@ std::int16_t VORACheckDocumentFonts(const UIDRef& document, std::uint32_t* sampl
     InterfacePtr<IDocument> data = InstantiateUID<IDocument>(document);
     InterfacePtr<IDocFontMgr> families =
         InstantiateUID<IDocFontMgr>(data ? data->GetDocWorkSpace() : UIDRef());
-    for (std::int32_t n = 0; status == 0 && n < used->GetPlacedFontCount(); ++n) {
+    for (std::int32_t n = 0; status == 0 && n < used->GetPlacedFontCount(); ++n, advance()) {
       if (used->IsNthPlacedFontMissing(n) == 1) continue;
       const PMString name = used->GetNthPlacedFontName(n);
       InterfacePtr<IPMFont> font(manager ? manager->QueryFont(name, 0, 0x40000000, 0.7, 0)

@@ -51,12 +51,17 @@ class IEPSExportSettings : public IPMUnknown {
   virtual void SetPageRange(const PMString& range) = 0;
 };
 
-class IEPSExportLimitPreference : public IPMUnknown {
+// The shape of a number the session keeps (0 in a new session).
+class ISessionNumber : public IPMUnknown {
+ public:
+  virtual std::int32_t Get() const = 0;
+  virtual void Set(std::int32_t value) = 0;
+};
+
+// Set only by command 0xA71.
+class IEPSExportLimitPreference : public ISessionNumber {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IEPSEXPORTLIMITPREFERENCE;
-  virtual std::int32_t Get() const = 0;
-  // Only command 0xA71 calls it.
-  virtual void Set(std::int32_t value) = 0;
 };
 
 class IEPSExportCmdData : public IPMUnknown {
@@ -76,12 +81,9 @@ class IEPSExportUIOption : public IPMUnknown {
   virtual void SetSuppressDialog(bool suppress) = 0;
 };
 
-// A number the session keeps (0 in a new session).
-class IExportSwitch : public IPMUnknown {
+class IExportSwitch : public ISessionNumber {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IEXPORTSWITCH;
-  virtual std::int32_t Get() const = 0;
-  virtual void Set(std::int32_t value) = 0;
 };
 
 // Whether warnings are shown (on in a new session).

@@ -7,6 +7,7 @@
 #include "host/doc/graphic_attributes.h"
 #include "host/doc/page_items.h"
 #include "host/layout/fonts.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/memory_service.h"
@@ -282,6 +283,20 @@ void DocumentBuilder::ApplyFont(const UIDRef& story, TextIndex start, std::int32
   InterfacePtr<ITextModelCmds> commands = InstantiateUID<ITextModelCmds>(story);
   InterfacePtr<ICommand> apply(commands->ApplyCmd(start, length, attributes, strand));
   CmdUtils::ProcessCommand(apply);
+}
+
+UID DocumentBuilder::AddPlacedFonts(const UIDRef* frame, const std::vector<const char*>& fonts) {
+  UID item = kInvalidUID;
+  if (frame) {
+    item = PageItemUtils::NewPageItem(*frame, kPlacedPDFItemBoss, PMRect(0, 0, 10, 10), PMMatrix());
+  } else {
+    DatabaseTransaction transaction(database());
+    item = database()->NewUID(kPlacedPDFItemBoss);
+  }
+  std::vector<PMString> names;
+  for (const char* font : fonts) names.emplace_back(font);
+  InstantiateUID<IPlacedFontList>(Ref(item))->SetFontNames(names);
+  return item;
 }
 
 UIDRef DocumentBuilder::AddTextFrame(const PMRect& bounds, std::u16string_view text,

@@ -176,21 +176,6 @@ TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
   EXPECT_EQ(toEnd, 2);
 }
 
-// Placed EPS or PDF content naming the fonts; in a frame, or (no frame) waiting unplaced.
-void AddPlacedFonts(host::testing::DocumentBuilder& doc, const UIDRef* frame,
-                    const std::vector<const char*>& fonts) {
-  UID item = kInvalidUID;
-  if (frame) {
-    item = PageItemUtils::NewPageItem(*frame, kPlacedPDFItemBoss, PMRect(0, 0, 10, 10), PMMatrix());
-  } else {
-    host::DatabaseTransaction transaction(doc.database());
-    item = doc.database()->NewUID(kPlacedPDFItemBoss);
-  }
-  std::vector<PMString> names;
-  for (const char* font : fonts) names.emplace_back(font);
-  InstantiateUID<IPlacedFontList>(doc.Ref(item))->SetFontNames(names);
-}
-
 TEST_F(FontsTest, TheUsedFontListGivesTheStoriesFontsAndThePlacedGraphicsFontNames) {
   host::testing::DocumentBuilder doc(1);
   const UIDRef first = doc.AddStory(u"Bold roman plain futura\r");
@@ -203,9 +188,9 @@ TEST_F(FontsTest, TheUsedFontListGivesTheStoriesFontsAndThePlacedGraphicsFontNam
   doc.ApplyFont(second, 13, 4, "Helvetica", "Bold", kCharAttrStrandBoss);  // listed once
   const UIDRef eps = doc.AddFrame(PMRect(0, 0, 50, 50));
   const UIDRef pdf = doc.AddFrame(PMRect(60, 0, 110, 50));
-  AddPlacedFonts(doc, &eps, {"Helvetica-Bold", "Futura-Book"});
-  AddPlacedFonts(doc, &pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
-  AddPlacedFonts(doc, nullptr, {"Garamond"});
+  doc.AddPlacedFonts(&eps, {"Helvetica-Bold", "Futura-Book"});
+  doc.AddPlacedFonts(&pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
+  doc.AddPlacedFonts(nullptr, {"Garamond"});
 
   InterfacePtr<IUsedFontList> used(doc.document(), IID_IUSEDFONTLIST);
   ASSERT_TRUE(used);

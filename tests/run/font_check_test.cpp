@@ -142,6 +142,21 @@ TEST_F(FontCheckTest, EachFontIsTypedOnceOnASamplePageOfItsOwnLayer) {
   EXPECT_EQ(PageCount(), 2);
 }
 
+TEST_F(FontCheckTest, AGraphicsFontIsPlacedUnderItsOwnNameAndOneTheHostLacksIsPassedOver) {
+  AddText({{"Helvetica", "Bold"}});
+  const UIDRef eps = doc_.AddFrame(PMRect(400, 400, 450, 450));
+  // The same family and style under a second name (placed again), a font the host lacks
+  // (passed over), a full name.
+  doc_.AddPlacedFonts(&eps, {"Helvetica-Bold", "Garamond", "Times Bold"});
+  std::uint32_t page = 0;
+  std::uint32_t placed = 0;
+  ASSERT_EQ(VORACheckDocumentFonts(doc_.Root(), &page, &placed), 0);
+  EXPECT_EQ(Found(),
+            (std::vector<std::string>{"Helvetica/Bold", "Helvetica-Bold/Bold", "Times Bold/Bold"}));
+  EXPECT_EQ(placed, 3u);
+  EXPECT_EQ(FoundFontList()[0].familyUID, FoundFontList()[1].familyUID);
+}
+
 TEST_F(FontCheckTest, TheSampleExportsOneResourcePerInstalledFontAndTheSettingsComeBack) {
   AddText({{"Helvetica", "Bold"}, {"Futura", ""}, {"Courier", "Regular"}});
   InterfacePtr<IEPSExportSettings> preferences(EPSExportUtils::QueryPreferences());

@@ -42,6 +42,12 @@ class IDocument : public IPMUnknown {
   virtual const std::vector<UID>& GetLayers() const = 0;
   virtual UID GetHostLayer() const = 0;
 
+  // The layer new items go on: a setting of the view, changed outside undo and not kept in
+  // the file. The first layer while none was set, or when the one set is no longer a layer.
+  virtual UID GetActiveLayer() const = 0;
+  // False, changing nothing, for what is none of the document's layers.
+  virtual bool SetActiveLayer(UID layer) = 0;
+
   // Building the document (inside a command, a sequence or a transaction).
   virtual void SetWorkSpace(UID workspace) = 0;
   virtual void InsertLayer(UID layer, std::int32_t index = -1) = 0;

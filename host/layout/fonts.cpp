@@ -220,14 +220,15 @@ void ReadFontOverrides(const AttributeBossList& overrides, UID& family, PMString
 // The fonts of the story's text: a character run's own font, else its paragraph's; a run
 // naming a family without a style has the style of the face the family name finds ("Regular"
 // for a family the host lacks).
-void CollectStoryFonts(IDataBase* database, const ITextModel& text, std::vector<UsedFont>& fonts) {
+void CollectStoryFonts(IDataBase* database, const ITextModel& text, std::vector<UsedFont>& fonts,
+                       TextIndex from = 0, TextIndex to = -1) {
   InterfacePtr<IAttributeStrand> chars(
       static_cast<IAttributeStrand*>(text.QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
   InterfacePtr<IAttributeStrand> paras(
       static_cast<IAttributeStrand*>(text.QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
   if (!chars) return;
-  const TextIndex total = text.TotalLength();
-  for (TextIndex at = 0; at < total;) {
+  const TextIndex total = to < 0 ? text.TotalLength() : std::min(to, text.TotalLength());
+  for (TextIndex at = std::max(from, 0); at < total;) {
     TextIndex start = 0;
     std::int32_t length = 0;
     AttributeBossList overrides;
@@ -340,6 +341,22 @@ HOST_DEFINE_CLASSES(DefineFontClasses);
 
 std::span<const InstalledFont> InstalledFonts() {
   return kInstalledFonts;
+}
+
+std::vector<UsedFont> FontsOfText(IDataBase* database, const ITextModel& text, TextIndex start,
+                                  std::int32_t length) {
+  std::vector<UsedFont> fonts;
+  CollectStoryFonts(database, text, fonts, start, start + std::max(length, 0));
+  return fonts;
+}
+
+const InstalledFont* FindInstalledFont(const PMString& family, const PMString& style) {
+  const std::string familyText = family.GetUtf8String();
+  const std::string styleText = style.GetUtf8String();
+  for (const InstalledFont& font : kInstalledFonts) {
+    if (familyText == font.family && styleText == font.style) return &font;
+  }
+  return nullptr;
 }
 
 }  // namespace host

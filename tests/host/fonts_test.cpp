@@ -176,56 +176,21 @@ TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
   EXPECT_EQ(toEnd, 2);
 }
 
-// A run of the story given a family (from the installed set or not) and a style (none: empty).
-void ApplyFont(host::testing::DocumentBuilder& doc, const UIDRef& story, TextIndex start,
-               std::int32_t length, const char* family, const char* style, ClassID strand) {
-  AttributeBossList attributes;
-  InterfacePtr<ITextAttrUID> familyAttr(
-      CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss, IID_ITEXTATTRUID));
-  familyAttr->SetUIDData(
-      InstantiateUID<IDocFontMgr>(doc.Workspace())->GetFontFamilyUID(PMString(family)));
-  attributes.ApplyAttribute(familyAttr);
-  if (*style) {
-    InterfacePtr<ITextAttrFontStyle> styleAttr(
-        CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE));
-    styleAttr->SetFontStyle(PMString(style));
-    attributes.ApplyAttribute(styleAttr);
-  }
-  InterfacePtr<ITextModelCmds> commands = InstantiateUID<ITextModelCmds>(story);
-  InterfacePtr<ICommand> apply(commands->ApplyCmd(start, length, attributes, strand));
-  ASSERT_EQ(CmdUtils::ProcessCommand(apply), kSuccess);
-}
-
-// Placed EPS or PDF content naming the fonts; in a frame, or (no frame) waiting unplaced.
-void AddPlacedFonts(host::testing::DocumentBuilder& doc, const UIDRef* frame,
-                    const std::vector<const char*>& fonts) {
-  UID item = kInvalidUID;
-  if (frame) {
-    item = PageItemUtils::NewPageItem(*frame, kPlacedPDFItemBoss, PMRect(0, 0, 10, 10), PMMatrix());
-  } else {
-    host::DatabaseTransaction transaction(doc.database());
-    item = doc.database()->NewUID(kPlacedPDFItemBoss);
-  }
-  std::vector<PMString> names;
-  for (const char* font : fonts) names.emplace_back(font);
-  InstantiateUID<IPlacedFontList>(doc.Ref(item))->SetFontNames(names);
-}
-
 TEST_F(FontsTest, TheUsedFontListGivesTheStoriesFontsAndThePlacedGraphicsFontNames) {
   host::testing::DocumentBuilder doc(1);
   const UIDRef first = doc.AddStory(u"Bold roman plain futura\r");
   const UIDRef second = doc.AddStory(u"Courier here\rand bold again\r");
-  ApplyFont(doc, first, 0, 4, "Helvetica", "Bold", kCharAttrStrandBoss);
-  ApplyFont(doc, first, 5, 5, "Times", "", kCharAttrStrandBoss);    // the family's first face
-  ApplyFont(doc, first, 17, 6, "Futura", "", kCharAttrStrandBoss);  // a family the host lacks
-  ApplyFont(doc, second, 0, 13, "Courier", "Bold", kParaAttrStrandBoss);
-  ApplyFont(doc, second, 8, 4, "Courier", "", kCharAttrStrandBoss);         // the paragraph's style
-  ApplyFont(doc, second, 13, 4, "Helvetica", "Bold", kCharAttrStrandBoss);  // listed once
+  doc.ApplyFont(first, 0, 4, "Helvetica", "Bold", kCharAttrStrandBoss);
+  doc.ApplyFont(first, 5, 5, "Times", "", kCharAttrStrandBoss);    // the family's first face
+  doc.ApplyFont(first, 17, 6, "Futura", "", kCharAttrStrandBoss);  // a family the host lacks
+  doc.ApplyFont(second, 0, 13, "Courier", "Bold", kParaAttrStrandBoss);
+  doc.ApplyFont(second, 8, 4, "Courier", "", kCharAttrStrandBoss);         // the paragraph's style
+  doc.ApplyFont(second, 13, 4, "Helvetica", "Bold", kCharAttrStrandBoss);  // listed once
   const UIDRef eps = doc.AddFrame(PMRect(0, 0, 50, 50));
   const UIDRef pdf = doc.AddFrame(PMRect(60, 0, 110, 50));
-  AddPlacedFonts(doc, &eps, {"Helvetica-Bold", "Futura-Book"});
-  AddPlacedFonts(doc, &pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
-  AddPlacedFonts(doc, nullptr, {"Garamond"});
+  doc.AddPlacedFonts(&eps, {"Helvetica-Bold", "Futura-Book"});
+  doc.AddPlacedFonts(&pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
+  doc.AddPlacedFonts(nullptr, {"Garamond"});
 
   InterfacePtr<IUsedFontList> used(doc.document(), IID_IUSEDFONTLIST);
   ASSERT_TRUE(used);

@@ -380,9 +380,12 @@ TEST_F(PlacementTest, AFrameIsClearedOrConvertedToATextFrameKeepingItsUID) {
   ASSERT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));
   EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildCount(), 0);
-  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kTextStoryBoss);
-
+  // The story had no other frame: it goes with the content, and undo brings it back.
+  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kInvalidClass);
   ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kTextStoryBoss);
+  EXPECT_EQ(doc_.StoryOf(frame_), story);
+
   ASSERT_TRUE(doc_.database()->Undo());
   EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildren(), std::vector<UID>{picture});
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));

@@ -43,6 +43,7 @@
 
 namespace {
 
+using example_document::Bytes;
 using example_document::DocSettings;
 using example_document::ExampleLink;
 using example_document::Bytes;

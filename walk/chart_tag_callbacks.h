@@ -11,7 +11,8 @@
 #include "host/base/pm_geometry.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
-#include "run/chart_tag_rec_stand_in.h"
+#include "links/chart_tag_rec.h"
+#include "run/run_engine_ops.h"
 #include "walk/frame_callback_base.h"
 
 class UIDList;

@@ -114,6 +114,7 @@ class SpreadListImpl : public SpreadListModel<ISpreadList> {
   std::int32_t GetSpreadIndex(UID spread) const override { return IndexOf(spread); }
   const std::vector<UID>& GetSpreads() const override { return state_; }
   void InsertSpread(UID spread, std::int32_t index) override { InsertAt(spread, index); }
+  void RemoveSpread(UID spread) override { Remove(spread); }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
 

@@ -65,6 +65,8 @@ class ISpreadList : public IPMUnknown {
   virtual const std::vector<UID>& GetSpreads() const = 0;
   // At the index (at the end for -1 or an index past it).
   virtual void InsertSpread(UID spread, std::int32_t index = -1) = 0;
+  // A spread the list does not hold changes nothing.
+  virtual void RemoveSpread(UID spread) = 0;
 };
 
 // The document's master spreads in order.

@@ -208,6 +208,7 @@ class SpreadImpl : public UIDListModel<ISpread> {
                       bool includePasteboard, bool topLevelOnly) const override;
   const std::vector<UID>& GetPages() const override { return state_; }
   void AddPage(UID page) override { InsertAt(page, -1); }
+  void RemovePage(UID page) override { Remove(page); }
   ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer) const override {
     IDataBase* database = GetDataBase();
     InterfacePtr<IHierarchy> hierarchy(this, IID_IHIERARCHY);

@@ -104,6 +104,8 @@ class ISpread : public IPMUnknown {
                               bool includePasteboard = false, bool topLevelOnly = true) const = 0;
   virtual const std::vector<UID>& GetPages() const = 0;
   virtual void AddPage(UID page) = 0;
+  // A page the spread does not hold changes nothing.
+  virtual void RemovePage(UID page) = 0;
   // The spread's content layer (or guide layer) of the document layer, with a reference
   // added; null when the spread has none.
   virtual ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer = false) const = 0;

@@ -32,7 +32,7 @@
 #include "platform/paths.h"
 #include "run/api_data_ops.h"
 #include "run/module_classes.h"
-#include "run/run_phase.h"
+#include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/data/source_fixture.h"
 
@@ -729,7 +729,7 @@ TEST_F(EngineApiTest, TheRuleContextAnswersDuringARunOrInThePricingMode) {
   EXPECT_EQ(record, 0u);
   EXPECT_EQ(rule[0], 0);
 
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   Caller running;
   EXPECT_EQ(Send(kApiOpRuleContext, &running.record, &args), 0);
   EXPECT_EQ(running.Status(), 0);
@@ -737,7 +737,7 @@ TEST_F(EngineApiTest, TheRuleContextAnswersDuringARunOrInThePricingMode) {
   EXPECT_EQ(sequence, 3u);
   EXPECT_EQ(Text(rule), "Round");
   EXPECT_EQ(Text(key), "3");
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
 
   // 566 belongs to the pricing mode, which answers outside a run too.
   Globals().productModeAvailable[1] = 1;

@@ -580,7 +580,7 @@ TEST_F(FramePullTest, APreflightCloneOfTheFileTakesThePlacement) {
 // with its path; without the marking preference it is neither.
 TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
   RunState& run = GetRunState();
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   BuildPageGroups(1, 1);
   run.rangeMode = 1;
@@ -602,7 +602,7 @@ TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
   EXPECT_EQ(run.pageMap[0].missingFiles, 1u);
   EXPECT_EQ(OversetTextList().size(), 2u);
   VORAFreePageMap(0);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   run.rangeMode = run.recordsPerPage = run.recordCount = run.sequenceEnd = 0;
 }
 

@@ -18,7 +18,7 @@
 #include "host/testing/placed_files.h"
 #include "platform/files.h"
 #include "run/asset_location.h"
-#include "run/resource_lists_stand_in.h"
+#include "run/run_lists.h"
 #include "tests/data/source_fixture.h"
 #include "tests/walk/derived_fakes.h"
 #include "walk/document_walker.h"
@@ -110,13 +110,13 @@ TEST_F(ResourceCheckTest, OversetStaticStoriesAreRecordedLinkedOnesAreNot) {
   LinkFrame(linkedFrame);
 
   Check();
-  EXPECT_EQ(Entries(TextFrameProblemList), "Text frame with overset text @1 0 0");
+  EXPECT_EQ(Entries(TextFrameProblemList()), "Text frame with overset text @1 0 0");
 
   // Without the shared flag only the story's own links count: the linked frame's story is
   // checked too.
   VORAClearTextFrameProblemList();
   Check(false);
-  EXPECT_EQ(TextFrameProblemList.size(), 2u);
+  EXPECT_EQ(TextFrameProblemList().size(), 2u);
 }
 
 TEST_F(ResourceCheckTest, PageMarkersAreFoundInStaticTextOnly) {
@@ -162,8 +162,8 @@ TEST_F(ResourceCheckTest, PicturesAndFontsOfUnlinkedFramesAreChecked) {
 
   Check();
   // The walk takes the last item first.
-  EXPECT_EQ(Entries(LinkProblemList), "C:\\gone.png @1 3 0; C:\\pic.png @1 2 0");
-  EXPECT_EQ(Entries(FontProblemList), "NoSuchFont-Italic @1 2 1");
+  EXPECT_EQ(Entries(LinkProblemList()), "C:\\gone.png @1 3 0; C:\\pic.png @1 2 0");
+  EXPECT_EQ(Entries(FontProblemList()), "NoSuchFont-Italic @1 2 1");
 }
 
 TEST_F(ResourceCheckTest, AnUnreadableLinkLeavesItsSiblingsChecked) {
@@ -184,7 +184,7 @@ TEST_F(ResourceCheckTest, AnUnreadableLinkLeavesItsSiblingsChecked) {
   UIDRef item = unreadable;
   EXPECT_EQ(frames.ProcessFrame(&item, nullptr), 0);
   Check();
-  EXPECT_EQ(Entries(LinkProblemList), "C:\\gone.png @1 3 0");
+  EXPECT_EQ(Entries(LinkProblemList()), "C:\\gone.png @1 3 0");
 }
 
 TEST_F(ResourceCheckTest, ChangedFilesAreRelinkedMissingOnesAndLinkedFramesKept) {

@@ -24,11 +24,8 @@ class VORADefinitionFrameCallback : public VORAFrameCallback {
   // The status stays 1 without the record definition in force.
   VORADefinitionFrameCallback(std::int16_t progressFlag, std::int32_t progressTotal,
                               const PMString& taskText, std::int32_t frameKindMode) {
-    BeginConstruction();
     frameKindMode_ = frameKindMode;
-    if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
-    progressTotal_ = progressTotal;
-    CompleteConstruction(progressFlag, taskText);
+    ConstructWithDefinition(members_, progressFlag, progressTotal, taskText);
   }
 
   VORACallbackMembers members_;

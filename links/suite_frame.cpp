@@ -38,17 +38,10 @@
 
 namespace {
 
-constexpr const char* kApplyFailedKey = "0x1B9B00kVORAErrorApplySequenceFailed";
 // Pulling this many frames or more shows progress, when the preference asks for it.
 constexpr std::int32_t kFrameProgressThreshold = 10;
 // Every frame and text frame of the item and its descendants.
 constexpr std::int16_t kChangeKeysEveryFrame = 1;
-
-tagDataRec ModeTag() {
-  tagDataRec tag;
-  InitTagDescriptor(&tag, static_cast<std::int16_t>(Globals().productMode));
-  return tag;
-}
 
 // The name of the item's frame-tag data; empty for none.
 PMString FrameTagName(const UIDRef& item) {
@@ -152,12 +145,12 @@ std::int16_t VORASuiteFrameCSB::SetLink(UIDList items, std::int16_t select, cons
   for (std::int32_t i = 0; i < items.Length(); ++i) {
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) break;
-    const tagDataRec tag = ModeTag();
+    const tagDataRec tag = CurrentModeTag();
     void* blob = nullptr;
     code = FlattenLinkRecord(link, &blob, 0);
     if (code != 0) break;
     if (manager->SetFrameLinkData(items.GetRef(i), tag, blob) != 0)
-      VORAErrorAlertKey(kApplyFailedKey);
+      VORAErrorAlertKey(kSuiteApplyFailedKey);
   }
   ReselectFrames(items, select);
   return code;
@@ -171,7 +164,7 @@ std::int16_t VORASuiteFrameCSB::GetLink(UIDList items, std::int16_t select, dbLi
   for (std::int32_t i = 0; i < items.Length(); ++i) {
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) break;
-    tagDataRec tag = ModeTag();
+    tagDataRec tag = CurrentModeTag();
     void* data = nullptr;
     manager->GetFrameLinkData(items.GetRef(i), tag, &data);
     if (!IsCurrentModeOwner(tag)) {
@@ -283,12 +276,12 @@ std::int16_t VORASuiteFrameCSB::SetChartTag(UIDList items, std::int16_t select,
   for (std::int32_t i = 0; i < items.Length(); ++i) {
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) break;
-    const tagDataRec descriptor = ModeTag();
+    const tagDataRec descriptor = CurrentModeTag();
     lorrinTagRec* copy = nullptr;
     code = VORADupChartTagRec(tag, &copy, 0);
     if (code != 0) break;
     if (manager->SetChartTagData(items.GetRef(i), descriptor, copy) != 0)
-      VORAErrorAlertKey(kApplyFailedKey);
+      VORAErrorAlertKey(kSuiteApplyFailedKey);
   }
   ReselectFrames(items, select);
   return code;
@@ -302,7 +295,7 @@ std::int16_t VORASuiteFrameCSB::GetChartTag(UIDList items, std::int16_t select, 
   for (std::int32_t i = 0; i < items.Length(); ++i) {
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) break;
-    tagDataRec descriptor = ModeTag();
+    tagDataRec descriptor = CurrentModeTag();
     void* data = nullptr;
     manager->GetChartTagData(items.GetRef(i), descriptor, &data);
     if (!IsCurrentModeOwner(descriptor)) {

@@ -33,21 +33,12 @@
 
 namespace {
 
-constexpr const char* kNoFocusKey = "0x1B9B00kVORAErrorNoTextFocus";
-constexpr const char* kSequenceFailedKey = "0x1B9B00kVORAErrorInsertSequenceFailed";
-constexpr const char* kApplyFailedKey = "0x1B9B00kVORAErrorApplySequenceFailed";
 constexpr const char* kProofRangeKey = "0x1B9B00kVORAProofRangeStringKey";
 constexpr const char* kPriceTableKey = "0x1B9B00kVORAPriceTableStringKey";
 
 constexpr std::int16_t kVarTableStoreFailed = 372;
 constexpr std::int16_t kVarTableReadFailed = 373;
 constexpr std::int16_t kVarTableClearFailed = 374;
-
-tagDataRec ModeTag() {
-  tagDataRec tag;
-  InitTagDescriptor(&tag, static_cast<std::int16_t>(Globals().productMode));
-  return tag;
-}
 
 // One selected cell's text: its story, where it starts, its length without the closing
 // character, and its characters.
@@ -258,7 +249,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
       }
       InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
       if (!manager) return true;
-      const tagDataRec tag = ModeTag();
+      const tagDataRec tag = CurrentModeTag();
       void* blob = nullptr;
       code = FlattenLinkRecord(link, &blob, code);
       if (first) {
@@ -268,7 +259,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
       }
       if (code != 0 || !blob) return true;
       if (manager->ApplyTag(cell.model, tag, blob, start, length) != 0)
-        VORAErrorAlertKey(kApplyFailedKey);
+        VORAErrorAlertKey(kSuiteApplyFailedKey);
       return true;
     });
     SelectCells(select, cells);
@@ -295,7 +286,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
     if (!model) {
       // The table built above is freed on this path too.
       FreeCellRangeTable(ranges);
-      VORAErrorAlertKey(kSequenceFailedKey);
+      VORAErrorAlertKey(kSuiteSequenceFailedKey);
       return built;
     }
     const std::int16_t result =
@@ -317,7 +308,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
       if (decoded) return false;
       InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
       if (!manager) return false;
-      tagDataRec tag = ModeTag();
+      tagDataRec tag = CurrentModeTag();
       TextIndex start = cell.start;
       std::int32_t length = cell.length;
       void* data = nullptr;
@@ -354,7 +345,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
       if (!manager) return false;
       TextIndex start = cell.start;
       std::int32_t length = cell.length;
-      manager->RemoveTags(cell.model, ModeTag(), &start, &length);
+      manager->RemoveTags(cell.model, CurrentModeTag(), &start, &length);
       return true;
     });
     SelectCells(select, cells);
@@ -408,7 +399,7 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
     InterfacePtr<ITableTarget> target(this, IID_ITABLETARGET);
     if (!target) return {};
     InterfacePtr<ITableModel> table(target->QueryModel());
-    if (!table && alerts) VORAErrorAlertKey(kSequenceFailedKey);
+    if (!table && alerts) VORAErrorAlertKey(kSuiteSequenceFailedKey);
     return table;
   }
 
@@ -445,7 +436,8 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
       if (walk == SuiteWalk::kPull)
         PullRangeInPasses(manager, cell.model, callback.get(), sequenceName, &start, &length);
       else
-        manager->ProcessRange(cell.model, ModeTag(), callback.get(), sequenceName, &start, &length);
+        manager->ProcessRange(cell.model, CurrentModeTag(), callback.get(), sequenceName, &start,
+                              &length);
       return true;
     });
     SelectCells(select, cells);
@@ -460,12 +452,12 @@ class VORASuiteTableCSB : public CPMUnknown<IVORASuiteTable> {
     if (!target) return 0;
     InterfacePtr<ITextFocus> focus(target->QueryTextFocus());
     if (!focus) {
-      VORAErrorAlertKey(kNoFocusKey);
+      VORAErrorAlertKey(kSuiteNoTextFocusKey);
       return 0;
     }
     InterfacePtr<ITextModel> model(focus->QueryModel());
     if (!model) {
-      VORAErrorAlertKey(kSequenceFailedKey);
+      VORAErrorAlertKey(kSuiteSequenceFailedKey);
       return 0;
     }
     CellTagRuns runs(model);

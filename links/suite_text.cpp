@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr const char* kNoFocusKey = "0x1B9B00kVORAErrorNoTextFocus";
-constexpr const char* kSequenceFailedKey = "0x1B9B00kVORAErrorInsertSequenceFailed";
-constexpr const char* kApplyFailedKey = "0x1B9B00kVORAErrorApplySequenceFailed";
 constexpr const char* kInsertSequenceKey = "0x1B9B00kVORAInsertSequenceStringKey";
 constexpr const char* kProofRangeKey = "0x1B9B00kVORAProofRangeStringKey";
 constexpr const char* kPriceRangeKey = "0x1B9B00kVORAPriceRangeStringKey";
@@ -60,23 +57,17 @@ struct TextFocus {
     if (!target) return false;
     focus.reset(target->QueryTextFocus());
     if (!focus) {
-      if (alerts) VORAErrorAlertKey(kNoFocusKey);
+      if (alerts) VORAErrorAlertKey(kSuiteNoTextFocusKey);
       return false;
     }
     model.reset(focus->QueryModel());
     if (!model) {
-      if (alerts) VORAErrorAlertKey(kSequenceFailedKey);
+      if (alerts) VORAErrorAlertKey(kSuiteSequenceFailedKey);
       return false;
     }
     return true;
   }
 };
-
-tagDataRec ModeTag() {
-  tagDataRec tag;
-  InitTagDescriptor(&tag, ProductMode());
-  return tag;
-}
 
 class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
  public:
@@ -126,12 +117,12 @@ class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
     if (length <= 0 || tagged <= 0) return 0;
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) return 0;
-    const tagDataRec tag = ModeTag();
+    const tagDataRec tag = CurrentModeTag();
     void* blob = nullptr;
     if (const std::int16_t code = FlattenLinkRecord(link, &blob, 0)) return code;
     if (!blob) return 0;
     if (manager->ApplyTag(focus.model, tag, blob, start, tagged) != 0)
-      VORAErrorAlertKey(kApplyFailedKey);
+      VORAErrorAlertKey(kSuiteApplyFailedKey);
     SelectRange(focus.target, select, start, tagged);
     outStart = start;
     outLength = tagged;
@@ -180,7 +171,7 @@ class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
     if (!focus.Take(this, true)) return 0;
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) return 0;
-    manager->RemoveTags(focus.model, ModeTag(), &start, &length);
+    manager->RemoveTags(focus.model, CurrentModeTag(), &start, &length);
     SelectRange(focus.target, select, start, length);
     return 0;
   }
@@ -271,7 +262,7 @@ class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
     if (!focus.Take(this, true)) return 0;
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) return 0;
-    tagDataRec tag = ModeTag();
+    tagDataRec tag = CurrentModeTag();
     void* data = nullptr;
     (manager.get()->*query)(focus.model, &tag, &start, &length, &data, &outStart, &outLength);
     if (!IsCurrentModeOwner(tag)) {
@@ -293,7 +284,7 @@ class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
     if (!focus.Take(this, true)) return 0;
     InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
     if (!manager) return 0;
-    tagDataRec tag = ModeTag();
+    tagDataRec tag = CurrentModeTag();
     if (length == 0) {
       void* data = nullptr;
       manager->GetTag(focus.model, &tag, &start, &length, &data, nullptr, nullptr);
@@ -307,7 +298,7 @@ class VORASuiteTextCSB : public CPMUnknown<IVORASuiteText> {
         NewSuiteStoryCallback(walk, progress, static_cast<std::uint32_t>(length),
                               PMString(kTextSelectionTaskKey), request);
     if (!callback || callback->GetStatus() != 0) return Globals().errorWord;
-    tag = ModeTag();
+    tag = CurrentModeTag();
     if (walk == SuiteWalk::kPull)
       PullRangeInPasses(manager, focus.model, callback.get(), sequenceName, &start, &length);
     else
@@ -346,6 +337,12 @@ bool IsCurrentModeOwner(const tagDataRec& tag) {
   return tag.owner == PMString(GetModuleName());
 }
 
+tagDataRec CurrentModeTag() {
+  tagDataRec tag;
+  InitTagDescriptor(&tag, ProductMode());
+  return tag;
+}
+
 const char* ChangeKeysSequenceName() {
   return Globals().productMode == kProductModePricing ? "0x1B9B00kVORAChangeKeysStringKey"
                                                       : "0x1B9B00kVORAChangeSeqNumStringKey";
@@ -356,7 +353,7 @@ void PullRangeInPasses(IVORADataTagManager* manager, ITextModel* model, IStoryCa
   const UIDRef story = ::GetUIDRef(model);
   FirstOnLinkTracker tracker(UIDRef(story.GetDataBase(), story.GetDataBase()->GetRootUID()));
   Globals().firstOnLinkTracker = &tracker;
-  const tagDataRec tag = ModeTag();
+  const tagDataRec tag = CurrentModeTag();
   for (std::uint8_t pass = 0; pass < 2; ++pass) {
     if (pass == 1 && Globals().anotherCycleWanted == 0) break;
     Globals().anotherCycleWanted = 0;
@@ -371,21 +368,20 @@ std::int32_t InsertDataTagAtFocus(const IPMUnknown* suite, tagDataRec& tag, unsi
   if (!target) return 0;
   InterfacePtr<ITextFocus> focus(target->QueryTextFocus());
   if (!focus) {
-    VORAErrorAlertKey(kNoFocusKey);
+    VORAErrorAlertKey(kSuiteNoTextFocusKey);
     return 0;
   }
   InterfacePtr<ITextModel> model(focus->QueryModel());
   if (!model) {
-    VORAErrorAlertKey(kSequenceFailedKey);
+    VORAErrorAlertKey(kSuiteSequenceFailedKey);
     return 0;
   }
   InterfacePtr<IVORADataTagAttr> attribute(
-      CreateTextTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, data,
-                          static_cast<std::int16_t>(Globals().productMode)));
+      CreateTextTagObject(tag.owner, tag.highlight, tag.colour, tag.spare, data, ProductMode()));
   if (!attribute) return 0;
   const ErrorCode result =
       InsertTagAtRange(model, focus->GetStart(), focus->GetLength(), attribute);
-  if (result != 0) VORAErrorAlertKey(kSequenceFailedKey);
+  if (result != 0) VORAErrorAlertKey(kSuiteSequenceFailedKey);
   return result;
 }
 

@@ -32,6 +32,14 @@ ErrorCode InsertTagAtRange(ITextModel* model, TextIndex start, std::int32_t leng
 // The owner of the current product mode's tags.
 bool IsCurrentModeOwner(const tagDataRec& tag);
 
+// A tag descriptor filled for the current product mode.
+tagDataRec CurrentModeTag();
+
+// The alerts the suites show.
+inline constexpr const char* kSuiteNoTextFocusKey = "0x1B9B00kVORAErrorNoTextFocus";
+inline constexpr const char* kSuiteSequenceFailedKey = "0x1B9B00kVORAErrorInsertSequenceFailed";
+inline constexpr const char* kSuiteApplyFailedKey = "0x1B9B00kVORAErrorApplySequenceFailed";
+
 // The key-change sequence's name in the current product mode.
 const char* ChangeKeysSequenceName();
 

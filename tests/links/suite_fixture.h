@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/memory.h"
 #include "core/plugin_entry.h"
 #include "core/prefs_block.h"
 #include "core/product_mode.h"
@@ -24,6 +25,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
+#include "links/link_blob.h"
 #include "links/link_record.h"
 #include "links/selection_suites.h"
 #include "links/suite_callbacks.h"
@@ -82,6 +84,19 @@ class LoggingFrameCallback : public VORAFrameCallback {
     return item->GetUID() == TheLog().failingFrame ? TheLog().frameFailure : 0;
   }
 };
+
+// A link blob to put on text as a tag's data.
+inline std::vector<std::uint8_t> LinkBytes(const std::string& key) {
+  dbLinkRec link{};
+  SetField(link.key, key);
+  SetField(link.extractionRecord, "Rec");
+  void* blob = nullptr;
+  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  return copy;
+}
 
 inline std::string KeyText(ConstStr255Param key) {
   return key ? std::string(reinterpret_cast<const char*>(key + 1), key[0]) : std::string();

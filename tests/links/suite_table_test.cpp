@@ -14,19 +14,8 @@
 
 namespace {
 
+using suite_testing::LinkBytes;
 using suite_testing::TheLog;
-
-std::vector<std::uint8_t> LinkBytes(const std::string& key) {
-  dbLinkRec link{};
-  SetField(link.key, key);
-  SetField(link.extractionRecord, "Rec");
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return copy;
-}
 
 class TableSuiteTest : public suite_testing::SuiteTest {
  protected:

@@ -15,6 +15,7 @@
 
 namespace {
 
+using suite_testing::LinkBytes;
 using suite_testing::TheLog;
 
 // Which characters of the story carry a data tag of either product mode: '#' variable
@@ -29,19 +30,6 @@ std::string TagMap(const host::testing::DocumentBuilder& doc, const UIDRef& stor
                                                                    : '.';
   }
   return map;
-}
-
-// A link blob to put on text as a tag's data.
-std::vector<std::uint8_t> LinkBytes(const std::string& key) {
-  dbLinkRec link{};
-  SetField(link.key, key);
-  SetField(link.extractionRecord, "Rec");
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return copy;
 }
 
 class TextSuiteTest : public suite_testing::SuiteTest {

@@ -11,6 +11,7 @@
 #include "host/command/command.h"
 #include "host/doc/data_stores.h"
 #include "host/ids/doc_ids.h"
+#include "host/text/text_model.h"
 #include "links/chart_tag_rec_standin.h"
 #include "links/rule_records.h"
 #include "tests/links/suite_fixture.h"
@@ -253,7 +254,7 @@ TEST_F(FrameSuiteTest, AGroupIsProofedLastChildFirstAndAChildsFailureIsPassedUp)
 struct TargetCase {
   const char* name;
   std::int16_t keepGroups;
-  int item;      // 0 top-level group, 1 group in a graphic frame, 2 text column
+  int item;      // 0 top-level group, 1 group in a graphic frame, 2 anchored group, 3 text column
   int expected;  // -1 none, 0 the item itself, 1 its frame
 };
 
@@ -263,13 +264,19 @@ TEST_F(FrameSuiteTest, GetTargetFramesResolvesTheSelectionToGraphicFrames) {
   const UIDRef holder = doc_.AddFrame(PMRect(100, 0, 200, 100));
   const UIDRef innerGroup = doc_.AddGroupTo(holder, PMRect(0, 0, 50, 50));
   doc_.AddFrameTo(innerGroup, PMRect(0, 0, 10, 10));
+  const UIDRef story = doc_.AddStory(u"ab");
+  doc_.InsertText(story, 1, std::u16string(1, kTextChar_ObjectReplacementCharacter));
+  const UIDRef anchoredGroup = doc_.AddGroup(PMRect(0, 0, 20, 20));
+  doc_.AddFrameTo(anchoredGroup, PMRect(0, 0, 10, 10));
+  ASSERT_TRUE(StoryUtils::AnchorPageItem(story, anchoredGroup, 1).GetDataBase());
   const UIDRef textFrame = doc_.AddTextFrame(PMRect(0, 200, 100, 300), u"Text\r");
-  const UIDRef items[] = {topGroup, innerGroup, doc_.ColumnsOf(textFrame)};
-  const UIDRef frames[] = {UIDRef(), holder, textFrame};
+  const UIDRef items[] = {topGroup, innerGroup, anchoredGroup, doc_.ColumnsOf(textFrame)};
+  const UIDRef frames[] = {UIDRef(), holder, UIDRef(), textFrame};
   const TargetCase cases[] = {
       {"top-level group kept", 1, 0, 0},         {"top-level group dropped", 0, 0, -1},
       {"group in a frame kept", 1, 1, 0},        {"group in a frame to its frame", 0, 1, 1},
-      {"column to its frame, keeping", 1, 2, 1}, {"column to its frame", 0, 2, 1},
+      {"anchored group kept", 1, 2, 0},          {"anchored group dropped", 0, 2, -1},
+      {"column to its frame, keeping", 1, 3, 1}, {"column to its frame", 0, 3, 1},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "host/text/tables.h"
 #include "host/text/text_model.h"
 #include "links/link_blob.h"
+#include "links/rule_records.h"
 #include "tests/links/suite_fixture.h"
 #include "walk/tag_descriptor.h"
 
@@ -232,6 +233,28 @@ TEST_F(TableSuiteTest, TheOtherModesCellTagsAreInvisible) {
   EXPECT_EQ(suite->GetOtherCellDataTag(tag, 6, 0, 1, &data, outStart, outLength), 0);
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(outStart, -7);
+}
+
+TEST_F(TableSuiteTest, TheTablesVariableTableRulesAreStoredReadAndCleared) {
+  const UIDRef table = MakeTable(1, 1, {u"a"});
+  InterfacePtr<IVORASuiteTable> suite = Select(table, GridArea(0, 0, 1, 1));
+  const GridArea cell(0, 0, 1, 1);
+  EXPECT_EQ(suite->SetVarTableAttrRec(cell, 0, nullptr, 0), 0);
+  VarTableAttrRec none;
+  EXPECT_EQ(suite->GetVarTableAttrRec(cell, 0, &none, 0), 0);
+  EXPECT_EQ(none.status, kRuleRecordNone);
+  VarTableAttrRec rec;
+  rec.critList.push_back(RuleItem{});
+  EXPECT_EQ(suite->SetVarTableAttrRec(cell, 0, &rec, 0), 0);
+  VarTableAttrRec read;
+  EXPECT_EQ(suite->GetVarTableAttrRec(cell, 0, &read, 0), 0);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.critList.size(), 1u);
+  EXPECT_EQ(suite->ClearVarTableAttrRec(cell, 0, 0), 0);
+  VarTableAttrRec cleared;
+  EXPECT_EQ(suite->GetVarTableAttrRec(cell, 0, &cleared, 0), 0);
+  EXPECT_EQ(cleared.status, kRuleRecordNone);
+  EXPECT_EQ(suite->ClearVarTableAttrRec(cell, 0, 4), 4);
 }
 
 }  // namespace

@@ -13,3 +13,6 @@ struct lorrinTagRec {
   std::int32_t labelPosition = 0;
 };
 static_assert(sizeof(lorrinTagRec) == 268);
+
+// No memory for a chart-tag record.
+inline constexpr std::int16_t kChartTagMemoryErr = 312;

@@ -29,7 +29,6 @@ namespace {
 
 // The message of the font collection's progress.
 constexpr std::int32_t kCollectFontsMessage = 217;
-constexpr std::int16_t kChartTagMemoryErr = 312;
 
 // The driver job's options: only page groups that received data are counted, and groups
 // with an overset are not used.

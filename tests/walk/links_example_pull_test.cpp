@@ -23,11 +23,14 @@
 #include "host/doc/document_list.h"
 #include "host/doc/page_items.h"
 #include "host/layout/placement.h"
+#include "host/layout/selection.h"
 #include "host/layout/snapshot.h"
+#include "host/object/utils.h"
 #include "host/session/plugin_loader.h"
 #include "host/text/text_frames.h"
 #include "host/text/text_model.h"
 #include "links/link_record.h"
+#include "links/selection_suites.h"
 #include "platform/paths.h"
 #include "tests/data/source_fixture.h"
 #include "walk/document_walker.h"
@@ -207,6 +210,46 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
   EXPECT_EQ(held.at("Sheet"), (Held{folder + "P0002.pdf", 1, 300, 150, ""}));
   EXPECT_EQ(held.at("Badge"), (Held{"", -1, 0, 0, "<MISSING!> P0002.gif"}));
   EXPECT_EQ(held.at("Name"), (Held{"", -1, 0, 0, ""}));
+  docs.CloseDocument(document);
+}
+
+// The text suite's pull of a selected range on the example: one pass for a story without a
+// first-occurrence link, a second for the story whose link takes the first occurrence, the
+// tracker gone again after either.
+TEST_F(LinksExamplePullTest, TheTextSuitePullsARangeInOneOrTwoPasses) {
+  host::DocumentList& docs = test_.session().Documents();
+  IDocument* document =
+      docs.OpenDocument(IDFile::FromUtf8(platform::FromNativePath(ExamplePath("Links.indd"))));
+  ASSERT_NE(document, nullptr) << docs.LastError();
+  IDataBase* database = document->GetDocumentDataBase();
+  InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
+  Globals().pullDataSwitch = 1;
+  Globals().pullKind = 1;
+  const struct {
+    std::int32_t story;
+    std::uint8_t secondCycle;
+    const char* text;
+  } cases[] = {{2, 1, "Visit Krakow again.\r"}, {1, 0, "Prices:\r"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const UIDRef story(database, stories->GetNthStoryUID(c.story));
+    InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(story);
+    const std::int32_t length = model->TotalLength() - 1;
+    ISelectionManager* manager = Utils<ISelectionUtils>()->GetActiveSelection();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(host::SelectText(manager, story, 0, length));
+    InterfacePtr<IVORASuiteText> suite(
+        static_cast<IVORASuiteText*>(manager->QueryIntegratorSuite(IID_IVORASUITETEXT)));
+    ASSERT_TRUE(suite);
+    Globals().secondCycleFlag = 0;
+    EXPECT_EQ(suite->PullRange(0, length, 0, 0), 0);
+    EXPECT_EQ(Globals().errorWord, 0);
+    EXPECT_EQ(Globals().secondCycleFlag, c.secondCycle);
+    EXPECT_EQ(Globals().anotherCycleWanted, 0u);
+    EXPECT_EQ(Globals().firstOnLinkTracker, nullptr);
+    const std::string text = WideString(std::u16string(model->GetText())).GetUtf8();
+    EXPECT_EQ(text.substr(0, std::strlen(c.text)), c.text);
+  }
   docs.CloseDocument(document);
 }
 

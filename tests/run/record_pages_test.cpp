@@ -16,9 +16,11 @@
 #include "host/doc/document.h"
 #include "host/doc/document_list.h"
 #include "host/doc/masters.h"
+#include "host/doc/page_items.h"
 #include "host/object/host_object.h"
 #include "host/object/implementation_registry.h"
 #include "host/session/session.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "platform/clock.h"
 #include "run/page_map.h"
@@ -201,6 +203,25 @@ TEST_F(RecordPagesTest, ANullDocumentOrAnIncomingErrorBuildsNothing) {
   EXPECT_EQ(VORADuplicateTemplatePage(doc_, 0, 7), 7);
   EXPECT_EQ(GetRunState().pageMapCount, 0);
   EXPECT_EQ(DocumentPages(), 1);
+}
+
+TEST_F(RecordPagesTest, TheThreadsOfEachGroupsPagesAreThreadedAgain) {
+  host::testing::DocumentBuilder doc(1);
+  const UIDRef first = doc.AddTextFrame(PMRect(36, 36, 236, 136), u"Once upon a time\r");
+  const UIDRef second = doc.AddTextFrame(PMRect(36, 200, 236, 300));
+  ASSERT_TRUE(doc.Thread(first, second));
+  doc_ = doc.Root();
+  ASSERT_EQ(VORAResetPageMap(&doc_, 0), 0);
+  ASSERT_EQ(Build(3), 0);
+  ASSERT_EQ(DocumentPages(), 3);
+  for (std::int32_t spread = 1; spread < 3; ++spread) {
+    UIDList items(doc.database());
+    InstantiateUID<ISpread>(doc.Spread(spread))->GetItemsOnPage(0, &items);
+    ASSERT_EQ(items.Length(), 2) << spread;
+    // Both copies show one story, apart from the template's.
+    EXPECT_EQ(doc.StoryOf(items.GetRef(0)), doc.StoryOf(items.GetRef(1))) << spread;
+    EXPECT_NE(doc.StoryOf(items.GetRef(0)), doc.StoryOf(first)) << spread;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
-#include "host/session/session_preferences.h"
+#include "run/asset_location.h"
 
 namespace {
 
@@ -88,15 +88,14 @@ class PlacementScope {
     return WriteClip(ClipSettings{}) != kClipSettingsNotWritten;
   }
   void SetPreference(std::int32_t page) {
-    InterfacePtr<IPDFPlacePreferences> preferences(QuerySessionPreferences<IPDFPlacePreferences>());
-    if (!preferences || preferences->GetPageNumber() == page) return;
-    oldPage_ = preferences->GetPageNumber();
-    preferences->SetPageNumber(page);
+    const auto was = static_cast<std::int32_t>(VORAGetPlacePreference());
+    if (was == page) return;
+    oldPage_ = was;
+    VORASetPlacePreference(static_cast<std::uint32_t>(page));
   }
   void RestorePreference() {
     if (!oldPage_) return;
-    InterfacePtr<IPDFPlacePreferences> preferences(QuerySessionPreferences<IPDFPlacePreferences>());
-    if (preferences) preferences->SetPageNumber(*oldPage_);
+    VORASetPlacePreference(static_cast<std::uint32_t>(*oldPage_));
     oldPage_.reset();
   }
   void SetPlaced() { placed_ = true; }

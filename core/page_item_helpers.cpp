@@ -1,5 +1,6 @@
 #include "core/page_item_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,10 +24,14 @@
 #include "host/doc/page_items.h"
 #include "host/layout/clipping.h"
 #include "host/object/utils.h"
+#include "links/link_record.h"
 #include "reports/preflight_objects.h"
 #include "run/asset_location.h"
 #include "run/run_checks.h"
+#include "run/run_queries.h"
 #include "run/sibling_module_clients.h"
+#include "walk/document_walker.h"
+#include "walk/query_callbacks.h"
 
 namespace {
 
@@ -336,4 +341,52 @@ std::int16_t CheckFileListStatus(IDocument* document, std::int16_t* flag) {
     if (flag) *flag = 1;
   }
   return result;
+}
+
+std::int32_t CollectLinkedFrames(IDocument* document, std::int16_t* flag) {
+  IDataBase* database = document ? document->GetDocumentDataBase() : nullptr;
+  if (!database) return 1;
+  UIDList frames(database);
+  {
+    VORACreateFrameListCallback collect(0, &frames, PMString());
+    if (collect.GetStatus() != 0) return 1;
+    const std::int32_t walked = WalkDocument(document, &collect, nullptr, 0, 0, 2, 1, 1, nullptr,
+                                             nullptr, nullptr, VORARunGetPageRuleCount() > 0);
+    if (walked != 0) return walked;
+  }
+  const RecordDefinition* definition = CurrentRecordDefinition();
+  for (std::int32_t n = frames.Length() - 1; n >= 0; --n) {
+    const UIDRef frame = frames.GetRef(n);
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    GetPageItemLinkRecord(frame, &link);
+    DisposeHandle(link.auxKeys);
+    ExtractionRecord* extraction = nullptr;
+    const bool linked =
+        link.status == 0 && definition &&
+        FindExtractionRecord(definition, link.extractionRecord, &extraction, 0) == 0 &&
+        extraction != nullptr;
+    if (!linked || VORAIs2DBarcodeItem(frame, 0)) frames.Remove(n);
+  }
+  PreflightObjectList& records = PreflightObjects();
+  std::vector<bool> matched(records.Count(), false);
+  for (std::int32_t n = 0; n < frames.Length(); ++n) {
+    bool found = false;
+    for (std::uint32_t r = 0; r < records.Count() && !found; ++r) {
+      if (records[r].frameUID != frames[n]) continue;
+      matched[r] = true;
+      found = true;
+    }
+    if (!found) return 1;
+  }
+  constexpr std::size_t kMostStaleRecords = 6;
+  if (static_cast<std::size_t>(std::count(matched.begin(), matched.end(), false)) >
+      kMostStaleRecords)
+    return 1;
+  for (std::uint32_t r = records.Count(); r-- > 0;) {
+    if (matched[r]) continue;
+    records.RemoveAt(r);
+    if (flag) *flag = 1;
+  }
+  return 0;
 }

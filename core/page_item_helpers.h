@@ -60,3 +60,10 @@ std::int16_t TestPageItemKind(const UIDRef& item, std::int16_t kind, std::uint8_
 // clearing the path with "MISSING". 1 when one is missing (or there is no document), else 0;
 // *flag becomes 1 for each entry looked at.
 std::int16_t CheckFileListStatus(IDocument* document, std::int16_t* flag);
+
+// Prunes the preflight object list to the document's linked frames: the frames the walk
+// lists whose link reads, whose extraction record the current definition holds and which
+// are no 2D barcodes are kept. A kept frame without a record answers 1. Fewer than 7
+// records of no kept frame are removed (last first, *flag set to 1 for each) and 0 is
+// answered; 7 or more answer 1 and stay. No document: 1; a failed walk: its result.
+std::int32_t CollectLinkedFrames(IDocument* document, std::int16_t* flag);

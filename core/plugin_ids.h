@@ -53,3 +53,9 @@ inline constexpr ClassID kQVLTableTagScriptProviderBoss{0x1B9EF0};
 inline constexpr ClassID kVORAProgressDialogBoss{0x1B9E80};    // 'VIEW' 250
 inline constexpr ClassID kVORAGetNameDialogBoss{0x1B9E81};     // 'VIEW' 253
 inline constexpr ClassID kVORAModalAlertDialogBoss{0x1B9E82};  // 'VIEW' 306
+
+// The selection suites: text, table cells and layout frames. Each is offered abstract on
+// the host's selection manager and concrete on the selection targets that hold its kind.
+inline constexpr InterfaceID IID_IVORASUITETEXT{0x1B9B02};
+inline constexpr InterfaceID IID_IVORASUITETABLE{0x1B9B03};
+inline constexpr InterfaceID IID_IVORASUITEFRAME{0x1B9D01};

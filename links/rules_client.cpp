@@ -363,8 +363,10 @@ std::int16_t RulesMsg2005RunLinkRules(void** value, std::int32_t* length, std::u
   return Send(kSelRunLinkRules, b.params, b.extension);
 }
 
-std::int16_t RulesMsg2006RunBoxRules(OpenSourceRecord* source, std::uint16_t* preflight) {
+std::int16_t RulesMsg2006RunBoxRules(OpenSourceRecord* source, std::uint16_t* preflight,
+                                     void* actionBuffer) {
   RulesBlocks b;
+  b.Put(kSlot0, actionBuffer);
   b.Put(kSlotContext, &CurrentRuleContext());
   b.Put(kSlot144, source);
   b.Put(kSlot152, WorkBlock(1));
@@ -551,7 +553,7 @@ std::int16_t RunLinkRules(const UIDRef* frame, ConstStr255Param ruleName, void**
 }
 
 std::int16_t RunBoxRules(const UIDRef& frame, std::int16_t pullKind, OpenSourceRecord* source,
-                         void* /*actionBuffer*/, std::uint16_t preflight) {
+                         void* actionBuffer, std::uint16_t preflight) {
   if (pullKind == 3) return 0;
   const FramePlace place = PlaceOfFrame(frame);
 
@@ -568,7 +570,7 @@ std::int16_t RunBoxRules(const UIDRef& frame, std::int16_t pullKind, OpenSourceR
     c.frame = frame;
     NoteRecordOnPage(place.page, c.recordNumber);
     std::uint16_t preflightWord = preflight;
-    result = RulesMsg2006RunBoxRules(source, &preflightWord);
+    result = RulesMsg2006RunBoxRules(source, &preflightWord, actionBuffer);
     TakeBackSharedFlag();
     if (result == kRulesModuleAbsent) return 0;
   }

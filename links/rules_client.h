@@ -105,7 +105,10 @@ std::int16_t RulesMsg2004TagConverted(IDocument* document, std::uint32_t pageInd
 // fill the rule-action buffer.
 std::int16_t RulesMsg2005RunLinkRules(void** value, std::int32_t* length, std::uint16_t* dataType,
                                       void* actionBuffer, std::uint64_t preflight);
-std::int16_t RulesMsg2006RunBoxRules(OpenSourceRecord* source, std::uint16_t* preflight);
+// The frame's box rule with the current context: the module may fill the rule-action
+// buffer (slot 0), whose actions the frame pull reads.
+std::int16_t RulesMsg2006RunBoxRules(OpenSourceRecord* source, std::uint16_t* preflight,
+                                     void* actionBuffer = nullptr);
 std::int16_t RulesMsg2007RunPageRules(IDocument* document, std::int16_t preflight);
 std::int16_t RulesMsg2014SaveWithDocument(void* first, void* second);
 // Initialises the rules for a definition (selector 2015): the definition's name, its
@@ -150,7 +153,8 @@ std::int16_t RunLinkRules(const UIDRef* frame, ConstStr255Param ruleName, void**
                           const ExtractionRecord* extraction, ConstStr255Param key,
                           ConstStr255Param searchCriteria, ConstStr255Param styleRecord,
                           std::uint16_t preflight);
-// The frame's box rule: asks 2001 for it, fills the context from it and sends 2006.
+// The frame's box rule: asks 2001 for it, fills the context from it and sends 2006 with the
+// rule-action buffer, which the module may fill.
 std::int16_t RunBoxRules(const UIDRef& frame, std::int16_t pullKind, OpenSourceRecord* source,
                          void* actionBuffer, std::uint16_t preflight);
 // The page rules of the pages of spreads first to last (from 1), within page numbers first

@@ -31,6 +31,14 @@ void PreflightObjectList::Clear() {
   capacity_ = 0;
 }
 
+void PreflightObjectList::RemoveAt(std::uint32_t i) {
+  if (i >= records_.size()) return;
+  records_.erase(records_.begin() + i);
+  firstOfFrame_.clear();
+  for (std::uint32_t n = 0; n < records_.size(); ++n)
+    firstOfFrame_.emplace(records_[n].frameUID.Get(), n);
+}
+
 PreflightObjectList& PreflightObjects() {
   static PreflightObjectList list;
   return list;

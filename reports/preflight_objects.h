@@ -61,6 +61,8 @@ class PreflightObjectList {
   void Append(PreflightObjectRecord record);
   // Frees every record with its clone entries; the room goes too.
   void Clear();
+  // Frees the record at the index with its clone entries; later records move up one.
+  void RemoveAt(std::uint32_t i);
   // The first record of the frame, or null.
   PreflightObjectRecord* Find(UID frame);
 

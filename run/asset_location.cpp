@@ -11,6 +11,7 @@
 #include "core/file_layer.h"
 #include "core/folders.h"
 #include "core/geometry.h"
+#include "core/memory.h"
 #include "core/module_gateway.h"
 #include "core/prefs_block.h"
 #include "core/product_mode.h"
@@ -20,7 +21,9 @@
 #include "data/index_file.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/layout/placement.h"
 #include "host/object/interface_ptr.h"
+#include "host/session/session_preferences.h"
 #include "platform/files.h"
 #include "run/sibling_module_clients.h"
 #include "run/template_document.h"
@@ -492,4 +495,65 @@ EngineErrorWord VORALocateCheckedAsset(IDataBase* database, char* name, char* re
   const std::uint8_t useTable = g.productMode == kProductModePricing ? 0 : 1;
   return VORALocateAsset(database, name, 1, folder, subfolders, 0, useTable, 0, 1, resultPath,
                          found, nullptr, nullptr, nullptr, err);
+}
+
+EngineErrorWord VORAGet2DBarcodeFile(const UIDRef& item, std::uint8_t fileWanted,
+                                     std::uint8_t secondOption, char** path, std::uint32_t* length,
+                                     std::uint8_t* is2DBarcode, std::int32_t passThrough,
+                                     EngineErrorWord err) {
+  if (err != 0) return err;
+  if (is2DBarcode != nullptr) *is2DBarcode = 0;
+  if (path == nullptr) return 0;
+  std::uint8_t barcode = 0;
+  std::int32_t value = passThrough;
+  // The module names the barcode's picture file in the last slot.
+  IDFile file;
+  if (VORA2DBarcodeQuery(&item, fileWanted, secondOption, *path, length ? *length : 0, &barcode,
+                         &value, &file) != 0)
+    return 0;
+  if (is2DBarcode != nullptr) *is2DBarcode = barcode != 0 ? 1 : 0;
+  if (barcode == 0 || fileWanted == 0 || file.IsEmpty()) return 0;
+  const std::string utf8 = file.GetUtf8Path();
+  auto* block = static_cast<char*>(NewPtr(static_cast<std::int32_t>(utf8.size() + 1)));
+  if (block == nullptr) return 0;
+  std::memcpy(block, utf8.c_str(), utf8.size() + 1);
+  DisposePtr(*path);
+  *path = block;
+  if (length != nullptr) *length = static_cast<std::uint32_t>(utf8.size());
+  return 0;
+}
+
+std::int32_t VORAGetModuleLinkData(const UIDRef& document, ConstStr255Param linkName, char** block,
+                                   std::uint32_t* length) {
+  if (block == nullptr) return -1;
+  // The module answers each part as the address of its bytes and their count.
+  const void* parts[3] = {};
+  std::uint32_t sizes[3] = {};
+  UIDRef where = document;
+  const std::int32_t result =
+      VORAModuleLinkDataMsg1320(&where, const_cast<unsigned char*>(linkName), &parts[0], &sizes[0],
+                                &parts[1], &sizes[1], &parts[2], &sizes[2], nullptr);
+  if (result != 0) return result;
+  std::string joined;
+  for (int n = 0; n < 3; ++n) {
+    if (parts[n] != nullptr && sizes[n] > 0)
+      joined.append(static_cast<const char*>(parts[n]), sizes[n]);
+  }
+  auto* data = static_cast<char*>(NewPtr(static_cast<std::int32_t>(joined.size())));
+  if (data == nullptr && !joined.empty()) return kMemFullErr;
+  if (!joined.empty()) std::memcpy(data, joined.data(), joined.size());
+  DisposePtr(*block);
+  *block = data;
+  if (length != nullptr) *length = static_cast<std::uint32_t>(joined.size());
+  return 0;
+}
+
+std::uint32_t VORAGetPlacePreference() {
+  InterfacePtr<IPDFPlacePreferences> preferences(QuerySessionPreferences<IPDFPlacePreferences>());
+  return preferences ? static_cast<std::uint32_t>(preferences->GetPageNumber()) : 1;
+}
+
+void VORASetPlacePreference(std::uint32_t value) {
+  InterfacePtr<IPDFPlacePreferences> preferences(QuerySessionPreferences<IPDFPlacePreferences>());
+  if (preferences) preferences->SetPageNumber(static_cast<std::int32_t>(value));
 }

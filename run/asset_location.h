@@ -133,3 +133,27 @@ void VORAGetDatabaseFolder(IDataBase* database, char* buffer, std::int32_t size)
 std::uint8_t VORAIs2DBarcodeItem(const UIDRef& item, std::int32_t passThrough);
 using Is2DBarcodeItemFn = std::function<std::uint8_t(const UIDRef& item, std::int32_t passThrough)>;
 void SetIs2DBarcodeItemForTesting(Is2DBarcodeItemFn fn);
+
+// Asks the 2D-barcode module about the item: *is2DBarcode (when given) becomes 1 when the
+// module says it is one of its barcodes. When it is and a file was wanted, the module names
+// the barcode's picture file, which replaces the pointer block *path (a new block of the
+// UTF-8 path and its NUL; *length without the NUL); otherwise the block stays as it was.
+// Nothing is asked without a path block pointer, or with a non-zero err, which is answered
+// unchanged; else 0.
+EngineErrorWord VORAGet2DBarcodeFile(const UIDRef& item, std::uint8_t fileWanted,
+                                     std::uint8_t secondOption, char** path, std::uint32_t* length,
+                                     std::uint8_t* is2DBarcode, std::int32_t passThrough,
+                                     EngineErrorWord err);
+
+// The data the module-link-data module holds for the link name (length-prefixed) of the
+// document: its three parts, one after the other, in a new pointer block that replaces
+// *block (the old one freed), *length their total. Answers the module's result (non-zero:
+// nothing changes; the absent module's result when it is absent), -1 without a block
+// pointer.
+std::int32_t VORAGetModuleLinkData(const UIDRef& document, ConstStr255Param linkName, char** block,
+                                   std::uint32_t* length);
+
+// The page, from 1, that placing a PDF or a stand-in document takes (the session's place
+// preference); 1 when the session lacks it. The setter does nothing then.
+std::uint32_t VORAGetPlacePreference();
+void VORASetPlacePreference(std::uint32_t value);

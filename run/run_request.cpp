@@ -15,6 +15,7 @@
 #include "data/ddf_model.h"
 #include "data/record_range.h"
 #include "data/trans_table.h"
+#include "dialogs/run_dialog_variables.h"
 #include "dialogs/verify_data_file_dialog.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
@@ -207,7 +208,9 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 
 std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {
   EngineGlobals& globals = Globals();
-  IDocument* document = documentRef ? InstantiateUID<IDocument>(*documentRef).get() : nullptr;
+  InterfacePtr<IDocument> held =
+      documentRef ? InstantiateUID<IDocument>(*documentRef) : InterfacePtr<IDocument>();
+  IDocument* document = held.get();
   if (!document) return 0;
   std::uint32_t textLinks = 0;
   std::int32_t highestKey = globals.requestedRecordsPerPage;
@@ -251,7 +254,9 @@ std::int32_t VORAScanRunLinks(const UIDRef* documentRef) {
   globals.scanConsecutiveNumbers = globals.scanBarcodes = globals.scanGroupPictures = 0;
   std::fill(std::begin(run.pageNumbers), std::end(run.pageNumbers), 0u);
   run.pageNumberCount = 0;
-  IDocument* document = documentRef ? InstantiateUID<IDocument>(*documentRef).get() : nullptr;
+  InterfacePtr<IDocument> held =
+      documentRef ? InstantiateUID<IDocument>(*documentRef) : InterfacePtr<IDocument>();
+  IDocument* document = held.get();
   globals.scanCopyFitFrames =
       document ? static_cast<std::int32_t>(VORACountCopyFitLinkedFrames(document)) : 0;
   if (!document) return 0;
@@ -310,10 +315,10 @@ void VORARequestRun(std::int32_t runMode, std::uint32_t driverId) {
   if (prefs.useCustomRange) {
     globals.requestedFrom = prefs.i32_22076;
     globals.requestedTo = prefs.i32_22080;
-    MergeDialogAllRecords() = 0;
+    mergeDialogContext.allRecords = 0;
   } else {
     globals.requestedFrom = globals.requestedTo = 0;
-    MergeDialogAllRecords() = 1;
+    mergeDialogContext.allRecords = 1;
   }
   if (prefs.i32_8560 == 1) globals.requestedRecordsPerPage = prefs.i32_22084;
   SetRequestFlags();

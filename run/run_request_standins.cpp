@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dialogs/run_dialog_variables.h"
 #include "run/record_passes.h"
 
 namespace {
@@ -29,11 +30,6 @@ bool RunConsecutiveNumberingDialog() {
 
 bool RunMergeDialogStandIn() {
   return StandIns().mergeDialog ? StandIns().mergeDialog() : false;
-}
-
-std::uint16_t& MergeDialogAllRecords() {
-  static std::uint16_t allRecords = 0;
-  return allRecords;
 }
 
 bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesField) {

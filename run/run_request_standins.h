@@ -19,9 +19,8 @@ std::int16_t CheckControlBoxes(const UIDRef& document, UIDRef* copiesFrame, std:
 bool RunConsecutiveNumberingDialog();
 // The merge dialog.
 bool RunMergeDialogStandIn();
-// The merge dialog's all-records flag, which the run request sets.
-std::uint16_t& MergeDialogAllRecords();
-// The record-duplication dialog, which shows and answers the copies and the copies field.
+// The record-duplication dialog, which shows and answers the copies and the copies field
+// (without a function of the test's, those its context holds).
 bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesField);
 // The label-sort dialog, which starts from the settings and answers them.
 bool RunLabelSortDialogStandIn(LabelSortSettings* settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/engine_services.h"
@@ -32,11 +33,11 @@
 #include "run/page_map.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
-#include "walk/frame_pull_pending.h"
+#include "run/run_state.h"
+#include "run/sibling_module_clients.h"
 #include "walk/pull_text_attributes.h"
 
 using namespace pull_text;
-using namespace frame_pull_pending;
 
 // --- Construction ---------------------------------------------------------------------------
 
@@ -88,20 +89,20 @@ std::int16_t VORAPullFrameCallback::WantsFrame(const UIDRef* item, std::int16_t*
     SetAbortBit(abortFlag);
   // The rule may have deleted the frame.
   if (!IsItemUsable()) return 0;
-  if (front_.preflightPass) {
-    const auto* block = static_cast<const unsigned char*>(boxActions_);
-    const std::int16_t count = CountRuleActions(boxActions_);
-    for (std::int16_t n = 0; n < count; ++n) {
-      const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
-      std::uint16_t type = 0;
-      std::memcpy(&type, entry, sizeof type);
-      if (type != kRuleActionPageNumber) continue;
-      const char* data = reinterpret_cast<const char*>(entry + kRuleActionDataOffset);
-      const std::size_t length = strnlen(data, kRuleActionEntrySize - kRuleActionDataOffset);
-      std::int32_t number = 0;
-      const auto [end, ec] = std::from_chars(data, data + length, number);
-      if (ec == std::errc() && end == data + length && length > 0) pageAction_ = number;
-    }
+  // The rule's page number is the PDF page the frame takes, in the preflight pass, which
+  // records it, and in the passes that place it alike.
+  const auto* block = static_cast<const unsigned char*>(boxActions_);
+  const std::int16_t count = CountRuleActions(boxActions_);
+  for (std::int16_t n = 0; n < count; ++n) {
+    const unsigned char* entry = block + kRuleActionFirstEntry + n * kRuleActionEntrySize;
+    std::uint16_t type = 0;
+    std::memcpy(&type, entry, sizeof type);
+    if (type != kRuleActionPageNumber) continue;
+    const char* data = reinterpret_cast<const char*>(entry + kRuleActionDataOffset);
+    const std::size_t length = strnlen(data, kRuleActionEntrySize - kRuleActionDataOffset);
+    std::int32_t number = 0;
+    const auto [end, ec] = std::from_chars(data, data + length, number);
+    if (ec == std::errc() && end == data + length && length > 0) pageAction_ = number;
   }
   return 1;
 }
@@ -160,7 +161,7 @@ std::int32_t VORAPullFrameCallback::ProcessItem() {
   } else {
     err = PullTextRoute(err);
   }
-  if (IsItemUsable() && !deleted_ && !err) RunRuleActions();
+  if (IsItemUsable() && !deleted_) RunRuleActions(err);
   err = ReportLinkChange(err);
   front_.FreeValue();
   front_.platformEncoded = 0;
@@ -220,8 +221,10 @@ EngineErrorWord VORAPullFrameCallback::FetchValue(EngineErrorWord err) {
   if (!err && front_.extraction && front_.extraction->type == kExtractionTypeModule) {
     front_.valueState = 0;
     front_.FreeValue();
-    if (VORAGetModuleLinkData(item_, front_.recordNumber, &front_.value, &front_.valueLength) !=
-        0) {
+    // The module knows the frame's data by its document and the link's key.
+    const UIDRef document(item_.GetDataBase(),
+                          item_.GetDataBase() ? item_.GetDataBase()->GetRootUID() : kInvalidUID);
+    if (VORAGetModuleLinkData(document, keyLabel_, &front_.value, &front_.valueLength) != 0) {
       front_.FreeValue();
       front_.valueState = kRecordStateNoData;
     }
@@ -244,6 +247,33 @@ bool ConvertToTextFrame(const UIDRef& frame) {
 }
 }  // namespace
 
+std::uint8_t VORAPullFrameCallback::FinalBarcode() const {
+  if (front_.pullKind == 1 || front_.pullKind == 3) return 1;
+  if (front_.pullKind != 2) return 0;
+  const std::int32_t mode = GetRunState().runMode;
+  return mode == kRunModePreview || mode == kRunModeTestPopupItem8 ||
+                 mode == kRunModeFileBuildDoc || mode == kRunModeMergeCurrentDocument
+             ? 1
+             : 0;
+}
+
+void VORAPullFrameCallback::PullBarcodeIntoFrame() {
+  if (front_.deleteLink) {
+    AskAndDelete(kLinkDeletedStringKey, [&](const PMString& message) {
+      newText_ = message;
+      VORA2DBarcodeGenerateText(&item_, message);
+    });
+    return;
+  }
+  // The module reads the value as UTF-8.
+  std::string bytes(front_.value ? front_.value : "", front_.valueLength);
+  if (front_.dataType == 0) bytes = PMString::FromPlatform(bytes).GetUtf8String();
+  VORA2DBarcodeGenerate(&item_, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 1,
+                        FinalBarcode(), 1);
+  newText_ = PMString(std::string_view{bytes});
+  newText_.SetTranslatable(false);
+}
+
 EngineErrorWord VORAPullFrameCallback::PullTextRoute(EngineErrorWord err) {
   if (err || !front_.pullOn || !front_.valuePresent || front_.preflightPass || front_.locked)
     return err;
@@ -258,24 +288,21 @@ EngineErrorWord VORAPullFrameCallback::PullTextRoute(EngineErrorWord err) {
   GetModuleID(&id);
   const TextIndex start = rangeStart_;
   ClearTextAttrOnRange(model.get(), &start, rangeLength_, ClassID{id});
+  if (Prefs().Use2DBarcodes && VORAIs2DBarcodeItem(item_, 0)) {
+    PullBarcodeIntoFrame();
+    return err;
+  }
   return PullTextIntoFrame(model.get(), err);
 }
 
-bool VORAPullFrameCallback::AskAndDelete(const char* deletedKey, ITextModel* model) {
+bool VORAPullFrameCallback::AskAndDelete(const char* deletedKey,
+                                         const std::function<void(const PMString&)>& write) {
   std::uint32_t answer = 0;
   const bool asked = VORARunAskLinkAction(&answer, &link_, &item_) == 1;
   if (asked && answer == 3) {
-    const PMString message(deletedKey, PMString::kTranslateDuringCall);
-    if (model) {
-      const std::int32_t was = rangeLength_;
-      if (ReplaceKeepingFirst(model, rangeStart_, rangeLength_, message, false) == kSuccess) {
-        rangeLength_ = message.CharCount();
-        progressTotal_ += rangeLength_ - was;
-      }
-      newText_ = message;
-    } else {
-      WriteFrameText(message, false);
-    }
+    PMString message(deletedKey, PMString::kTranslateDuringCall);
+    message.SetTranslatable(false);
+    write(message);
     return false;
   }
   if (asked && answer != 2) return false;
@@ -291,7 +318,14 @@ EngineErrorWord VORAPullFrameCallback::PullTextIntoFrame(ITextModel* model, Engi
   GetStoryTextChunk(model, rangeStart_, rangeStart_ + rangeLength_, &oldText_);
   oldText_.SetTranslatable(false);
   if (front_.deleteLink) {
-    AskAndDelete(kLinkDeletedStringKey, model);
+    AskAndDelete(kLinkDeletedStringKey, [&](const PMString& message) {
+      const std::int32_t was = rangeLength_;
+      if (ReplaceKeepingFirst(model, rangeStart_, rangeLength_, message, false) == kSuccess) {
+        rangeLength_ = message.CharCount();
+        progressTotal_ += rangeLength_ - was;
+      }
+      newText_ = message;
+    });
     return 0;
   }
   const PMString text = front_.ValueString();
@@ -337,13 +371,17 @@ EngineErrorWord VORAPullFrameCallback::PullTextIntoFrame(ITextModel* model, Engi
   return 0;
 }
 
-void VORAPullFrameCallback::RunRuleActions() {
+void VORAPullFrameCallback::RunRuleActions(EngineErrorWord err) {
   InterfacePtr<ITextModel> model;
   if (TextFrameUtils::IsTextFrame(item_)) {
     UIDRef story;
     GetFrameStoryRef(&story, item_, false, nullptr);
     model = StoryUtils::GetTextModel(story);
   }
+  // A barcode's characters after its first take the barcode font.
+  if (barcodeResult_ != 0 && model && rangeLength_ > 1)
+    ApplyDefaultFontToRange(model.get(), rangeStart_ + 1, rangeLength_ - 1);
+  if (err) return;
   RunTranslateActions(model.get(), linkActions_, rangeStart_, rangeLength_, front_.recordNumber,
                       link_.ruleName, abortFlag_);
 }
@@ -391,15 +429,24 @@ std::int32_t VORAPullFrameCallback::GetResult() {
                                 text.c_str(), static_cast<std::uint32_t>(text.size()));
     } else if (Prefs().MarkMissingPictures &&
                (frameStatus_ == kFramePullMissing || frameStatus_ == kFramePullDamaged)) {
-      std::uint32_t page = 0;
-      UIDRef outermost = item_;
-      VORAGetItemPageInfo(&outermost, &page, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
       const auto note = frameStatus_ == kFramePullMissing ? VORAPageMapNoteOversetStory
                                                           : VORAPageMapNoteOversetStoryB;
-      note(static_cast<std::int32_t>(page), &item_, static_cast<std::uint32_t>(front_.recordNumber),
+      note(PageIndexOfFrame(), &item_, static_cast<std::uint32_t>(front_.recordNumber),
            text.c_str(), static_cast<std::uint32_t>(text.size()), 0);
     }
   }
   frameSeen_ = 0;
+  // The page map keeps the control boxes of each page group for the output drivers (the
+  // preferences' byte 8702 turns control boxes on).
+  std::uint32_t kind = 0;
+  if (Prefs().u8_8702 != 0 && IsItemUsable() && GetControlBoxKind(item_, &kind))
+    VORAPageMapSetControlBox(PageIndexOfFrame(), &item_, static_cast<std::int32_t>(kind), 0);
   return 0;
+}
+
+std::int32_t VORAPullFrameCallback::PageIndexOfFrame() const {
+  std::uint32_t page = 0;
+  UIDRef outermost = item_;
+  VORAGetItemPageInfo(&outermost, &page, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+  return static_cast<std::int32_t>(page);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/engine_globals.h"
 #include "core/pstring.h"
@@ -82,12 +83,18 @@ class VORAPullFrameCallback : public VORAFrameCallback {
   EngineErrorWord FetchValue(EngineErrorWord err);
   EngineErrorWord PullTextRoute(EngineErrorWord err);
   EngineErrorWord PullTextIntoFrame(ITextModel* model, EngineErrorWord err);
-  void RunRuleActions();
+  // The value as the frame's 2D barcode, or the delete action on it.
+  void PullBarcodeIntoFrame();
+  // Whether the barcode made is the final one rather than a stand-in: in a build, a merge,
+  // a preview and outside runs.
+  std::uint8_t FinalBarcode() const;
+  // The barcode font, then the link rule's actions (without a pending error).
+  void RunRuleActions(EngineErrorWord err);
   EngineErrorWord ReportLinkChange(EngineErrorWord err);
   bool IsItemUsable() const;
-  // The delete action on the frame: "deleted" written as its text on answer 3, the frame
-  // deleted on no answer or 2; true when the frame went.
-  bool AskAndDelete(const char* deletedKey, ITextModel* model);
+  // The delete action on the frame: the translated "deleted" text written on answer 3, the
+  // frame deleted on no answer or 2; true when the frame went.
+  bool AskAndDelete(const char* deletedKey, const std::function<void(const PMString&)>& write);
 
   // The picture route.
   EngineErrorWord LocatePicture(EngineErrorWord err);
@@ -104,6 +111,8 @@ class VORAPullFrameCallback : public VORAFrameCallback {
   void WriteFrameText(const PMString& text, bool proofEmpty);
   void MarkFrame();
   std::uint32_t PageNumber() const;
+  // The index of the frame's page; the pasteboard's frames give their spread's.
+  std::int32_t PageIndexOfFrame() const;
   std::uint32_t* PromptFlag() const;
 
   void ResetFrameState();

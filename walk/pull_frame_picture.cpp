@@ -32,12 +32,11 @@
 #include "run/asset_location.h"
 #include "run/placed_pictures.h"
 #include "run/run_queries.h"
+#include "run/run_state.h"
 #include "ui/modal_alert_dialog.h"
-#include "walk/frame_pull_pending.h"
 #include "walk/pull_frame_callback.h"
 
 using namespace pull_text;
-using namespace frame_pull_pending;
 
 namespace {
 
@@ -64,11 +63,10 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 // The file into the frame with its fitting and alignment, the link kept up to date.
 std::uint16_t PlaceInFrame(const UIDRef& frame, const PMString& path, std::uint16_t fitting,
                            std::int32_t page, std::uint16_t hAlign, std::uint16_t vAlign) {
-  const std::int32_t answer = PlaceGraphicInFrame(
+  return static_cast<std::uint16_t>(PlaceGraphicInFrame(
       frame.GetDataBase(), IDFile::FromUtf8(path.GetUtf8String()), frame.GetUID(), kInvalidUID, {},
       0, 1, 0, 0, static_cast<std::int16_t>(fitting), 1, page, static_cast<std::int16_t>(hAlign),
-      static_cast<std::int16_t>(vAlign));
-  return static_cast<std::uint16_t>(PlacementAnswer(answer));
+      static_cast<std::int16_t>(vAlign)));
 }
 
 }  // namespace
@@ -120,6 +118,16 @@ void VORAPullFrameCallback::Locate(const PMString& name) {
 
 EngineErrorWord VORAPullFrameCallback::LocatePicture(EngineErrorWord err) {
   if (err || front_.pullKind == 3) return err;
+  if (Prefs().Use2DBarcodes) {
+    // A 2D-barcode frame takes the picture of its barcode: the module's file replaces the
+    // value. The preflight report asks for no file.
+    const bool writes =
+        front_.pullOn && front_.valuePresent && !front_.preflightPass && !front_.locked;
+    err = VORAGet2DBarcodeFile(item_, GetRunState().runMode != kRunModePreflightReport ? 1 : 0,
+                               writes ? FinalBarcode() : 0, &front_.value, &front_.valueLength,
+                               &barcodeFileFlag_, 0, err);
+    if (err) return err;
+  }
   newText_ = front_.ValueString();
   const ExtractionRecord* extraction = front_.extraction;
   fitting_ = extraction ? extraction->picturePosition : 0;
@@ -200,7 +208,8 @@ EngineErrorWord VORAPullFrameCallback::PlaceFrameContent(EngineErrorWord err) {
     } else if (front_.valueState == kRecordStateNoData) {
       const std::uint16_t action = extraction ? extraction->nodata : 0;
       if (action == 2)
-        AskAndDelete(kBoxDeletedStringKey, nullptr);
+        AskAndDelete(kBoxDeletedStringKey,
+                     [this](const PMString& message) { WriteFrameText(message, false); });
       else if (action == 0 || action == 3)
         WriteFrameText(front_.ValueString(), false);
     } else if (front_.valueState == kRecordStateNoMatch ||

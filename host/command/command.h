@@ -20,6 +20,13 @@ class ICommand : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_ICOMMAND;
 
+  // Where the command is in its processing: not done before it runs and after it failed,
+  // being done while Do runs, done once Do succeeded (its notices see it done).
+  enum CommandState : std::int32_t { kNotDone = 0, kDoing = 1, kDone = 2 };
+  virtual CommandState GetCommandState() const = 0;
+  // The framework's call.
+  virtual void SetCommandState(CommandState state) = 0;
+
   // The objects the command works on. Some commands replace them with their results.
   virtual const UIDList& GetItemList() const = 0;
   virtual void SetItemList(const UIDList& items) = 0;
@@ -59,8 +66,11 @@ class Command : public CPMUnknown<ICommand> {
   void SetUpTarget() override;
   void DoNotify() override {}
   PMString* CreateName() override { return nullptr; }
+  CommandState GetCommandState() const override { return state_; }
+  void SetCommandState(CommandState state) override { state_ = state; }
 
  private:
+  CommandState state_ = kNotDone;
   UIDList items_;
   IDataBase* target_ = nullptr;
   PMString name_;

@@ -92,9 +92,14 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
   const bool ownStep = !changes_.IsOpen();
   changes_.Open();
   command->SetUpTarget();
+  command->SetCommandState(ICommand::kDoing);
   command->Do();
-  if (errorCode_ == kSuccess) command->DoNotify();
+  if (errorCode_ == kSuccess) {
+    command->SetCommandState(ICommand::kDone);
+    command->DoNotify();
+  }
   const ErrorCode result = errorCode_;
+  if (result != kSuccess) command->SetCommandState(ICommand::kNotDone);
   changes_.Close(ownStep && result != kSuccess ? StepEnd::kRollBack : StepEnd::kKeep, name);
   return finish(result, true);
 }

@@ -7,10 +7,12 @@
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/doc/model_persist.h"
+#include "host/object/host_object.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
 #include "host/session/memory_service.h"
 #include "host/session/session.h"
+#include "host/session/subject.h"
 
 namespace host {
 namespace {
@@ -175,6 +177,17 @@ class ItemSlugCmd : public Command {
     for (const auto& store : stores) {
       store->SetName(data->GetName());
       if (data->HasBlob()) store->SetBlob(data->Blob().data(), data->GetBlobSize());
+    }
+  }
+  // Tells the document's observers of the store's protocol, with the command (done) as the
+  // change's data.
+  void DoNotify() override {
+    IDataBase* database = GetItemList().GetDataBase();
+    if (!database) return;
+    InterfacePtr<ISubject> subject(
+        static_cast<ISubject*>(database->Instantiate(database->GetRootUID(), IID_ISUBJECT)));
+    if (subject) {
+      subject->Change(GetClass(this), InterfaceID(kStore), static_cast<ICommand*>(this));
     }
   }
 };

@@ -13,6 +13,36 @@
 inline constexpr InterfaceID IID_ISELECTIONMANAGER{386};
 // Utility: the active context's selection manager.
 inline constexpr InterfaceID IID_ISELECTIONUTILS{0x16103};
+// On the selection manager's object: the concrete suites of the offered selection targets.
+inline constexpr InterfaceID IID_IINTEGRATORTARGET{414};
+// On the text and table targets' objects: the text target, and the text selection suite.
+inline constexpr InterfaceID IID_ITEXTTARGET{638};
+inline constexpr InterfaceID IID_ITEXTSELECTIONSUITE{0x1D30F};
+// On the table target's object: the table target.
+inline constexpr InterfaceID IID_ITABLETARGET{0xB617};
+// On the layout target's object: the layout target.
+inline constexpr InterfaceID IID_ILAYOUTTARGET{383};
+// On a text target's object: the range it focuses on.
+inline constexpr InterfaceID IID_ITEXTFOCUS{0x00FF1040};
+// On the selection manager's object, given by the selection utilities: the table and the
+// layout selection suites.
+inline constexpr InterfaceID IID_ITABLESELECTIONSUITE{0x00FF1041};
+inline constexpr InterfaceID IID_ILAYOUTSELECTIONSUITE{0x00FF1042};
+// On a selection target's object: a selection extension, told of the selection's life.
+inline constexpr InterfaceID IID_ISELECTIONEXTENSION{0x00FF1043};
+// On the selection manager's object: its observer of the document's model notices.
+inline constexpr InterfaceID IID_ISELECTIONOBSERVER{0x00FF1044};
+// The changes the selection manager's subject tells: a selection change (on the manager's
+// own protocol), and a change of the selection's data (on a suite's interface, with the
+// broadcast list as data).
+inline constexpr ClassID kSelectionChangedMessage{0x00FF1040};
+inline constexpr ClassID kSelectionAttributeChangedMessage{0x00FF1041};
+// The protocol the selection hands its extensions with a model notice.
+inline constexpr PMIID IID_ISELECTIONMODELCHANGE{0x2C62};
+// The selection targets' objects, one per kind, made by each selection manager.
+inline constexpr ClassID kTextSelectionTargetBoss{0x00FF1042};
+inline constexpr ClassID kTableSelectionTargetBoss{0x00FF1043};
+inline constexpr ClassID kLayoutSelectionTargetBoss{0x00FF1044};
 
 // --- clipboard ---------------------------------------------------------------------------
 // On the session: the clipboard controller.
@@ -180,9 +210,6 @@ inline constexpr InterfaceID IID_ICOMPOSEDOCUMENTCMDDATA{1339};
 inline constexpr ClassID kTIFFExportFilterBoss{0x2A02};
 // On an export filter: writes a snapshot's image into a stream.
 inline constexpr InterfaceID IID_IIMAGEEXPORTFILTER{0x00FF1080};
-// On a content item made from an image (a TIFF taken from the clipboard): its pixel size,
-// resolution and description.
-inline constexpr InterfaceID IID_IIMAGEINFO{0x00FF1081};
 
 // --- implementations ----------------------------------------------------------------------
 inline constexpr ImplementationID kSelectionManagerImpl{0x00FF1001};
@@ -207,7 +234,6 @@ inline constexpr ImplementationID kComposeDocumentCmdImpl{0x00FF1013};
 inline constexpr ImplementationID kComposeDocumentCmdDataImpl{0x00FF1014};
 inline constexpr ImplementationID kTextAttrFontStyleImpl{0x00FF1016};
 inline constexpr ImplementationID kTIFFExportFilterImpl{0x00FF1080};
-inline constexpr ImplementationID kImageInfoImpl{0x00FF1081};
 inline constexpr ImplementationID kPlaceGunImpl{0x00FF1017};
 inline constexpr ImplementationID kImportFileCmdImpl{0x00FF1018};
 inline constexpr ImplementationID kImportFileCmdDataImpl{0x00FF1019};
@@ -246,3 +272,12 @@ inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{0x00FF1039};
 inline constexpr ImplementationID kClearFrameContentCmdImpl{0x00FF103A};
 inline constexpr ImplementationID kConvertToTextFrameCmdImpl{0x00FF103B};
 inline constexpr ImplementationID kSetClippingPathUseCmdImpl{0x00FF103C};
+inline constexpr ImplementationID kIntegratorTargetImpl{0x00FF1040};
+inline constexpr ImplementationID kTextTargetImpl{0x00FF1041};
+inline constexpr ImplementationID kTextFocusImpl{0x00FF1042};
+inline constexpr ImplementationID kTextSelectionSuiteImpl{0x00FF1043};
+inline constexpr ImplementationID kTableTargetImpl{0x00FF1044};
+inline constexpr ImplementationID kLayoutTargetImpl{0x00FF1045};
+inline constexpr ImplementationID kTableSelectionSuiteImpl{0x00FF1046};
+inline constexpr ImplementationID kLayoutSelectionSuiteImpl{0x00FF1047};
+inline constexpr ImplementationID kSelectionObserverImpl{0x00FF1048};

@@ -30,6 +30,8 @@ inline constexpr InterfaceID IID_ITABLEATTRMODIFIER{0xB63B};
 inline constexpr InterfaceID IID_ITEXTSTORYTHREADDICT{620};
 // A table's text container: the story that holds its text.
 inline constexpr InterfaceID IID_ITABLETEXTCONTAINER{0xB64F};
+// Utility: the table whose cell holds a text position.
+inline constexpr InterfaceID IID_ITABLEUTILS{0xB624};
 // The data-tag text attribute of the companion components.
 inline constexpr InterfaceID IID_IVORADATATAGATTR{0xC3901};
 // A story's text commands: the commands that insert, delete, replace and format its text.
@@ -194,3 +196,4 @@ inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x00FF0F2A};
 inline constexpr ImplementationID kDeleteTableCmdImpl{0x00FF0F2B};
 inline constexpr ImplementationID kStoryThreadDictHierImpl{0x00FF0F2C};
 inline constexpr ImplementationID kTableThreadDictHierImpl{0x00FF0F2D};
+inline constexpr ImplementationID kTableUtilsImpl{0x00FF0F40};

@@ -147,10 +147,13 @@ class ImageDataImpl : public ModelPersist<IImageData, ImageData> {
     writer.Uint(state_.channels);
     writer.Key("bitsPerChannel");
     writer.Uint(state_.bitsPerChannel);
+    writer.Key("description");
+    WriteString(writer, state_.description);
     writer.EndObject();
   }
   bool ReadJson(const JsonValue& value, std::string& error) override {
     PMString format;
+    PMString description;
     PMReal x, y;
     std::int64_t width = 0, height = 0, channels = 0, bits = 0;
     if (!ReadString(value, "format", format, error) ||
@@ -158,7 +161,8 @@ class ImageDataImpl : public ModelPersist<IImageData, ImageData> {
         !ReadInt(value, "height", 0, UINT32_MAX, height, error) ||
         !ReadReal(value, "xResolution", x, error) || !ReadReal(value, "yResolution", y, error) ||
         !ReadInt(value, "channels", 0, UINT32_MAX, channels, error) ||
-        !ReadInt(value, "bitsPerChannel", 0, UINT32_MAX, bits, error))
+        !ReadInt(value, "bitsPerChannel", 0, UINT32_MAX, bits, error) ||
+        !ReadString(value, "description", description, error))
       return false;
     state_ = ImageData{format.GetUtf8String(),
                        static_cast<std::uint32_t>(width),
@@ -166,7 +170,8 @@ class ImageDataImpl : public ModelPersist<IImageData, ImageData> {
                        x.Value(),
                        y.Value(),
                        static_cast<std::uint32_t>(channels),
-                       static_cast<std::uint32_t>(bits)};
+                       static_cast<std::uint32_t>(bits),
+                       description};
     return true;
   }
 };
@@ -451,7 +456,8 @@ UID MakePlacedItem(IDataBase* database, const IDFile& file, const placement::Pla
     const placement::ImageHeader& header = *placed.image;
     if (InterfacePtr<IImageData> imageData = InstantiateUID<IImageData>(ref))
       imageData->Set(ImageData{header.format, header.width, header.height, header.xResolution,
-                               header.yResolution, header.channels, header.bitsPerChannel});
+                               header.yResolution, header.channels, header.bitsPerChannel,
+                               PMString()});
   } else {
     InterfacePtr<IPlacedPDFData> page = InstantiateUID<IPlacedPDFData>(ref);
     InterfacePtr<IPlacedFontList> fonts = InstantiateUID<IPlacedFontList>(ref);

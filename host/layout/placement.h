@@ -110,6 +110,8 @@ class IGraphicData : public IPMUnknown {
   virtual void Set(const IDFile& file, const PMRect& naturalBounds) = 0;
 };
 
+// An image's pixels: their format, pixel size, resolution (pixels per inch) and samples,
+// and what the image says it shows (a TIFF's description, such as a snapshot's).
 struct ImageData {
   std::string format;  // "PNG", "JPEG", "GIF", "TIFF", "BMP"; empty for no pixels
   std::uint32_t width = 0;
@@ -118,10 +120,12 @@ struct ImageData {
   double yResolution = 72;
   std::uint32_t channels = 0;
   std::uint32_t bitsPerChannel = 0;
+  PMString description;
   friend bool operator==(const ImageData&, const ImageData&) = default;
 };
 
-// On a placed image (every content item of class kContentItemBoss is one).
+// On an image (every content item of class kContentItemBoss is one): placed from a file or
+// taken from the clipboard's TIFF.
 class IImageData : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IIMAGEDATA;

@@ -10,12 +10,12 @@
 #include "host/base/pm_stream.h"
 #include "host/db/database.h"
 #include "host/doc/graphic_attributes.h"
-#include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
 #include "host/ids/text_ids.h"
 #include "host/layout/clipboard.h"
+#include "host/layout/placement.h"
 #include "host/layout/tiff.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
@@ -100,48 +100,6 @@ class TIFFExportFilterImpl : public CPMUnknown<IImageExportFilter> {
 };
 HOST_REGISTER_IMPLEMENTATION(TIFFExportFilterImpl, kTIFFExportFilterImpl);
 
-class ImageInfoImpl : public ModelPersist<IImageInfo, ImageInfo> {
- public:
-  explicit ImageInfoImpl(IPMUnknown* boss) : ModelPersist(boss) {}
-
-  const ImageInfo& Get() const override { return state_; }
-  void Set(const ImageInfo& info) override {
-    Modify([&info](ImageInfo& state) { state = info; });
-  }
-
-  void WriteJson(JsonWriter& writer) const override {
-    writer.StartObject();
-    writer.Key("width");
-    writer.Uint(state_.width);
-    writer.Key("height");
-    writer.Uint(state_.height);
-    writer.Key("xResolution");
-    WriteReal(writer, state_.xResolution);
-    writer.Key("yResolution");
-    WriteReal(writer, state_.yResolution);
-    writer.Key("description");
-    WriteString(writer, state_.description);
-    writer.EndObject();
-  }
-  bool ReadJson(const JsonValue& value, std::string& error) override {
-    std::int64_t width = 0, height = 0;
-    PMReal x, y;
-    PMString description;
-    if (!ReadInt(value, "width", 0, UINT32_MAX, width, error) ||
-        !ReadInt(value, "height", 0, UINT32_MAX, height, error) ||
-        !ReadReal(value, "xResolution", x, error) || !ReadReal(value, "yResolution", y, error) ||
-        !ReadString(value, "description", description, error))
-      return false;
-    state_.width = static_cast<std::uint32_t>(width);
-    state_.height = static_cast<std::uint32_t>(height);
-    state_.xResolution = x.Value();
-    state_.yResolution = y.Value();
-    state_.description = description;
-    return true;
-  }
-};
-HOST_REGISTER_IMPLEMENTATION(ImageInfoImpl, kImageInfoImpl);
-
 // The clipboard's TIFF: one image of its natural size, in a frame of the scrap.
 bool ReadClipboardTiff(const std::vector<std::uint8_t>& block, const UIDRef& layer,
                        UIDList& items) {
@@ -153,17 +111,20 @@ bool ReadClipboardTiff(const std::vector<std::uint8_t>& block, const UIDRef& lay
   if (frame == kInvalidUID) return false;
   const UID content =
       PageItemUtils::NewPageItem(UIDRef(layer.GetDataBase(), frame), kContentItemBoss, box);
-  InterfacePtr<IImageInfo> info =
-      content != kInvalidUID ? InstantiateUID<IImageInfo>(UIDRef(layer.GetDataBase(), content))
-                             : InterfacePtr<IImageInfo>();
-  if (!info) return false;
-  ImageInfo values;
+  InterfacePtr<IImageData> data =
+      content != kInvalidUID ? InstantiateUID<IImageData>(UIDRef(layer.GetDataBase(), content))
+                             : InterfacePtr<IImageData>();
+  if (!data) return false;
+  ImageData values;
+  values.format = "TIFF";
   values.width = image.width;
   values.height = image.height;
   values.xResolution = image.xResolution;
   values.yResolution = image.yResolution;
+  values.channels = image.samplesPerPixel;
+  values.bitsPerChannel = image.bitsPerSample;
   values.description.SetUtf8(image.description);
-  info->Set(values);
+  data->Set(values);
   items.Append(content);
   return true;
 }
@@ -174,7 +135,6 @@ void DefineSnapshotClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kTIFFExportFilterBoss",
                                  {{IID_IIMAGEEXPORTFILTER, kTIFFExportFilterImpl}}});
-  classes.AddIn(kContentItemBoss, {IID_IIMAGEINFO, kImageInfoImpl});
 }
 HOST_DEFINE_CLASSES(DefineSnapshotClasses);
 

@@ -12,7 +12,8 @@
 //
 // The clipboard's TIFF format (kTIFFExternalFlavor) is read into one content item (class
 // kContentItemBoss) of the image's natural size (its pixels at its resolution) in a frame of
-// the scrap, carrying IImageInfo; pasting it into a frame copies that with it.
+// the scrap, its IImageData (placement.h) holding the TIFF's pixel size, resolution, samples
+// and description; pasting it into a frame copies that with it.
 #pragma once
 
 #include <cstdint>
@@ -26,23 +27,6 @@
 #include "host/object/ipm_unknown.h"
 
 class IPMStream;
-
-// What an image shows: its pixel size, resolution (pixels per inch) and description.
-struct ImageInfo {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  double xResolution = 72;
-  double yResolution = 72;
-  PMString description;
-  friend bool operator==(const ImageInfo&, const ImageInfo&) = default;
-};
-
-class IImageInfo : public IPMUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID = IID_IIMAGEINFO;
-  virtual const ImageInfo& Get() const = 0;
-  virtual void Set(const ImageInfo& info) = 0;
-};
 
 // An export filter: writes the image of the snapshot's item into the stream; kFailure when
 // the stream does not take it whole.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/object/cpm_unknown.h"
+#include "host/object/implementation_registry.h"
 #include "host/session/memory_service.h"
 #include "host/session/session.h"
 
@@ -35,5 +37,14 @@ class TestSession {
   std::uint64_t previousClockTime_ = 0;
   std::unique_ptr<Session> session_;
 };
+
+// Registers a test's own implementation class in the session under its ID, for the test
+// plug-in.
+template <class Impl>
+void RegisterTestImplementation(Session& session, ImplementationID id) {
+  constexpr PluginID kTestPluginID{0x7E5000};
+  session.Registry().Register(kTestPluginID, id, &CreateImplementationOf<Impl>,
+                              &DestroyImplementationOf<Impl>, &SizeOfImplementation<Impl>);
+}
 
 }  // namespace host::testing

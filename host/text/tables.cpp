@@ -8,6 +8,7 @@
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/db/database.h"
+#include "host/db/persist.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
 #include "host/text/story_model.h"
@@ -486,6 +487,19 @@ class TableThreadDictHier : public CPMUnknown<ITextStoryThreadDictHier> {
 };
 HOST_REGISTER_IMPLEMENTATION(TableThreadDictHier, kTableThreadDictHierImpl);
 
+class TableUtilsImpl : public CPMUnknown<ITableUtils> {
+ public:
+  explicit TableUtilsImpl(IPMUnknown* boss) : CPMUnknown<ITableUtils>(boss) {}
+
+  ITableModel* QueryTableModel(const ITextModel* model, TextIndex position) const override {
+    const UID table = TableUtils::GetTableAt(model, position);
+    IDataBase* database = ::GetDataBase(model);
+    if (table == kInvalidUID || !database) return nullptr;
+    return static_cast<ITableModel*>(database->Instantiate(table, IID_ITABLEMODEL));
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(TableUtilsImpl, kTableUtilsImpl);
+
 void DefineTableClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kTableModelBoss,
                                  kInvalidClass,
@@ -513,6 +527,7 @@ void DefineTableClasses(ClassTable& classes) {
                         command.name,
                         {{IID_ICOMMAND, command.impl}, {IID_ITABLEROWSDATA, kTableRowsDataImpl}}});
   }
+  classes.AddIn(kUtilsBoss, {IID_ITABLEUTILS, kTableUtilsImpl});
   classes.Define(ClassDefinition{kTextStoryThreadBoss,
                                  kInvalidClass,
                                  "kTextStoryThreadBoss",

@@ -135,6 +135,15 @@ class ITableRowsData : public IPMUnknown {
   virtual RowRange Get() const = 0;
 };
 
+// Utility 0xB624.
+class ITableUtils : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_ITABLEUTILS;
+  // The table whose cell holds the position, as its table model with one reference; null in
+  // the primary text.
+  virtual ITableModel* QueryTableModel(const ITextModel* model, TextIndex position) const = 0;
+};
+
 // The walk over a story's thread dictionaries (on the story and on each of its tables): the
 // story itself, then the tables anchored in it, in the order of their text.
 class ITextStoryThreadDictHier : public IPMUnknown {

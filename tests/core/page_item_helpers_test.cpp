@@ -20,8 +20,11 @@
 #include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
+#include "links/link_record.h"
 #include "reports/preflight_objects.h"
+#include "run/asset_location.h"
 #include "run/run_checks.h"
+#include "tests/data/source_fixture.h"
 
 namespace {
 
@@ -185,6 +188,67 @@ TEST_F(PageItemHelpersTest, CheckingTheAssetList) {
   flag = 0;
   EXPECT_EQ(CheckFileListStatus(doc_.document(), &flag), 0);
   EXPECT_EQ(flag, 1);
+}
+
+// The preflight object list against the document's linked frames.
+class CollectLinkedFramesTest : public source_test::SourceFixture {
+ protected:
+  void TearDown() override {
+    SetIs2DBarcodeItemForTesting({});
+    PreflightObjects().Clear();
+    SourceFixture::TearDown();
+  }
+  UIDRef LinkedFrame(const std::string& extraction) {
+    const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 10, 10));
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    source_test::SetSlot(link.extractionRecord, extraction);
+    source_test::SetSlot(link.key, "K1");
+    EXPECT_EQ(SetPageItemLinkRecord(frame, &link), 0);
+    return frame;
+  }
+  static void Record(UID frame) {
+    PreflightObjectRecord record;
+    record.frameUID = frame;
+    PreflightObjects().Append(std::move(record));
+  }
+  static std::vector<UID> Recorded() {
+    std::vector<UID> uids;
+    for (std::uint32_t n = 0; n < PreflightObjects().Count(); ++n)
+      uids.push_back(PreflightObjects()[n].frameUID);
+    return uids;
+  }
+  host::testing::DocumentBuilder doc_;
+};
+
+// Up to six records of frames no longer linked go; seven mean the list is not the
+// document's and stay. Frames that are not linked, whose extraction record is unknown or
+// that are 2D barcodes need no record.
+TEST_F(CollectLinkedFramesTest, StaleRecordsGoUpToSix) {
+  const UIDRef linked = LinkedFrame("Name");
+  const UIDRef unknown = LinkedFrame("Nowhere");
+  const UIDRef barcode = LinkedFrame("Price");
+  doc_.AddFrame(PMRect(20, 0, 30, 10));
+  SetIs2DBarcodeItemForTesting(
+      [&](const UIDRef& item, std::int32_t) { return static_cast<std::uint8_t>(item == barcode); });
+  for (const std::uint32_t stale : {0u, 6u, 7u}) {
+    SCOPED_TRACE(stale);
+    PreflightObjects().Clear();
+    std::vector<UID> all;
+    for (std::uint32_t n = 0; n < stale; ++n) all.push_back(UID(900 + n));
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(stale / 2), linked.GetUID());
+    for (const UID uid : all) Record(uid);
+    std::int16_t flag = 0;
+    EXPECT_EQ(CollectLinkedFrames(doc_.document(), &flag), stale > 6 ? 1 : 0);
+    EXPECT_EQ(flag, stale > 0 && stale <= 6 ? 1 : 0);
+    EXPECT_EQ(Recorded(), stale > 6 ? all : std::vector<UID>{linked.GetUID()});
+  }
+  // A linked frame without a record.
+  PreflightObjects().Clear();
+  Record(unknown.GetUID());
+  std::int16_t flag = 0;
+  EXPECT_EQ(CollectLinkedFrames(doc_.document(), &flag), 1);
+  EXPECT_EQ(CollectLinkedFrames(nullptr, &flag), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/layout/clipboard.h"
+#include "host/layout/placement.h"
 #include "host/layout/snapshot.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -50,8 +51,8 @@ class TextProofTest : public ::testing::Test {
     Proof proof;
     InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
     if (!hierarchy || hierarchy->GetChildCount() != 1) return proof;
-    InterfacePtr<IImageInfo> info =
-        InstantiateUID<IImageInfo>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
+    InterfacePtr<IImageData> info =
+        InstantiateUID<IImageData>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
     if (!info) return proof;
     proof.pasted = true;
     proof.width = info->Get().width;

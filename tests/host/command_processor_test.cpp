@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstdint>
 #include <memory>
 
@@ -42,19 +44,24 @@ class SetValueData : public CPMUnknown<ISetValueData> {
 
 int gDone = 0;
 int gNotified = 0;
+std::string gStates;  // the command's state in Do and in DoNotify
 
 class SetValueCmd : public Command {
  public:
   explicit SetValueCmd(IPMUnknown* boss) : Command(boss) {}
   void Do() override {
     ++gDone;
+    gStates += std::to_string(GetCommandState());
     InterfacePtr<ISetValueData> data(this, kIIDSetValueData);
     for (UID uid : GetItemList()) {
       InstantiateUID<IValue>(UIDRef(GetTarget(), uid))->Set(data->value);
     }
     if (data->failWith != kSuccess) ErrorUtils::PMSetGlobalErrorCode(data->failWith);
   }
-  void DoNotify() override { ++gNotified; }
+  void DoNotify() override {
+    ++gNotified;
+    gStates += std::to_string(GetCommandState());
+  }
   PMString* CreateName() override { return new PMString("Set Value"); }
 };
 
@@ -74,6 +81,7 @@ class CommandProcessorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gDone = gNotified = 0;
+    gStates.clear();
     host::Session& session = test_.session();
     DefineItemClass(test_);
     Register<SetValueData>(session, kSetValueDataImpl);
@@ -153,6 +161,22 @@ TEST_F(CommandProcessorTest, AFailedCommandSetsTheErrorCodeAndIsRolledBack) {
   EXPECT_EQ(ValueOf(b_), 3);
   EXPECT_EQ(gNotified, 1);  // only the first
   EXPECT_EQ(db_.UndoDepth(), 1u);
+}
+
+TEST_F(CommandProcessorTest, ACommandIsBeingDoneInDoAndDoneWhenItNotifies) {
+  struct Case {
+    ErrorCode failWith;
+    std::string states;            // in Do, then in DoNotify
+    ICommand::CommandState after;  // once processed
+  };
+  for (const Case& c : {Case{kSuccess, "12", ICommand::kDone}, Case{42, "1", ICommand::kNotDone}}) {
+    SCOPED_TRACE(c.failWith);
+    gStates.clear();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    SetValues(1, c.failWith);
+    EXPECT_EQ(gStates, c.states);
+    EXPECT_EQ(processor().CommandLog().back().command->GetCommandState(), c.after);
+  }
 }
 
 TEST_F(CommandProcessorTest, NoCommandRunsWhileTheErrorCodeIsSet) {

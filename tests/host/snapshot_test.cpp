@@ -11,6 +11,7 @@
 #include "host/doc/graphic_attributes.h"
 #include "host/doc/page_items.h"
 #include "host/layout/clipboard.h"
+#include "host/layout/placement.h"
 #include "host/layout/tiff.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -200,9 +201,12 @@ TEST_F(SnapshotTest, TheClipboardsTiffBecomesOneImage) {
   EXPECT_EQ(items.GetDataBase()->GetClass(items.At(0)), kContentItemBoss);
   InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(items.GetRef(0));
   EXPECT_EQ(geometry->GetPathBoundingBox(), PMRect(0, 0, 72, 36));
-  InterfacePtr<IImageInfo> info = InstantiateUID<IImageInfo>(items.GetRef(0));
+  InterfacePtr<IImageData> info = InstantiateUID<IImageData>(items.GetRef(0));
   ASSERT_TRUE(info);
+  EXPECT_EQ(info->Get().format, "TIFF");
   EXPECT_EQ(info->Get().width, 144u);
+  EXPECT_EQ(info->Get().height, 72u);
+  EXPECT_DOUBLE_EQ(info->Get().xResolution, 144);
   EXPECT_EQ(info->Get().description.GetUtf8String(), "fill=Black\ntint=20\nsize=9\ntext=ok");
 
   // A damaged TIFF leaves the clipboard holding nothing.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/object/utils.h"
 #include "text_fixture.h"
 
 namespace {
@@ -58,6 +59,8 @@ TEST_F(TableModelTest, CellThreadsLieInlineAfterTheAnchorRowByRow) {
               (TextStoryThreadSpan{e.start, e.span, e.cell < 0 ? kInvalidUID : table_.GetUID(),
                                    e.cell < 0 ? kInvalidGridID : cells[e.cell]}));
     EXPECT_EQ(TableUtils::GetTableAt(model, at), e.cell < 0 ? kInvalidUID : table_.GetUID());
+    InterfacePtr<ITableModel> holder(Utils<ITableUtils>()->QueryTableModel(model, at));
+    EXPECT_EQ(holder.get(), e.cell < 0 ? nullptr : table.get());
     EXPECT_EQ(model->GetTableAnchoredAt(at), at == 1 ? table_.GetUID() : kInvalidUID);
   }
   EXPECT_EQ(model->GetTables(), std::vector<UID>{table_.GetUID()});

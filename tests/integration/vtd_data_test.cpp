@@ -110,8 +110,8 @@ TEST_F(VtdDataTest, TheFirstRunBuildsTheIndexAndTheSecondFindsItAgain) {
 TEST_F(VtdDataTest, ARecordPastTheDataHasNoRecordForAnyField) {
   Result r = Data(Examples("Sample.ddf") + " " + Examples("Sample.txt") + " 301");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const std::vector<std::string> names = {"City",       "First City", "Name",    "Notes",
-                                          "Notes Line", "Price",      "_PageNum"};
+  const std::vector<std::string> names = {"Badge",      "City",  "First City", "Name",  "Notes",
+                                          "Notes Line", "Photo", "Price",      "Sheet", "_PageNum"};
   for (const std::string& name : names) {
     EXPECT_NE(r.output.find("  " + name), std::string::npos) << r.output;
   }

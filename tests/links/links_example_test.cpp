@@ -6,7 +6,10 @@
 // One page with three text frames: a story with two plain links, a page-number keyword link and a
 // link whose value is deleted when its field is empty, alone in its paragraph; a story with a table
 // whose second row is linked; and a story whose link takes its key from the first "Name" link on
-// the page. Every link but the last is keyed to the second record, P0002.
+// the page. Every link but the last is keyed to the second record, P0002. Below them four frame
+// links keyed to P0002: a picture (P0002.png, beside the document), the second page of a PDF
+// file (P0002.pdf, the page stored on its frame), a picture that is not there (P0002.gif) and
+// a name into a text frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,9 +24,11 @@
 #include "data/ddf_model.h"
 #include "data/ddf_reader.h"
 #include "host/doc/document_list.h"
+#include "host/doc/frames.h"
 #include "host/io/document_file.h"
 #include "host/session/plugin_loader.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/placed_files.h"
 #include "host/testing/test_session.h"
 #include "host/text/data_tag_attr.h"
 #include "host/text/text_model.h"
@@ -70,6 +75,28 @@ constexpr const char* kNoLinkKey = "<No Link>";
 const std::u16string kPersonText = u"[Name] lives in [City].\rThis is page [No.].\r[Notes]\rEnd.";
 const std::u16string kPriceText = u"Prices:\r";
 const std::u16string kVisitText = u"Visit [City] again.";
+const std::u16string kCaptionText = u"[Name]";
+
+// The example's picture and PDF file, written beside it.
+std::string PictureBytes() {
+  return host::testing::PngBytes(40, 30);
+}
+std::string PdfFileBytes() {
+  return host::testing::PdfBytes({host::testing::PdfPage(PMRect(0, 0, 200, 100)),
+                                  host::testing::PdfPage(PMRect(0, 0, 300, 150))});
+}
+
+// The frame links, in the order of their frames.
+struct ExampleFrameLink {
+  std::string extractionRecord;
+  bool textFrame;
+  std::int32_t pdfPage;  // stored on the frame; 0 for none
+};
+const std::vector<ExampleFrameLink>& ExpectedFrameLinks() {
+  static const std::vector<ExampleFrameLink> links = {
+      {"Photo", false, 0}, {"Sheet", false, 2}, {"Badge", false, 0}, {"Name", true, 0}};
+  return links;
+}
 
 const std::vector<std::vector<ExampleLink>>& ExpectedLinks() {
   static const std::vector<std::vector<ExampleLink>> links = {
@@ -79,6 +106,7 @@ const std::vector<std::vector<ExampleLink>>& ExpectedLinks() {
        {u"[Notes]", kRecordKey, "Notes Line"}},
       {{u"[Name]", kRecordKey, "Name"}, {u"[Price]", kRecordKey, "Price"}},
       {{u"[City]", kNoLinkKey, "First City"}},
+      {},
   };
   return links;
 }
@@ -137,6 +165,23 @@ std::string ExampleText() {
 
   const UIDRef visit = doc.StoryOf(doc.AddTextFrame(PMRect(72, 340, 540, 400), kVisitText));
   TagLinks(doc, visit, kVisitText, 0, ExpectedLinks()[2], stamp);
+
+  PMReal left = 72;
+  for (const ExampleFrameLink& link : ExpectedFrameLinks()) {
+    const UIDRef frame = link.textFrame
+                             ? doc.AddTextFrame(PMRect(left, 420, left + 108, 460), kCaptionText)
+                             : doc.AddFrame(PMRect(left, 420, left + 108, 528));
+    if (!link.textFrame) InstantiateUID<IGraphicFrameData>(frame)->SetGraphicFrame(true);
+    std::vector<host::testing::SlugChunk> chunks = {
+        {kSlugTagLinkBlob, LinkBlob(kRecordKey, link.extractionRecord)}};
+    if (link.pdfPage) {
+      Bytes page(4, 0);
+      std::memcpy(page.data(), &link.pdfPage, sizeof link.pdfPage);
+      chunks.push_back({kSlugTagPdfPageNumber, page});
+    }
+    doc.SetItemSlug(frame, chunks);
+    left += 117;
+  }
   doc.Clean();
   std::string text, error;
   EXPECT_TRUE(host::WriteDocumentJson(*doc.database(), text, error)) << error;
@@ -178,6 +223,8 @@ class LinksExampleTest : public ::testing::Test {
 
 TEST_F(LinksExampleTest, TheExampleIsWhatTheWriterWritesForItsDocument) {
   sample_file::ExpectSampleFile(ExamplePath("Links.indd"), ExampleText());
+  sample_file::ExpectSampleFile(ExamplePath("P0002.png"), PictureBytes());
+  sample_file::ExpectSampleFile(ExamplePath("P0002.pdf"), PdfFileBytes());
 }
 
 TEST_F(LinksExampleTest, TheExampleHoldsItsLinksAndTheSampleDefinitionKnowsThem) {
@@ -200,8 +247,8 @@ TEST_F(LinksExampleTest, TheExampleHoldsItsLinksAndTheSampleDefinitionKnowsThem)
 
   // Each story's data tags, in text order, decode to the links it should hold.
   InterfacePtr<IStoryList> stories(opened, IID_ISTORYLIST);
-  ASSERT_EQ(stories->GetStoryCount(), 3);
-  for (std::int32_t s = 0; s < 3; ++s) {
+  ASSERT_EQ(stories->GetStoryCount(), 4);
+  for (std::int32_t s = 0; s < 4; ++s) {
     SCOPED_TRACE("story " + std::to_string(s));
     InterfacePtr<ITextModel> model =
         InstantiateUID<ITextModel>(UIDRef(root.GetDataBase(), stories->GetNthStoryUID(s)));
@@ -243,10 +290,22 @@ TEST_F(LinksExampleTest, TheExampleHoldsItsLinksAndTheSampleDefinitionKnowsThem)
     EXPECT_EQ(FindExtractionRecord(definition, PStr(name), &extraction, 0), 0);
     return extraction;
   };
-  for (const char* name : {"Name", "City", "Price", "_PageNum", "First City", "Notes Line"}) {
+  for (const char* name : {"Name", "City", "Price", "_PageNum", "First City", "Notes Line", "Photo",
+                           "Sheet", "Badge"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(record(name), nullptr);
   }
+  // The frame links' records name a file by the key and an extension.
+  for (const auto& [name, suffix] :
+       {std::pair{"Photo", ".png"}, std::pair{"Sheet", ".pdf"}, std::pair{"Badge", ".gif"}}) {
+    SCOPED_TRACE(name);
+    const ExtractionRecord* file = record(name);
+    EXPECT_EQ(file->type, 1);
+    EXPECT_EQ(Field(file->field), "ID");
+    EXPECT_EQ(file->suffixEnabled, 1);
+    EXPECT_EQ(Field(file->suffix), suffix);
+  }
+  EXPECT_FALSE(std::ifstream(ExamplePath("P0002.gif")).good());
   EXPECT_TRUE(MatchesKeywordName(record("_PageNum")->name, kKeywordPageNumKey));
   const ExtractionRecord* first = record("First City");
   EXPECT_EQ(Field(first->field), "City");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/memory.h"
 #include "core/module_gateway.h"
 #include "core/prefs_block.h"
 #include "core/product_mode.h"
@@ -17,13 +18,17 @@
 #include "host/db/database.h"
 #include "host/db/uid_ref.h"
 #include "host/doc/document.h"
+#include "host/layout/placement.h"
+#include "host/object/host_object.h"
 #include "host/object/interface_ptr.h"
+#include "host/session/session_preferences.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "reports/asset_table.h"
+#include "tests/core/pstr.h"
 
 namespace fs = std::filesystem;
 
@@ -602,6 +607,111 @@ TEST(AssetLocation2DBarcodeTest, NoItemIsA2DBarcodeUntilATestStandsIn) {
   EXPECT_EQ(passed, 4);
   SetIs2DBarcodeItemForTesting(nullptr);
   EXPECT_EQ(VORAIs2DBarcodeItem(item, 0), 0);
+}
+
+// The barcode's picture file replaces the caller's block only when the module says the item
+// is a 2D barcode and a file was wanted.
+TEST_F(AssetLocationTest, A2DBarcodeNamesItsPictureFile) {
+  const UIDRef item = doc_.AddFrame(PMRect(0, 0, 10, 10));
+  host::testing::FakeModules modules(session_.session());
+  std::uint8_t isBarcode = 0;
+  modules.Install(ModuleInterfaceID(kModule2DBarcode))
+      .On(k2DBarcodeOp1330, [&](ModuleMessage& message) {
+        const auto& a = *static_cast<const ModuleArgumentBlock*>(message.extra);
+        *static_cast<std::uint8_t*>(a.slots[5].pointer) = isBarcode;
+        *static_cast<IDFile*>(a.slots[7].pointer) = IDFile::FromUtf8("C:\\codes\\q.png");
+        static_cast<ModuleCallerRecord*>(message.params)->answer = 0;
+        return 0;
+      });
+  struct Case {
+    const char* what;
+    EngineErrorWord err;
+    bool withBlock;
+    std::uint8_t barcode;
+    std::uint8_t fileWanted;
+    EngineErrorWord answer;
+    std::uint8_t flag;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"an error in is answered, nothing asked", 7, true, 1, 1, 7, 9, "old"},
+      {"no block: nothing asked", 0, false, 1, 1, 0, 0, "old"},
+      {"no barcode", 0, true, 0, 1, 0, 0, "old"},
+      {"a barcode, no file wanted", 0, true, 1, 0, 0, 1, "old"},
+      {"a barcode's file", 0, true, 1, 1, 0, 1, "C:\\codes\\q.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    isBarcode = c.barcode;
+    char* block = static_cast<char*>(NewPtr(3));
+    std::memcpy(block, "old", 3);
+    std::uint32_t length = 3;
+    std::uint8_t flag = 9;
+    EXPECT_EQ(VORAGet2DBarcodeFile(item, c.fileWanted, 0, c.withBlock ? &block : nullptr, &length,
+                                   &flag, 0, c.err),
+              c.answer);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(std::string(block, length), c.path);
+    if (length != 3) {
+      EXPECT_EQ(block[length], '\0');
+    }
+    DisposePtr(block);
+  }
+}
+
+TEST_F(AssetLocationTest, ModuleLinkDataJoinsTheModulesThreeParts) {
+  const UIDRef document(doc_.database(), doc_.database()->GetRootUID());
+  char* block = static_cast<char*>(NewPtr(2));
+  std::uint32_t length = 2;
+  EXPECT_EQ(VORAGetModuleLinkData(document, PStr("Link").bytes, nullptr, &length), -1);
+  // The absent module's result; the block stays.
+  EXPECT_EQ(VORAGetModuleLinkData(document, PStr("Link").bytes, &block, &length),
+            kModuleResultAbsent);
+  EXPECT_EQ(length, 2u);
+  host::testing::FakeModules modules(session_.session());
+  std::int32_t answer = 0;
+  modules.Install(ModuleInterfaceID(kModuleZRKp))
+      .On(kModuleZRKpOp1320, [&](ModuleMessage& message) {
+        const auto& a = *static_cast<const ModuleArgumentBlock*>(message.params);
+        EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), document);
+        EXPECT_EQ(static_cast<const unsigned char*>(a.slots[1].pointer)[0], 4);
+        static const std::string parts[3] = {"ab", "", "cde"};
+        for (int n = 0; n < 3; ++n) {
+          *static_cast<const void**>(a.slots[2 + 2 * n].pointer) = parts[n].data();
+          *static_cast<std::uint32_t*>(a.slots[3 + 2 * n].pointer) =
+              static_cast<std::uint32_t>(parts[n].size());
+        }
+        return answer;
+      });
+  answer = 5;
+  EXPECT_EQ(VORAGetModuleLinkData(document, PStr("Link").bytes, &block, &length), 5);
+  EXPECT_EQ(length, 2u);
+  answer = 0;
+  EXPECT_EQ(VORAGetModuleLinkData(document, PStr("Link").bytes, &block, &length), 0);
+  EXPECT_EQ(std::string(block, length), "abcde");
+  DisposePtr(block);
+}
+
+// The place preference is the session's PDF-place page; without it, 1 and nothing set.
+TEST_F(AssetLocationTest, ThePlacePreferenceIsTheSessionsPdfPlacePage) {
+  InterfacePtr<IPDFPlacePreferences> preferences(QuerySessionPreferences<IPDFPlacePreferences>());
+  ASSERT_NE(preferences, nullptr);
+  const std::size_t logged = preferences->GetSettingLog().size();
+  EXPECT_EQ(VORAGetPlacePreference(), 1u);
+  VORASetPlacePreference(4);
+  EXPECT_EQ(preferences->GetPageNumber(), 4);
+  EXPECT_EQ(VORAGetPlacePreference(), 4u);
+  ASSERT_EQ(preferences->GetSettingLog().size(), logged + 1);
+  EXPECT_EQ(preferences->GetSettingLog().back(), "page 4");
+
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  HostObject::Of(workspace.get())->SetInterfaceAbsent(IID_IPDFPLACEPREFERENCES, true);
+  EXPECT_EQ(VORAGetPlacePreference(), 1u);
+  VORASetPlacePreference(6);
+  HostObject::Of(workspace.get())->SetInterfaceAbsent(IID_IPDFPLACEPREFERENCES, false);
+  EXPECT_EQ(preferences->GetPageNumber(), 4);
+  EXPECT_EQ(preferences->GetSettingLog().size(), logged + 1);
+  VORASetPlacePreference(1);
 }
 
 }  // namespace

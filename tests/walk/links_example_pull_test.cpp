@@ -1,27 +1,40 @@
 // examples/Links.indd pulled for its record outside a run, as the text suite's pull of a range
 // pulls: a first-occurrence tracker made for the pull, a second cycle when the first left
-// links for it, pull kind 1, here over the whole document through the document walker. Every
-// story then reads as examples/README.md says.
+// links for it, pull kind 1, here over the whole document through the document walker with
+// the frame pull beside the text pull. Every story and every linked frame then holds what
+// examples/README.md says.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/memory.h"
 #include "core/plugin_entry.h"
 #include "data/ddf_model.h"
 #include "data/ddf_reader.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
 #include "host/doc/document_list.h"
+#include "host/doc/page_items.h"
+#include "host/layout/placement.h"
+#include "host/layout/snapshot.h"
 #include "host/session/plugin_loader.h"
+#include "host/text/text_frames.h"
 #include "host/text/text_model.h"
+#include "links/link_record.h"
 #include "platform/paths.h"
 #include "tests/data/source_fixture.h"
 #include "walk/document_walker.h"
 #include "walk/first_on_tracker.h"
+#include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
+#include "walk/query_callbacks.h"
 
 namespace {
 
@@ -34,6 +47,64 @@ std::string ReadExample(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What a linked frame holds: the file placed, its PDF page (from 0; -1 for none) and natural
+// size, or the text of a text proof.
+struct Held {
+  std::string file;
+  std::int32_t page = -1;
+  double width = 0;
+  double height = 0;
+  std::string proof;
+  friend bool operator==(const Held&, const Held&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Held& held) {
+  return out << "{" << held.file << ", page " << held.page << ", " << held.width << " x "
+             << held.height << ", \"" << held.proof << "\"}";
+}
+
+Held HeldBy(const UIDRef& frame) {
+  Held held;
+  InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
+  if (!hierarchy || hierarchy->GetChildCount() == 0 || TextFrameUtils::IsTextFrame(frame))
+    return held;
+  const UIDRef content(frame.GetDataBase(), hierarchy->GetChildUID(0));
+  if (InterfacePtr<IGraphicData> graphic = InstantiateUID<IGraphicData>(content)) {
+    held.file = graphic->GetFile().GetUtf8Path();
+    held.width = ToDouble(graphic->GetNaturalBounds().Width());
+    held.height = ToDouble(graphic->GetNaturalBounds().Height());
+  }
+  if (InterfacePtr<IPlacedPDFData> pdf = InstantiateUID<IPlacedPDFData>(content))
+    held.page = pdf->GetPageIndex();
+  if (InterfacePtr<IImageData> info = InstantiateUID<IImageData>(content)) {
+    host::SnapshotDescription fields;
+    if (host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &fields)) {
+      held = Held{};
+      held.proof = fields.text;
+    }
+  }
+  return held;
+}
+
+// The document's frames with a frame link, by the link's extraction record.
+std::map<std::string, Held> HeldByLink(IDataBase* database) {
+  InterfacePtr<IDocument> document =
+      InstantiateUID<IDocument>(UIDRef(database, database->GetRootUID()));
+  UIDList frames(database);
+  VORACreateFrameListCallback list(0, &frames, PMString());
+  EXPECT_EQ(
+      WalkDocument(document.get(), &list, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0), 0);
+  std::map<std::string, Held> held;
+  for (std::int32_t n = 0; n < frames.Length(); ++n) {
+    dbLinkRec link;
+    ClearLinkRecord(&link);
+    GetPageItemLinkRecord(frames.GetRef(n), &link);
+    DisposeHandle(link.auxKeys);
+    if (link.status == 0) held[source_test::Text(link.extractionRecord)] = HeldBy(frames.GetRef(n));
+  }
+  return held;
+}
+
 class LinksExamplePullTest : public source_test::SourceFixture {
  public:
   void SetUp() override {
@@ -41,6 +112,8 @@ class LinksExamplePullTest : public source_test::SourceFixture {
     std::string error;
     ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
     Prefs().verifyDataFile = 0;
+    // A missing picture is marked in its frame without asking.
+    Prefs().PromptOnFileErrors = 0;
 
     // The example's definitions take the place of the fixture's; its definition becomes the
     // current one, its data file the open source.
@@ -77,6 +150,7 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
       docs.OpenDocument(IDFile::FromUtf8(platform::FromNativePath(ExamplePath("Links.indd"))));
   ASSERT_NE(document, nullptr) << docs.LastError();
   IDataBase* database = document->GetDocumentDataBase();
+  ASSERT_EQ(InterfacePtr<IStoryList>(document, IID_ISTORYLIST)->GetStoryCount(), 4);
 
   // As a selection pull outside a run asks for it: write data, the current record; the
   // preferences as they come, the substitution texts among them.
@@ -92,8 +166,13 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
     VORAPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
                                nullptr, 0);
     ASSERT_EQ(pull.GetStatus(), 0) << Globals().errorWord;
+    std::uint32_t picturePrompt = 1;
+    std::uint32_t textFilePrompt = 1;
+    VORAPullFrameCallback frames(0, 0, PMString(), 2, nullptr, &picturePrompt, &textFilePrompt,
+                                 nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(frames.GetStatus(), 0) << Globals().errorWord;
     std::int16_t abort = 0;
-    EXPECT_EQ(WalkDocument(document, nullptr, &pull, 0, 0, 0, 0, 0, nullptr, nullptr, &abort, 0),
+    EXPECT_EQ(WalkDocument(document, &frames, &pull, 0, 0, 0, 0, 0, nullptr, nullptr, &abort, 0),
               0);
     EXPECT_EQ(abort, 0);
     EXPECT_EQ(Globals().errorWord, 0);
@@ -103,10 +182,11 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
   // The first cycle left the first-occurrence link for the second, which left nothing.
   EXPECT_EQ(deferred, (std::vector<std::uint32_t>{1, 0}));
 
+  // The example's own stories; the marker's proof may add its own after them.
   InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
-  ASSERT_EQ(stories->GetStoryCount(), 3);
+  ASSERT_GE(stories->GetStoryCount(), 4);
   std::vector<std::string> texts;
-  for (std::int32_t s = 0; s < 3; ++s) {
+  for (std::int32_t s = 0; s < 4; ++s) {
     InterfacePtr<ITextModel> model =
         InstantiateUID<ITextModel>(UIDRef(database, stories->GetNthStoryUID(s)));
     texts.push_back(WideString(std::u16string(model->GetText())).GetUtf8());
@@ -116,6 +196,17 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
   EXPECT_EQ(texts[2], "Visit Krakow again.\r");
   // The table's anchor, then its cells row by row, each closed by its own return.
   EXPECT_EQ(texts[1], "Prices:\r\x16Name\rPrice\rOlga Hahn\r79.26\r\r");
+  // The frame link of the text frame wrote the name.
+  EXPECT_EQ(texts[3], "Olga Hahn\r");
+
+  // Each picture frame by its link: the file placed beside the document with its page and
+  // natural size, or the marker of the file that is not there.
+  const std::map<std::string, Held> held = HeldByLink(database);
+  const std::string folder = platform::FromNativePath(std::string(VTD_EXAMPLES_DIR)) + "\\";
+  EXPECT_EQ(held.at("Photo"), (Held{folder + "P0002.png", -1, 40, 30, ""}));
+  EXPECT_EQ(held.at("Sheet"), (Held{folder + "P0002.pdf", 1, 300, 150, ""}));
+  EXPECT_EQ(held.at("Badge"), (Held{"", -1, 0, 0, "<MISSING!> P0002.gif"}));
+  EXPECT_EQ(held.at("Name"), (Held{"", -1, 0, 0, ""}));
   docs.CloseDocument(document);
 }
 

@@ -12,6 +12,7 @@
 #include "core/sibling_modules.h"
 #include "data/ddf_records.h"
 #include "host/doc/page_items.h"
+#include "host/layout/placement.h"
 #include "host/layout/snapshot.h"
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
@@ -75,8 +76,8 @@ class ProofTest : public source_test::SourceFixture {
   static std::string PictureText(const UIDRef& frame) {
     InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
     if (!hierarchy || hierarchy->GetChildCount() != 1) return "-";
-    InterfacePtr<IImageInfo> info =
-        InstantiateUID<IImageInfo>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
+    InterfacePtr<IImageData> info =
+        InstantiateUID<IImageData>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
     host::SnapshotDescription shown;
     if (!info || !host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &shown))
       return "-";

@@ -9,8 +9,11 @@
 
 #include "core/item_marks.h"
 #include "core/layout_helper.h"
+#include "core/module_gateway.h"
+#include "core/page_item_helpers.h"
 #include "core/plugin_entry.h"
 #include "core/product_mode.h"
+#include "core/sibling_modules.h"
 #include "core/slug_store.h"
 #include "host/db/database.h"
 #include "host/doc/frames.h"
@@ -44,7 +47,6 @@
 #include "tests/run/page_groups.h"
 #include "ui/modal_alert_dialog.h"
 #include "ui/widget_ids.h"
-#include "walk/frame_pull_pending.h"
 #include "walk/pull_text_attributes.h"
 
 namespace {
@@ -97,7 +99,6 @@ class FramePullTest : public source_test::SourceFixture {
     Prefs().verifyDataFile = 0;
     Prefs().PromptOnFileErrors = 0;
     Prefs().MarkMissingPictures = 1;
-    frame_pull_pending::SetPlacementAnswerForTesting({});
     Globals().pullDataSwitch = 1;
     Globals().pullKind = 1;
     SourceFixture::AddExtraction("Key", "Key");
@@ -110,14 +111,18 @@ class FramePullTest : public source_test::SourceFixture {
     source_test::WriteNative(kPics + "a.png", host::testing::PngBytes(20, 10));
     source_test::WriteNative(kPics + "b.png", host::testing::PngBytes(40, 10));
     source_test::WriteNative(kPics + "bad.png", std::string(64, '\0'));
+    source_test::WriteNative(
+        kPics + "two.pdf",
+        host::testing::PdfBytes({host::testing::PdfPage(PMRect(0, 0, 200, 100)),
+                                 host::testing::PdfPage(PMRect(0, 0, 300, 150))}));
     const std::string data = "K1," + kPics + "a.png,\r\nK2," + kPics + "b.png,\r\nK3," + kPics +
-                             "missing.png,\r\nK4," + kPics + "bad.png,\r\nK5,,\r\nK6,Hello,\r\n";
+                             "missing.png,\r\nK4," + kPics +
+                             "bad.png,\r\nK5,,\r\nK6,Hello,\r\nK7," + kPics + "two.pdf,\r\n";
     source_ = OpenData(WriteData(data));
     doc_.emplace();
   }
   void TearDown() override {
     doc_.reset();
-    frame_pull_pending::SetPlacementAnswerForTesting({});
     SetRunAskLinkActionForTesting({});
     SetInsertValueTextForTesting({});
     OversetTextList().clear();
@@ -174,7 +179,7 @@ class FramePullTest : public source_test::SourceFixture {
     const UIDRef child(frame.GetDataBase(), hierarchy->GetChildUID(0));
     if (InterfacePtr<IGraphicData> graphic = InstantiateUID<IGraphicData>(child))
       shown.file = graphic->GetFile().GetUtf8Path();
-    if (InterfacePtr<IImageInfo> info = InstantiateUID<IImageInfo>(child)) {
+    if (InterfacePtr<IImageData> info = InstantiateUID<IImageData>(child)) {
       host::SnapshotDescription fields;
       if (host::ParseSnapshotDescription(info->Get().description.GetUtf8String(), &fields))
         shown.proof = fields.text;
@@ -343,6 +348,28 @@ TEST_F(FramePullTest, TheTextRouteImportsTheValue) {
   Globals().errorWord = 0;
   SetInsertValueTextForTesting({});
   text_->importFilter = 0;
+}
+
+// A barcode kind's text (here the absent barcode module's answer) takes the barcode font after
+// its first character; a plain link's text keeps its font.
+TEST_F(FramePullTest, ABarcodeTextTakesTheBarcodeFontAfterItsFirstCharacter) {
+  SourceFixture::AddExtraction("_Code", "Name");
+  for (const std::string extraction : {"_Code", "Txt"}) {
+    SCOPED_TRACE(extraction);
+    const UIDRef frame = Frame(Kind::kText, extraction, "K6");
+    Pull(frame);
+    ASSERT_EQ(Show(frame).text, "Hello");
+    UIDRef story;
+    GetFrameStoryRef(&story, frame, false, nullptr);
+    InterfacePtr<ITextModel> model = StoryUtils::GetTextModel(story);
+    InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
+        model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    for (TextIndex at = 0; at < 5; ++at) {
+      SCOPED_TRACE(at);
+      const AttributeBossList overrides = chars->GetLocalOverrides(at, nullptr);
+      EXPECT_EQ(overrides.ContainsClass(kTextAttrFontUIDBoss), extraction == "_Code" && at > 0);
+    }
+  }
 }
 
 // --- The picture route: states, actions and answers ------------------------------------------
@@ -554,12 +581,65 @@ TEST_F(FramePullTest, AMissingFileIsListedForTheRunWithItsName) {
   ASSERT_EQ(OversetTextList().size(), 1u);
 }
 
-TEST_F(FramePullTest, APdfPlacedAtAnotherPageIsMarkedWithThePageImportMessage) {
-  frame_pull_pending::SetPlacementAnswerForTesting(
-      [](std::int32_t answer) { return answer == 0 ? kFramePullWrongPage : answer; });
-  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
-  EXPECT_EQ(Pull(frame).status, kFramePullWrongPage);
-  EXPECT_EQ(Show(frame).proof, "Page 1 of " + kPics + "a.png could not be placed.");
+// The PDF page a frame takes: the page-number action of its box rule, else the page stored
+// on the frame, else the first; a page the file lacks places the first and marks the frame.
+TEST_F(FramePullTest, ThePdfPageFollowsTheBoxRuleOrTheFramesPage) {
+  Prefs().RulesEnabled = 1;
+  std::string rulePage;
+  host::testing::FakeModules modules(test_.session());
+  modules.InstallUnrouted(kModuleRulesEngine)
+      .On(2001,
+          [&](ModuleMessage&) { return rulePage.empty() ? std::int32_t{kRulesNoBoxRule} : 0; })
+      .On(2006, [&](ModuleMessage& message) {
+        unsigned char* actions = nullptr;
+        std::memcpy(&actions, message.params, sizeof actions);
+        EXPECT_NE(actions, nullptr);
+        if (!actions) return 0;
+        const std::int16_t count = 2;
+        std::memcpy(actions, &count, sizeof count);
+        // A translate action, then the page number.
+        const std::uint16_t types[] = {kRuleActionTranslate2023, kRuleActionPageNumber};
+        for (int n = 0; n < 2; ++n) {
+          unsigned char* entry = actions + kRuleActionFirstEntry + n * kRuleActionEntrySize;
+          std::memcpy(entry, &types[n], sizeof types[n]);
+          std::memcpy(entry + kRuleActionDataOffset, rulePage.c_str(), rulePage.size() + 1);
+        }
+        return 0;
+      });
+  struct Case {
+    const char* what;
+    std::string rulePage;
+    std::int32_t framePage;  // 0: none stored
+    std::uint16_t status;
+    std::int32_t placedIndex;
+    std::string proof;
+  };
+  const std::string pdf = kPics + "two.pdf";
+  const std::vector<Case> cases = {
+      {"no rule, no page: the first", "", 0, 0, 0, ""},
+      {"the frame's page", "", 2, 0, 1, ""},
+      {"the rule's page over the frame's", "2", 1, 0, 1, ""},
+      {"a rule's page the file lacks", "3", 0, kFramePullWrongPage, 0,
+       "Page 3 of " + pdf + " could not be placed."},
+      {"a page number that is no number is no action", "2x", 2, 0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rulePage = c.rulePage;
+    const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K7");
+    if (c.framePage) SetPDFPageNumberTag(frame, static_cast<std::uint32_t>(c.framePage));
+    EXPECT_EQ(Pull(frame).status, c.status);
+    const Shown shown = Show(frame);
+    EXPECT_EQ(shown.proof, c.proof);
+    if (!c.proof.empty()) continue;
+    EXPECT_EQ(shown.file, pdf);
+    InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(frame);
+    InterfacePtr<IPlacedPDFData> placed =
+        InstantiateUID<IPlacedPDFData>(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetPageIndex(), c.placedIndex);
+  }
+  Prefs().RulesEnabled = 0;
 }
 
 // A preflight clone of the file stands in the frame's place: nothing is placed into it.
@@ -604,6 +684,30 @@ TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
   VORAFreePageMap(0);
   GetRunState().phase = kRunPhaseIdle;
   run.rangeMode = run.recordsPerPage = run.recordCount = run.sequenceEnd = 0;
+}
+
+// In a run, a control box among the linked frames is kept on its page's group, in the slot
+// of its kind, while the preferences turn control boxes on.
+TEST_F(FramePullTest, InARunAControlBoxIsKeptOnItsPagesGroup) {
+  RunState& run = GetRunState();
+  RunPhase() = kRunPhaseRunning;
+  ASSERT_EQ(VORAAllocPageMap(0), 0);
+  BuildPageGroups(1, 1);
+  const UIDRef copies = Frame(Kind::kGraphic, "Pic", "K1");
+  MakeControlBox(copies, 1);
+  const UIDRef plain = Frame(Kind::kGraphic, "Pic", "K2");
+  Pull(plain);
+  EXPECT_FALSE(run.pageMap[0].controlBox0.IsValid());
+  EXPECT_FALSE(run.pageMap[0].controlBox1.IsValid());
+  Prefs().u8_8702 = 0;
+  Pull(copies);
+  EXPECT_FALSE(run.pageMap[0].controlBox1.IsValid());
+  Prefs().u8_8702 = 1;
+  Pull(copies);
+  EXPECT_EQ(run.pageMap[0].controlBox1, copies);
+  EXPECT_FALSE(run.pageMap[0].controlBox0.IsValid());
+  VORAFreePageMap(0);
+  RunPhase() = kRunPhaseIdle;
 }
 
 // The link report takes each frame's change, its old and new file, its status and its page;
@@ -784,6 +888,96 @@ TEST_F(FramePullTest, AModuleLinkWithoutItsModuleHasNoData) {
   const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
   EXPECT_EQ(Pull(frame).status, 0);
   EXPECT_EQ(Show(frame).file, "");
+}
+
+// The module's three parts, joined, are the value: here the path of a picture.
+TEST_F(FramePullTest, AModuleLinkTakesTheModulesDataAsItsValue) {
+  picture_->type = kExtractionTypeModule;
+  host::testing::FakeModules modules(test_.session());
+  std::string askedName;
+  modules.Install(ModuleInterfaceID(kModuleZRKp))
+      .On(kModuleZRKpOp1320, [&](ModuleMessage& message) {
+        const auto& a = *static_cast<const ModuleArgumentBlock*>(message.params);
+        askedName = source_test::Text(static_cast<const unsigned char*>(a.slots[1].pointer));
+        static const std::string parts[3] = {kPics, "b", ".png"};
+        for (int n = 0; n < 3; ++n) {
+          *static_cast<const void**>(a.slots[2 + 2 * n].pointer) = parts[n].data();
+          *static_cast<std::uint32_t*>(a.slots[3 + 2 * n].pointer) =
+              static_cast<std::uint32_t>(parts[n].size());
+        }
+        return 0;
+      });
+  const UIDRef frame = Frame(Kind::kGraphic, "Pic", "K1");
+  EXPECT_EQ(Pull(frame).status, 0);
+  EXPECT_EQ(askedName, "K1");
+  EXPECT_EQ(Show(frame).file, kPics + "b.png");
+}
+
+// A 2D-barcode frame: its text route makes the barcode of the value, its picture route places
+// the barcode's picture file; the delete action writes "deleted" as the barcode or takes the
+// frame away.
+TEST_F(FramePullTest, A2DBarcodeFrameTakesItsValueAsTheBarcode) {
+  Prefs().Use2DBarcodes = 1;
+  host::testing::FakeModules modules(test_.session());
+  std::vector<std::string> generated;
+  std::vector<std::uint64_t> flags;
+  std::string barcodeFile;
+  modules.Install(ModuleInterfaceID(kModule2DBarcode))
+      .On(k2DBarcodeOp1330,
+          [&](ModuleMessage& message) {
+            const auto& a = *static_cast<const ModuleArgumentBlock*>(message.extra);
+            *static_cast<std::uint8_t*>(a.slots[5].pointer) = 1;
+            if (!barcodeFile.empty() && a.slots[7].pointer)
+              *static_cast<IDFile*>(a.slots[7].pointer) = IDFile::FromUtf8(barcodeFile);
+            static_cast<ModuleCallerRecord*>(message.params)->answer = 0;
+            return 0;
+          })
+      .On(k2DBarcodeOpGenerate, [&](ModuleMessage& message) {
+        const auto& a = *static_cast<const ModuleArgumentBlock*>(message.extra);
+        const std::uint64_t length = *static_cast<const std::uint32_t*>(a.slots[2].pointer);
+        generated.emplace_back(static_cast<const char*>(a.slots[1].pointer), length);
+        flags = {*static_cast<const std::uint8_t*>(a.slots[3].pointer),
+                 *static_cast<const std::uint64_t*>(a.slots[4].pointer),
+                 *static_cast<const std::uint64_t*>(a.slots[5].pointer)};
+        static_cast<ModuleCallerRecord*>(message.params)->answer = 0;
+        return 0;
+      });
+
+  const UIDRef text = Frame(Kind::kText, "Txt", "K6");
+  Pull(text);
+  EXPECT_EQ(generated, std::vector<std::string>{"Hello"});
+  EXPECT_EQ(flags, (std::vector<std::uint64_t>{1, 1, 1}));
+  // The barcode took the value's place of the text.
+  EXPECT_EQ(Show(text).text, "old");
+
+  // An empty field with the frame links' no-data text on: the delete action.
+  text_->nodata = 2;
+  auto& entry = Prefs().substitutionTexts[kPictureLinkSubstitutions].entries[kSubstitutionNoData];
+  entry.enabled = 1;
+  SetSlot(entry.text, "none");
+  for (const std::optional<std::uint32_t> answer :
+       {std::optional<std::uint32_t>{3}, std::optional<std::uint32_t>{1},
+        std::optional<std::uint32_t>{}}) {
+    SCOPED_TRACE(answer ? static_cast<int>(*answer) : -1);
+    generated.clear();
+    SetRunAskLinkActionForTesting([&](std::uint32_t* out, const dbLinkRec*, const UIDRef*) {
+      if (!answer) return 0;
+      *out = *answer;
+      return 1;
+    });
+    const UIDRef empty = Frame(Kind::kText, "Txt", "K5");
+    Pull(empty);
+    EXPECT_EQ(generated, answer == 3u ? std::vector<std::string>{"[Deleted link]"}
+                                      : std::vector<std::string>{});
+    EXPECT_EQ(Show(empty).exists, answer.has_value());
+  }
+  text_->nodata = 0;
+
+  barcodeFile = kPics + "b.png";
+  const UIDRef picture = Frame(Kind::kGraphic, "Pic", "K1");
+  EXPECT_EQ(Pull(picture).status, 0);
+  EXPECT_EQ(Show(picture).file, kPics + "b.png");
+  Prefs().Use2DBarcodes = 0;
 }
 
 // --- Prompts, the placed-picture table, preflight and the second cycle -------------------------

@@ -12,22 +12,6 @@
 
 namespace {
 
-// One turn of the run's record loop: the step built and applied, a build's empty pages
-// removed, the counters and the page mix, the end of the step.
-std::uint16_t RecordLoopStep(std::uint8_t firstStep, std::int16_t* abortFlag, std::uint16_t err) {
-  RunState& run = GetRunState();
-  std::int32_t r = VORARunApply(abortFlag, VORARunStep(firstStep, err));
-  if (r == 0 && run.runMode == kRunModeFileBuildDoc)
-    r = VORARemoveEmptyPages(&run.outputDocument, 0);
-  run.groupsBuilt += run.groupsPerStep;
-  for (std::int32_t i = 0; i < run.pageMapCount; ++i) {
-    const PageMapEntry& group = run.pageMap[i];
-    run.missingRecordsNoted += static_cast<std::int32_t>(VORAGroupMissingRecordCount(group));
-    if (r == 0 && group.hasData != 0 && group.hasMissingRecord != 0) run.pageMixFlag |= 1;
-  }
-  return static_cast<std::uint16_t>(VORARunEndStep(static_cast<std::uint16_t>(r)));
-}
-
 std::uint8_t PreflightReportDialog() {
   preFltRptContext.continueMode = 1;
   preFltRptContext.answer = 0;
@@ -49,7 +33,7 @@ PreflightCheckStandIns Defaults() {
   };
   defaults.preflightReportDialog = PreflightReportDialog;
   defaults.newPreflightData = NewPreflightData;
-  defaults.recordLoopStep = RecordLoopStep;
+  defaults.recordLoopStep = VORARunRecordLoopStep;
   return defaults;
 }
 

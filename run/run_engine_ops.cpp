@@ -19,8 +19,11 @@
 #include "links/link_record.h"
 #include "run/api_data_ops.h"
 #include "run/font_check.h"
+#include "run/output_drivers.h"
+#include "run/page_map.h"
 #include "run/run_queries.h"
 #include "run/run_state.h"
+#include "run/template_document.h"
 
 namespace {
 
@@ -230,6 +233,21 @@ std::int16_t VORAApiCollectDocumentFonts(const UIDRef* document, const char* fol
   if (sample.IsValid()) DeletePageItems(sample);
   ShowProgress(message, -1, showProgress, 0, 0, 0);
   return 0;
+}
+
+std::int16_t VORAApiOpenWorkingCopy(UIDRef* document, std::int16_t err) {
+  if (!HasWorkingCopy()) err = VORARestorePageMap(VORAOpenTemplateCopy(document, err));
+  VORANotifyCallerModule(0, err);
+  return err;
+}
+
+std::int16_t VORAApiCloseWorkingCopy(UIDRef* document, std::int16_t err) {
+  if (HasWorkingCopy()) {
+    UIDRef closed;
+    err = static_cast<std::int16_t>(VORACloseTemplateCopy(document ? document : &closed, err));
+  }
+  VORANotifyCallerModule(0, err);
+  return err;
 }
 
 std::int16_t VORAApiGetFrameExtraction(const UIDRef* frame, std::uint16_t* type,

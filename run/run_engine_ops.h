@@ -57,6 +57,14 @@ std::int16_t VORAApiCollectDocumentFonts(const UIDRef* document, const char* fol
                                          void** fontList, std::uint32_t* fontCount,
                                          std::uint8_t showProgress, std::int16_t err);
 
+// Engine operation 531: opens the working copy with the template's page map restored, unless
+// one is open already; then the calling module hears the result. 323 when the copy cannot be
+// opened (the restore passes it on).
+std::int16_t VORAApiOpenWorkingCopy(UIDRef* document, std::int16_t err);
+// Engine operation 532: closes the working copy when one is open; then the calling module
+// hears the result.
+std::int16_t VORAApiCloseWorkingCopy(UIDRef* document, std::int16_t err);
+
 // The extraction record of the frame's link in the current definition: *type its type and,
 // when given, name its name (a Str31). 1 without a type out, a readable link, a current
 // definition or the extraction record; 0 otherwise.

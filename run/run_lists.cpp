@@ -15,7 +15,6 @@
 #include "host/ids/text_ids.h"
 #include "host/object/interface_ptr.h"
 #include "host/object/utils.h"
-#include "run/resource_check_standins.h"
 #include "run/run_checks.h"
 #include "run/run_state.h"
 #include "run/sibling_module_clients.h"
@@ -232,8 +231,21 @@ std::int16_t VORACheckDocumentResources(const UIDRef* document, std::uint8_t sho
   InterfacePtr<IUsedFontList> usedFonts(doc.get(), IID_IUSEDFONTLIST);
   if (!usedFonts) return 0;
   usedFonts->Update();
-  for (const PMString& font : UsedFontListProblemFonts(usedFonts.get())) {
-    Append(FontProblemList(), {font, PMString(), 0, 1});
+  // Every font the text uses, and every font a placed graphic names that the host lacks; no
+  // check for entries listed twice.
+  for (std::int32_t i = 0; i < usedFonts->GetFontCount(); ++i) {
+    const UsedFont font = usedFonts->GetNthFont(i);
+    PMString name = font.familyName;
+    if (!font.styleName.empty()) {
+      name.Append(" ");
+      name.Append(font.styleName);
+    }
+    Append(FontProblemList(), {name, PMString(), 0, 1});
+  }
+  for (std::int32_t i = 0; i < usedFonts->GetPlacedFontCount(); ++i) {
+    if (usedFonts->IsNthPlacedFontMissing(i) != 0) {
+      Append(FontProblemList(), {usedFonts->GetNthPlacedFontName(i), PMString(), 0, 1});
+    }
   }
 
   std::uint32_t(&counts)[2] = ResourceCheckCounts();

@@ -7,6 +7,7 @@
 #include "core/engine_globals.h"
 #include "core/engine_services.h"
 #include "core/graphic_helper.h"
+#include "core/item_page_info.h"
 #include "core/layout_helper.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -28,6 +29,7 @@
 #include "host/session/session_preferences.h"
 #include "host/ui/alerts.h"
 #include "host/ui/dialog.h"
+#include "links/link_record.h"
 #include "reports/link_report.h"
 #include "reports/overset_report.h"
 #include "reports/preflight_data.h"
@@ -233,13 +235,8 @@ std::uint16_t RunRecordLoop(RunState& run, std::uint16_t err) {
   std::uint8_t firstStep = mode == kRunModePreflightReport ? 0 : 1;
   while (run.doneSteps != run.totalSteps && err == 0 && run.abortFlag == 0) {
     const std::int32_t before = run.doneSteps;
-    std::int32_t r = VORARunApply(&run.abortFlag, VORARunStep(firstStep, 0));
+    err = VORARunRecordLoopStep(firstStep, &run.abortFlag, 0);
     firstStep = 0;
-    if (r == 0 && mode == kRunModeFileBuildDoc) r = VORARemoveEmptyPages(&run.outputDocument, 0);
-    run.groupsBuilt += run.groupsPerStep;
-    run.missingRecordsNoted += static_cast<std::int32_t>(MissingRecordsOfMap(run));
-    if (r == 0 && run.pageMapCount > 0 && PageMapHasMix(run)) run.pageMixFlag |= 1;
-    err = static_cast<std::uint16_t>(VORARunEndStep(static_cast<std::uint16_t>(r)));
     if (Prefs().u8_19544 != 0 && (mode == kRunModePreview || mode == kRunModeTestPopupItem8)) {
       steps.oversetReportPass(FrontDocumentRef(), &run.abortFlag, 0);
       dataPreviewContext.documentUpdated = 1;
@@ -269,6 +266,19 @@ std::uint16_t RunRecordLoop(RunState& run, std::uint16_t err) {
 }
 
 }  // namespace
+
+std::uint16_t VORARunRecordLoopStep(std::uint8_t firstStep, std::int16_t* abortFlag,
+                                    std::uint16_t err) {
+  RunState& run = GetRunState();
+  std::int32_t r = VORARunApply(abortFlag, VORARunStep(firstStep, err));
+  if (r == 0 && run.runMode == kRunModeFileBuildDoc) {
+    r = VORARemoveEmptyPages(&run.outputDocument, 0);
+  }
+  run.groupsBuilt += run.groupsPerStep;
+  run.missingRecordsNoted += static_cast<std::int32_t>(MissingRecordsOfMap(run));
+  if (r == 0 && PageMapHasMix(run)) run.pageMixFlag |= 1;
+  return static_cast<std::uint16_t>(VORARunEndStep(static_cast<std::uint16_t>(r)));
+}
 
 std::int16_t VORARunIdleStep(std::int16_t err) {
   if (err != 0) return err;
@@ -597,14 +607,9 @@ std::int32_t VORARunApply(std::int16_t* abortFlag, std::uint16_t err) {
 std::int32_t VORARunEndStep(std::uint16_t err) {
   RunState& run = GetRunState();
   const std::int32_t result = VORAClearPageMap(static_cast<std::int16_t>(err));
-  if (run.outputOpenedByStep == 1) {
-    QVLLayoutHelper helper;
-    if (helper.CloseDocument(run.tempCopyDocument, false) != kSuccess) {
-      VORANotifyCallerModule(0, -1);
-      return kRunCloseCopyErr;
-    }
-    run.tempCopyDocument = UIDRef();
-    run.outputDocument = UIDRef();
+  // The working copy closes unsaved; its caller hears of a failure.
+  if (run.outputOpenedByStep == 1 && VORACloseTemplateCopy(&run.outputDocument, 0) != 0) {
+    return kTemplateCopyCloseErr;
   }
   return result;
 }
@@ -663,6 +668,12 @@ std::int32_t VORARunAskLinkAction(std::uint32_t* answer, const dbLinkRec* link,
     return 1;
   }
   if (run.linkActionRemembered == 0) {
+    // The dialog names the link's extraction record and the page of the item.
+    static Str255 pageName;
+    pageName[0] = 0;
+    if (item != nullptr) VORAGetItemPageName(*item, pageName);
+    deletePhContext.linkName = link != nullptr ? link->extractionRecord : nullptr;
+    deletePhContext.pageName = pageName;
     deletePhContext.answer = &run.linkActionAnswer;
     deletePhContext.sameAnswer = &run.linkActionRemembered;
     Steps().openDialog(kRunLinkActionDialogViewId, true);

@@ -24,7 +24,6 @@ inline constexpr DialogViewId kRunOversetReportDialogViewId = 309;
 // Shown at the report: page groups with data and records past the data while the
 // single-record check is on.
 inline constexpr std::uint16_t kRunPageMixErr = 198;
-inline constexpr std::uint16_t kRunCloseCopyErr = 324;
 inline constexpr std::uint16_t kRunRemovePagesErr = 326;
 inline constexpr std::uint16_t kRunPreflightMemoryErr = 347;
 
@@ -49,10 +48,14 @@ std::int32_t VORARunReport(std::uint16_t err);
 // One build step: the output document opened, the step's page groups built, and the first
 // time the template's page map saved with a working copy.
 std::uint16_t VORARunStep(std::uint8_t firstStep, std::uint16_t err);
+// One turn of the record loop: the step built and applied, a build's empty pages removed,
+// the counters and the page mix noted, the step ended. Answers the step's error.
+std::uint16_t VORARunRecordLoopStep(std::uint8_t firstStep, std::int16_t* abortFlag,
+                                    std::uint16_t err);
 // Applies the step to the output document by mode; 0 without an output document.
 std::int32_t VORARunApply(std::int16_t* abortFlag, std::uint16_t err);
 // The end of a build step: the page map cleared, a working copy the step opened closed
-// (324 when that fails).
+// (kTemplateCopyCloseErr when that fails).
 std::int32_t VORARunEndStep(std::uint16_t err);
 // Lets the loop leave phase 2; the run's dialogs call it when they are done.
 void VORARunSetStepDone();

@@ -153,24 +153,6 @@ bool LoadTranslationTables(const RecordDefinition* definition) {
          LoadExportTransTable(definition->body.exportTable) == 0;
 }
 
-void ClearRunResults() {
-  RunState& run = GetRunState();
-  run.percentDone = run.driverStatus = 0;
-  run.driverFlag1 = 0;
-  run.lastError = 0;
-  run.driverCounter1 = run.driverCounter2 = run.driverCounter3 = 0;
-  run.missingRecordCount = run.moduleDataFailures = run.dataErrors = 0;
-  VORAClearOversetTextList();
-  VORAClearOversetFrameList();
-  VORAClearReportOrderList();
-  ClearRecordList(&RecordRemapTable());
-  GroupCopiesList().clear();
-  Globals().duplicateFromControlFrame = 0;
-  std::fill(std::begin(run.warningCodes), std::end(run.warningCodes), 0u);
-  ClearAssetTable();
-  FreePreflightData(0);
-}
-
 // Duplicates the records (switched on): at once, or, for driver output with fewer than two
 // records per page, through the group copies. False when duplication failed.
 bool DuplicateRecords(std::int32_t mode, RecordDefinition* definition, OpenSourceRecord* source,
@@ -205,6 +187,24 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 }
 
 }  // namespace
+
+void ClearRunResults() {
+  RunState& run = GetRunState();
+  run.percentDone = run.driverStatus = 0;
+  run.driverFlag1 = 0;
+  run.lastError = 0;
+  run.driverCounter1 = run.driverCounter2 = run.driverCounter3 = 0;
+  run.missingRecordCount = run.moduleDataFailures = run.dataErrors = 0;
+  VORAClearOversetTextList();
+  VORAClearOversetFrameList();
+  VORAClearReportOrderList();
+  ClearRecordList(&RecordRemapTable());
+  GroupCopiesList().clear();
+  Globals().duplicateFromControlFrame = 0;
+  std::fill(std::begin(run.warningCodes), std::end(run.warningCodes), 0u);
+  ClearAssetTable();
+  FreePreflightData(0);
+}
 
 std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {
   EngineGlobals& globals = Globals();

@@ -18,6 +18,11 @@ void VORARequestRun(std::int32_t runMode, std::uint32_t driverId);
 // showDialog set the merge dialog comes first.
 std::uint16_t VORABeginRun(std::uint16_t error, std::int16_t showDialog);
 
+// What a start empties of the last run: its results, counters and warning codes, its lists
+// (overset texts and frames, report order, record list, group copies), the asset table and
+// the preflight data.
+void ClearRunResults();
+
 // The engine API's start checks, without alerts or dialogs: 0 or an engine-API status. The
 // caller sets the mode and the setup phase.
 std::int32_t VORAStartBuildDocument();

@@ -14,6 +14,7 @@
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
 #include "host/ids/db_ids.h"
+#include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
 
@@ -203,7 +204,62 @@ class DeleteCmd : public Command {
 };
 HOST_REGISTER_IMPLEMENTATION(DeleteCmd, kDeleteCmdImpl);
 
+class NewPageCmdData : public CPMUnknown<INewPageCmdData> {
+ public:
+  explicit NewPageCmdData(IPMUnknown* boss) : CPMUnknown(boss) {}
+  void Set(const UIDRef& spread, std::int32_t pageSizeOption) override {
+    spread_ = spread;
+    pageSizeOption_ = pageSizeOption;
+  }
+  const UIDRef& GetSpread() const override { return spread_; }
+  std::int32_t GetPageSizeOption() const override { return pageSizeOption_; }
+
+ private:
+  UIDRef spread_;
+  std::int32_t pageSizeOption_ = kPMPageSizeNeighbor;
+};
+HOST_REGISTER_IMPLEMENTATION(NewPageCmdData, kNewPageCmdDataImpl);
+
+class NewPageCmd : public Command {
+ public:
+  explicit NewPageCmd(IPMUnknown* boss) : Command(boss) {}
+
+  void SetUpTarget() override {
+    InterfacePtr<INewPageCmdData> data(this, IID_INEWPAGECMDDATA);
+    if (data && !GetTarget()) SetTarget(data->GetSpread().GetDataBase());
+    Command::SetUpTarget();
+  }
+  void Do() override {
+    InterfacePtr<INewPageCmdData> data(this, IID_INEWPAGECMDDATA);
+    if (!data || data->GetPageSizeOption() != kPMPageSizeNeighbor) return Fail();
+    const UIDRef& spread = data->GetSpread();
+    IDataBase* database = spread.GetDataBase();
+    InterfacePtr<ISpreadList> spreads =
+        database ? InstantiateUID<ISpreadList>(UIDRef(database, database->GetRootUID()))
+                 : InterfacePtr<ISpreadList>();
+    InterfacePtr<ISpread> pages = InstantiateUID<ISpread>(spread);
+    if (!spreads || spreads->GetSpreadIndex(spread.GetUID()) < 0 || !pages ||
+        pages->GetNumPages() < 1)
+      return Fail();
+    const UIDRef neighbour(database, pages->GetNthPageUID(pages->GetNumPages() - 1));
+    InterfacePtr<IGeometry> geometry = InstantiateUID<IGeometry>(neighbour);
+    InterfacePtr<IMasterPage> master = InstantiateUID<IMasterPage>(neighbour);
+    if (!geometry || !master) return Fail();
+    const PMRect size = geometry->GetPathBoundingBox();
+    const UID page =
+        PageItemUtils::NewPage(spread, size.Width(), size.Height(), master->GetMasterSpreadUID());
+    if (page == kInvalidUID) return Fail();
+    SetItemList(UIDList(database, page));
+  }
+};
+HOST_REGISTER_IMPLEMENTATION(NewPageCmd, kNewPageCmdImpl);
+
 void DefineSpreadCommandClasses(ClassTable& classes) {
+  classes.Define(ClassDefinition{
+      kNewPageCmdBoss,
+      kInvalidClass,
+      "kNewPageCmdBoss",
+      {{IID_ICOMMAND, kNewPageCmdImpl}, {IID_INEWPAGECMDDATA, kNewPageCmdDataImpl}}});
   classes.Define(
       ClassDefinition{kDuplicateSpreadCmdBoss,
                       kInvalidClass,
@@ -227,6 +283,14 @@ ICommand* NewDuplicateSpreadCmd(const UIDRef& spread, const UIDRef& targetDocume
   if (!data) return nullptr;
   data->Set(targetDocument);
   command->SetItemList(UIDList(spread));
+  return command.forget();
+}
+
+ICommand* NewAddPageAtEndCmd(const UIDRef& spread) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewPageCmdBoss));
+  InterfacePtr<INewPageCmdData> data(command, IID_INEWPAGECMDDATA);
+  if (!data) return nullptr;
+  data->Set(spread, kPMPageSizeNeighbor);
   return command.forget();
 }
 

@@ -13,12 +13,31 @@
 // it, the rest of its spread's pages moving up to close the gap; a spread left without pages
 // goes from the document. Items go as the delete-page-item command deletes them. Its
 // IBoolData option is recorded with the command and changes nothing.
+//
+// The new-page command (kNewPageCmdBoss, 0x508) adds one page after the last page of the
+// spread its data (0x504) names, as wide and as high as that page and on its master; the
+// item list then holds the new page. A spread without pages, anything that is no spread of
+// a document, or another page-size option than kPMPageSizeNeighbor fails the command.
 #pragma once
+
+#include <cstdint>
 
 #include "host/db/uid_ref.h"
 #include "host/ids/doc_ids.h"
+#include "host/object/ipm_unknown.h"
 
 class ICommand;
+
+// How a new page is sized: like the page beside it.
+inline constexpr std::int32_t kPMPageSizeNeighbor = 1;
+
+class INewPageCmdData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_INEWPAGECMDDATA;
+  virtual void Set(const UIDRef& spread, std::int32_t pageSizeOption) = 0;
+  virtual const UIDRef& GetSpread() const = 0;
+  virtual std::int32_t GetPageSizeOption() const = 0;
+};
 
 namespace SpreadUtils {
 
@@ -27,5 +46,7 @@ namespace SpreadUtils {
 ICommand* NewDuplicateSpreadCmd(const UIDRef& spread, const UIDRef& targetDocument);
 // A new delete command for the items (pages or page items) with the option.
 ICommand* NewDeleteCmd(const UIDList& items, bool option);
+// A new new-page command after the spread's last page, sized like it.
+ICommand* NewAddPageAtEndCmd(const UIDRef& spread);
 
 }  // namespace SpreadUtils

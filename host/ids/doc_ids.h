@@ -303,3 +303,13 @@ inline constexpr ImplementationID kSectionCmdDataImpl{0x00FF0E46};
 inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};
 inline constexpr ImplementationID kDuplicateSpreadCmdImpl{0x00FF0E51};
 inline constexpr ImplementationID kDeleteCmdImpl{0x00FF0E52};
+
+// The new-layer command's data (0x304): the layer's name and its seven options, recorded.
+inline constexpr InterfaceID IID_INEWLAYERCMDDATA{0x0304};
+// Adds a page after the last page of the spread its INewPageCmdData names, sized and
+// mastered like that page; the item list then holds the new page.
+inline constexpr ClassID kNewPageCmdBoss{0x0508};
+inline constexpr InterfaceID IID_INEWPAGECMDDATA{0x0504};
+inline constexpr ImplementationID kNewLayerCmdDataImpl{0x00FF0E60};
+inline constexpr ImplementationID kNewPageCmdImpl{0x00FF0E61};
+inline constexpr ImplementationID kNewPageCmdDataImpl{0x00FF0E62};

@@ -165,3 +165,67 @@ TEST_F(SpreadCommandsTest, PageItemsAreDeletedAsItemsAndAMixedListFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpreadCommandsTest, ANewPageFollowsTheSpreadsLastPageSizedAndMasteredLikeIt) {
+  IDataBase* db = root_.GetDataBase();
+  // The second spread's last page gets its own size and master first.
+  InterfacePtr<ISpread> second = InstantiateUID<ISpread>(Spread(1));
+  const UIDRef last(db, second->GetNthPageUID(1));
+  {
+    host::DatabaseTransaction transaction(db);
+    InstantiateUID<IGeometry>(last)->SetPathBoundingBox(PMRect(0, 0, 300, 400));
+    InstantiateUID<IMasterPage>(last)->SetMasterSpreadUID(kInvalidUID);
+  }
+
+  InterfacePtr<ICommand> command(SpreadUtils::NewAddPageAtEndCmd(Spread(1)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  ASSERT_EQ(second->GetNumPages(), 3);
+  const UIDRef page(db, second->GetNthPageUID(2));
+  EXPECT_EQ(command->GetItemList(), UIDList(page));
+  EXPECT_EQ(Pages()->GetPageIndex(page.GetUID()), 4);
+  EXPECT_EQ(InstantiateUID<IGeometry>(page)->GetPathBoundingBox(), PMRect(0, 0, 300, 400));
+  EXPECT_EQ(InstantiateUID<IMasterPage>(page)->GetMasterSpreadUID(), kInvalidUID);
+  EXPECT_EQ(Log().back().commandClass, kNewPageCmdBoss);
+  // One undo step.
+  ASSERT_TRUE(db->Undo());
+  EXPECT_EQ(second->GetNumPages(), 2);
+  EXPECT_FALSE(page.ExistsInDB());
+
+  // A page like the first spread's last keeps its master.
+  InterfacePtr<ICommand> first(SpreadUtils::NewAddPageAtEndCmd(Spread(0)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(first), kSuccess);
+  InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(Spread(0));
+  EXPECT_EQ(
+      InstantiateUID<IMasterPage>(UIDRef(db, spread->GetNthPageUID(2)))->GetMasterSpreadUID(),
+      InstantiateUID<IMasterPage>(UIDRef(db, spread->GetNthPageUID(1)))->GetMasterSpreadUID());
+  EXPECT_NE(InstantiateUID<IMasterPage>(UIDRef(db, spread->GetNthPageUID(2)))->GetMasterSpreadUID(),
+            kInvalidUID);
+}
+
+TEST_F(SpreadCommandsTest, ANewPageCommandThatCannotAddOneAddsNothing) {
+  struct Case {
+    const char* what;
+    UIDRef spread;
+    std::int32_t option;
+    bool failing;
+  };
+  const Case cases[] = {
+      {"a page for a spread", UIDRef(root_.GetDataBase(), Pages()->GetNthPageUID(0)),
+       kPMPageSizeNeighbor, false},
+      {"no spread", UIDRef(), kPMPageSizeNeighbor, false},
+      {"another size option", Spread(0), 0, false},
+      {"a failing command", Spread(0), kPMPageSizeNeighbor, true},
+  };
+  for (const Case& c : cases) {
+    if (c.failing) test_.session().Commands().SetCommandFailure(kNewPageCmdBoss, kFailure);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewPageCmdBoss));
+    InterfacePtr<INewPageCmdData>(command, IID_INEWPAGECMDDATA)->Set(c.spread, c.option);
+    EXPECT_NE(CmdUtils::ProcessCommand(command), kSuccess) << c.what;
+    EXPECT_EQ(Pages()->GetPageCount(), 4) << c.what;
+    test_.session().Commands().ClearCommandFailures();
+  }
+}
+
+}  // namespace

@@ -22,6 +22,8 @@
 #include "data/record_range.h"
 #include "data/trans_table.h"
 #include "host/base/pm_string.h"
+#include "host/doc/document_list.h"
+#include "host/object/host_object.h"
 #include "host/resources/string_tables.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
@@ -230,6 +232,17 @@ class EngineApiTest : public ::testing::Test {
 };
 
 // --- Dispatch ------------------------------------------------------------------------------
+
+TEST_F(EngineApiTest, SelectingForTheFrontDocumentLeavesItsReferencesAsTheyWere) {
+  ASSERT_EQ(LoadDdf(kDdfPath), 0);
+  IDocument* front = test_.session().Documents().NewDocument();
+  ASSERT_NE(front, nullptr);
+  const std::int32_t references = HostObject::Of(front)->RefCount();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Select("Prices"), 0);
+  EXPECT_EQ(HostObject::Of(front)->RefCount(), references);
+  EXPECT_EQ(GetFrontDocument(), front);
+  test_.session().Documents().CloseDocument(front);
+}
 
 TEST_F(EngineApiTest, WithoutACallerRecordRequestsAnswerMinusOneAndTopLevelOpcodesZero) {
   struct Case {

@@ -40,6 +40,8 @@ class RecordPassesPullTest : public source_test::SourceFixture {
     std::string error;
     ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
     Prefs().verifyDataFile = 0;
+    // The example's missing picture is marked in its frame without asking.
+    Prefs().PromptOnFileErrors = 0;
     DisposeDDF(ddf_, &ManagerDDFList(), 0);
     ddf_ = nullptr;
     const std::string ddf = ReadExample("Sample.ddf");

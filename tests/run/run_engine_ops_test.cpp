@@ -15,8 +15,10 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "run/font_check.h"
+#include "run/output_drivers.h"
 #include "run/page_map.h"
 #include "run/run_state.h"
+#include "run/template_document.h"
 #include "tests/run/page_groups.h"
 
 namespace {
@@ -264,6 +266,23 @@ TEST_F(RunEngineOpsTest, RectValuesMoveToTheHeapAtTheNinthAndGrowByHalf) {
   for (std::uint32_t i = 0; i < added; ++i) EXPECT_EQ(list.Entries()[i].value, double(i));
   VORAFreeRectValues(&list);
   EXPECT_EQ(list.count, 0u);
+}
+
+TEST_F(RunEngineOpsTest, TheWorkingCopyOpensWithItsPageMapAndTheCallerHearsTheResult) {
+  std::vector<std::int16_t> notices;
+  SetNotifyCallerModuleForTesting(
+      [&](std::uint8_t, std::int16_t result) { notices.push_back(result); });
+  UIDRef document;
+  // One is open: only the notice.
+  EXPECT_EQ(VORAApiOpenWorkingCopy(&document, 0), 0);
+  EXPECT_FALSE(document.IsValid());
+  // None open and no copy saved: it cannot be opened, and the restore hands that on.
+  GetRunState().tempCopyDocument = UIDRef();
+  EXPECT_EQ(VORAApiOpenWorkingCopy(&document, 0), kTemplateCopyOpenErr);
+  EXPECT_EQ(VORAApiCloseWorkingCopy(&document, 0), 0);  // nothing to close
+  // The failed open tells the caller at once; a waiting module hears only the first notice.
+  EXPECT_THAT(notices, ElementsAre(0, -1, kTemplateCopyOpenErr, 0));
+  SetNotifyCallerModuleForTesting({});
 }
 
 }  // namespace

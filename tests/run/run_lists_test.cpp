@@ -11,6 +11,8 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
+#include "run/run_checks.h"
+#include "run/run_state.h"
 #include "tests/core/pstr.h"
 
 namespace {
@@ -156,6 +158,28 @@ TEST_F(RunListsTest, TheResourceCheckHandsAnErrorOnAndNeedsADocument) {
   EXPECT_EQ(VORACheckDocumentResources(nullptr, 0, 0, 0), 0);
   const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 10, 10));
   EXPECT_EQ(VORACheckDocumentResources(&frame, 0, 0, 0), 0);  // not a document
+}
+
+// Of the items the run created, groups and text frames are examined for links.
+TEST_F(RunListsTest, TheResourceCheckCountsCreatedItemsAndThoseWithLinks) {
+  const UIDRef group = doc_.AddGroup(PMRect(0, 0, 50, 50));
+  const UIDRef text = doc_.AddTextFrame(PMRect(0, 60, 50, 90), u"static");
+  const UIDRef frame = doc_.AddFrame(PMRect(60, 0, 90, 30));
+  SetDocumentHasLinksForTesting([&](const UIDRef* item, std::uint8_t* hasLinks) {
+    *hasLinks = *item == group || *item == frame ? 1 : 0;
+  });
+  GetRunState().createdItemsList.emplace(doc_.database());
+  for (const UIDRef& item : {group, text, frame})
+    GetRunState().createdItemsList->Append(item.GetUID());
+  const UIDRef document = doc_.Root();
+  EXPECT_EQ(VORACheckDocumentResources(&document, 0, 0, 0), 0);
+  EXPECT_EQ(ResourceCheckCounts()[0], 3u);
+  EXPECT_EQ(ResourceCheckCounts()[1], 1u);
+
+  GetRunState().createdItemsList.reset();
+  EXPECT_EQ(VORACheckDocumentResources(&document, 0, 0, 0), 0);
+  EXPECT_EQ(ResourceCheckCounts()[0] + ResourceCheckCounts()[1], 0u);
+  SetDocumentHasLinksForTesting({});
 }
 
 }  // namespace

@@ -690,7 +690,7 @@ TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
 // of its kind, while the preferences turn control boxes on.
 TEST_F(FramePullTest, InARunAControlBoxIsKeptOnItsPagesGroup) {
   RunState& run = GetRunState();
-  RunPhase() = kRunPhaseRunning;
+  run.phase = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   BuildPageGroups(1, 1);
   const UIDRef copies = Frame(Kind::kGraphic, "Pic", "K1");
@@ -707,7 +707,7 @@ TEST_F(FramePullTest, InARunAControlBoxIsKeptOnItsPagesGroup) {
   EXPECT_EQ(run.pageMap[0].controlBox1, copies);
   EXPECT_FALSE(run.pageMap[0].controlBox0.IsValid());
   VORAFreePageMap(0);
-  RunPhase() = kRunPhaseIdle;
+  run.phase = kRunPhaseIdle;
 }
 
 // The link report takes each frame's change, its old and new file, its status and its page;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/prefs_block.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command_interceptor.h"
 #include "host/command/command_processor.h"
@@ -16,9 +17,12 @@
 #include "host/doc/document.h"
 #include "host/doc/document_list.h"
 #include "host/doc/masters.h"
+#include "host/doc/page_items.h"
+#include "host/doc/sections.h"
 #include "host/object/host_object.h"
 #include "host/object/implementation_registry.h"
 #include "host/session/session.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "platform/clock.h"
 #include "run/page_map.h"
@@ -201,6 +205,52 @@ TEST_F(RecordPagesTest, ANullDocumentOrAnIncomingErrorBuildsNothing) {
   EXPECT_EQ(VORADuplicateTemplatePage(doc_, 0, 7), 7);
   EXPECT_EQ(GetRunState().pageMapCount, 0);
   EXPECT_EQ(DocumentPages(), 1);
+}
+
+TEST_F(RecordPagesTest, TheThreadsOfEachGroupsPagesAreThreadedAgain) {
+  host::testing::DocumentBuilder doc(1);
+  const UIDRef first = doc.AddTextFrame(PMRect(36, 36, 236, 136), u"Once upon a time\r");
+  const UIDRef second = doc.AddTextFrame(PMRect(36, 200, 236, 300));
+  ASSERT_TRUE(doc.Thread(first, second));
+  doc_ = doc.Root();
+  ASSERT_EQ(VORAResetPageMap(&doc_, 0), 0);
+  ASSERT_EQ(Build(3), 0);
+  ASSERT_EQ(DocumentPages(), 3);
+  for (std::int32_t spread = 1; spread < 3; ++spread) {
+    UIDList items(doc.database());
+    InstantiateUID<ISpread>(doc.Spread(spread))->GetItemsOnPage(0, &items);
+    ASSERT_EQ(items.Length(), 2) << spread;
+    // Both copies show one story, apart from the template's.
+    EXPECT_EQ(doc.StoryOf(items.GetRef(0)), doc.StoryOf(items.GetRef(1))) << spread;
+    EXPECT_NE(doc.StoryOf(items.GetRef(0)), doc.StoryOf(first)) << spread;
+  }
+}
+
+TEST_F(RecordPagesTest, SectionsStartingOnTheTemplateSpreadGoWithItsCopiesWhenKept) {
+  const struct {
+    std::uint8_t keep, copySections;
+    const char* names;
+  } kCases[] = {{1, 1, "A-5 A-6 A-5 A-6"}, {0, 1, "A-5 A-6 A-7 A-8"}, {1, 0, "A-5 A-6 A-7 A-8"}};
+  const PrefsBlock saved = Prefs();
+  for (const auto& c : kCases) {
+    Template(2, 2);
+    InterfacePtr<IPageList> pages = InstantiateUID<IPageList>(doc_);
+    InterfacePtr<ICommand> section(SectionUtils::NewSectionCmd(
+        doc_, pages->GetNthPageUID(0),
+        PageSectionSettings{PMString("A-"), PMString(), PageNumberStyle::kArabic, 5}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(section), kSuccess);
+    Prefs().PageSectionSameGroupOnly = c.keep;
+    GetRunState().groupsPerStep = 2;
+    ASSERT_EQ(VORABuildRecordPages(&doc_, 0, 0, c.copySections, 0, 0, 0), 0);
+    std::string names;
+    for (std::int32_t i = 0; i < pages->GetPageCount(); ++i) {
+      PMString name;
+      pages->GetPageString(pages->GetNthPageUID(i), &name);
+      names += (i ? " " : "") + name.GetUtf8String();
+    }
+    EXPECT_EQ(names, c.names) << int(c.keep) << int(c.copySections);
+  }
+  Prefs() = saved;
 }
 
 }  // namespace

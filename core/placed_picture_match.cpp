@@ -5,6 +5,7 @@
 #include "core/engine_globals.h"
 #include "core/geometry.h"
 #include "core/item_page_info.h"
+#include "core/name_fold.h"
 #include "host/db/database.h"
 #include "host/doc/page_items.h"
 #include "run/placed_pictures.h"
@@ -20,19 +21,6 @@ bool Near(double a, double b) {
 }
 bool Near(PMReal a, PMReal b) {
   return Near(a.Value(), b.Value());
-}
-
-// Letters of ASCII and Latin-1 fold to lower case.
-char16_t Folded(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  return c;
-}
-
-bool SameNameWithoutCase(const PMString& a, const PMString& b) {
-  if (a.CharCount() != b.CharCount()) return false;
-  for (std::int32_t i = 0; i < a.CharCount(); ++i)
-    if (Folded(a[i]) != Folded(b[i])) return false;
-  return true;
 }
 
 bool SameValues(const double* a, const double* b) {

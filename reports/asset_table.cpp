@@ -6,18 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "core/name_fold.h"
 
-// Names compare without regard to case. The fold covers the letters of ASCII and of
-// Latin-1, which is what names of files and URLs hold in practice; every other unit
-// compares as it is.
-std::u16string FoldCase(const PMString& text) {
-  std::u16string folded = text.GetWideString().Text();
-  for (char16_t& c : folded) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 32;
-  }
-  return folded;
-}
+namespace {
 
 struct AssetTable {
   std::vector<AssetRecord> records;
@@ -37,7 +28,7 @@ PMString NameText(const char* name, std::uint16_t encoding) {
 
 const AssetRecord* Find(const PMString& name, std::uint32_t* position) {
   AssetTable& table = Table();
-  const auto found = table.byName.find(FoldCase(name));
+  const auto found = table.byName.find(FoldNameCase(name));
   if (found == table.byName.end()) return nullptr;
   if (position != nullptr) *position = found->second;
   return &table.records[found->second];
@@ -49,7 +40,7 @@ void UpdateAssetRecord(const PMString& name, const PMString& path, std::uint16_t
                        std::uint32_t fileType, const AssetSourceInfo* source,
                        std::uint32_t* index) {
   AssetTable& table = Table();
-  std::u16string key = FoldCase(name);
+  std::u16string key = FoldNameCase(name);
   const auto found = table.byName.find(key);
   if (found != table.byName.end()) {
     AssetRecord& record = table.records[found->second];

@@ -12,6 +12,7 @@
 #include "core/engine_services.h"
 #include "core/item_page_info.h"
 #include "core/layout_helper.h"
+#include "core/name_fold.h"
 #include "core/prefs_block.h"
 #include "core/rule_actions.h"
 #include "core/slug_store.h"
@@ -471,7 +472,20 @@ std::uint32_t VORACountRulePages(const UIDRef& document) {
 }
 
 std::int32_t VORACollectDocumentFonts(const UIDRef& document) {
-  if (InterfacePtr<IUsedFontList> fonts = InstantiateUID<IUsedFontList>(document)) fonts->Update();
+  InterfacePtr<IUsedFontList> fonts = InstantiateUID<IUsedFontList>(document);
+  if (!fonts) return 1;
+  fonts->Update();
+  std::vector<ResourceCheckEntry>& list = DocumentFontList();
+  const auto addOnce = [&list](const PMString& name) {
+    for (const ResourceCheckEntry& entry : list)
+      if (SameNameWithoutCase(entry.text, name)) return;
+    VORAAddDocumentFontEntry(name, PMString(), 0, 1);
+  };
+  for (std::int32_t i = 0; i < fonts->GetFontCount(); ++i)
+    addOnce(UsedFontName(fonts->GetNthFont(i)));
+  // A placed graphic's font counts only where the host lacks it.
+  for (std::int32_t i = 0; i < fonts->GetPlacedFontCount(); ++i)
+    if (fonts->IsNthPlacedFontMissing(i) != 0) addOnce(fonts->GetNthPlacedFontName(i));
   return 1;
 }
 

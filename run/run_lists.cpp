@@ -178,6 +178,15 @@ std::int16_t VORAAddTextFrameProblemEntry(ConstStr255Param pageName) {
   return AppendNamed(TextFrameProblemList(), std::move(message), pageName, 0, 0);
 }
 
+PMString UsedFontName(const UsedFont& font) {
+  PMString name = font.familyName;
+  if (!font.styleName.empty()) {
+    name.Append(" ");
+    name.Append(font.styleName);
+  }
+  return name;
+}
+
 std::int16_t VORAClearDocumentFontList() {
   DocumentFontList().clear();
   return 1;
@@ -234,13 +243,7 @@ std::int16_t VORACheckDocumentResources(const UIDRef* document, std::uint8_t sho
   // Every font the text uses, and every font a placed graphic names that the host lacks; no
   // check for entries listed twice.
   for (std::int32_t i = 0; i < usedFonts->GetFontCount(); ++i) {
-    const UsedFont font = usedFonts->GetNthFont(i);
-    PMString name = font.familyName;
-    if (!font.styleName.empty()) {
-      name.Append(" ");
-      name.Append(font.styleName);
-    }
-    Append(FontProblemList(), {name, PMString(), 0, 1});
+    Append(FontProblemList(), {UsedFontName(usedFonts->GetNthFont(i)), PMString(), 0, 1});
   }
   for (std::int32_t i = 0; i < usedFonts->GetPlacedFontCount(); ++i) {
     if (usedFonts->IsNthPlacedFontMissing(i) != 0) {

@@ -11,6 +11,8 @@
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
+struct UsedFont;
+
 // One overset story or frame: the page item (for a text frame, the graphic frame that holds
 // it), its label as the scripting module gives it, the caller's number and a text.
 struct OversetEntry {
@@ -90,6 +92,8 @@ struct ResourceCheckEntry {
 };
 
 std::vector<ResourceCheckEntry>& DocumentFontList();
+// A used font as the lists name it: its family, then its style after a space.
+PMString UsedFontName(const UsedFont& font);
 std::vector<ResourceCheckEntry>& FontProblemList();
 std::vector<ResourceCheckEntry>& LinkProblemList();
 std::vector<ResourceCheckEntry>& TextFrameProblemList();

@@ -14,6 +14,7 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 #include "run/page_map.h"
+#include "run/run_lists.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/run/page_groups.h"
@@ -271,6 +272,26 @@ TEST_F(RecordPassesTest, CreatedItemsAreCountedOnTheirPages) {
   EXPECT_EQ(run.pageIndex[0].itemCount, 0u);
   EXPECT_EQ(run.pageIndex[1].itemCount, 1u);
   EXPECT_EQ(run.pageIndex[2].itemCount, 2u);
+}
+
+// The text's fonts, and the placed graphics' fonts the host lacks, each once whatever its case.
+TEST_F(RecordPassesTest, TheDocumentsFontsAreCollectedOnceEach) {
+  const UIDRef story = doc_.AddStory(u"Bold plain\r");
+  doc_.ApplyFont(story, 0, 4, "Helvetica", "Bold", kCharAttrStrandBoss);
+  doc_.ApplyFont(story, 5, 5, "Futura", "", kCharAttrStrandBoss);  // a family the host lacks
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 50, 50));
+  doc_.AddPlacedFonts(&frame, {"Helvetica-Bold", "Futura-Book", "Garamond"});
+  VORAClearDocumentFontList();
+  VORAAddDocumentFontEntry(PMString("FUTURA-BOOK"), PMString(), 0, 1);
+
+  EXPECT_EQ(VORACollectDocumentFonts(doc_.Root()), 1);
+  EXPECT_EQ(VORACollectDocumentFonts(doc_.Root()), 1);
+  std::vector<std::string> names;
+  for (const ResourceCheckEntry& entry : DocumentFontList())
+    names.push_back(entry.text.GetUtf8String());
+  EXPECT_EQ(names, (std::vector<std::string>{"FUTURA-BOOK", "Helvetica Bold", "Futura Regular",
+                                             "Garamond"}));
+  VORAClearDocumentFontList();
 }
 
 TEST_F(RecordPassesTest, AnItemsNameIsABigEndianChunkOf260BytesFoundByPageAndAnyCase) {

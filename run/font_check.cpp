@@ -26,6 +26,7 @@
 #include "host/text/text_model.h"
 #include "host/ui/sdk_layout_helper.h"
 #include "reports/story_text.h"
+#include "run/postscript_fonts.h"
 #include "run/work_folders.h"
 
 namespace {
@@ -335,7 +336,8 @@ std::int16_t ExtractPostScriptFonts(const std::string& path, const char* folder,
   if (err != 0) return err;
   if (Override().extractFonts)
     return Override().extractFonts(path, folder, fontList, fontCount, err);
-  return err;
+  return ExtractPostScriptFonts(path.c_str(), folder, nullptr,
+                                reinterpret_cast<FoundFontNode**>(fontList), 0, fontCount);
 }
 
 void SetFontCheckForTesting(FontCheckForTesting fonts) {

@@ -61,13 +61,13 @@ std::int16_t VORAExportFontSampleEps(const UIDRef& sample, std::string* path, st
 // when the export worked and the path was asked for, else nonzero.
 std::int16_t VORAExportFontSampleEps(const UIDRef& document, std::uint32_t samplePage, char** path);
 void VORARestoreEpsExportSettings();
-// The PostScript fonts embedded in the file at path, extracted into the folder: a new block
-// of the fonts in *fontList (the caller frees it) and their number in *fontCount.
+// The PostScript fonts embedded in the file at path, extracted into the folder: their
+// FoundFontNode list appended to the one whose head is *fontList (the caller frees the
+// nodes) and *fontCount grown by their number. A non-zero err is answered at once.
 std::int16_t ExtractPostScriptFonts(const std::string& path, const char* folder, void** fontList,
                                     std::uint32_t* fontCount, std::int16_t err);
 
-// The font extraction is not built yet: no fonts. A test can stand functions in for these;
-// empty functions put the built ones back.
+// A test can stand functions in for these; empty functions put the built ones back.
 struct FontCheckForTesting {
   std::function<void()> clearList;
   std::function<std::int16_t(const UIDRef& document, UIDRef* sample, std::int16_t err)> check;

@@ -35,7 +35,9 @@ const PageItemParentRegistrar kTreeRules[] = {
     {kSpreadLayerBoss, kSplineItemBoss},  {kSpreadLayerBoss, kGroupItemBoss},
     {kGroupItemBoss, kSplineItemBoss},    {kGroupItemBoss, kGroupItemBoss},
     {kSplineItemBoss, kContentItemBoss},  {kAnchoredObjectBoss, kSplineItemBoss},
-    {kAnchoredObjectBoss, kGroupItemBoss}};
+    {kAnchoredObjectBoss, kGroupItemBoss},
+    // A graphic frame may hold a group pasted into it, as its content.
+    {kSplineItemBoss, kGroupItemBoss}};
 
 // --- model implementations -------------------------------------------------------------------
 

@@ -4,15 +4,6 @@
 
 #include "core/memory.h"
 
-std::int16_t VORACopyChartTagRec(void* source, std::int16_t freeSource, lorrinTagRec* target,
-                                 std::int16_t err) {
-  if (err != 0) return err;
-  if (source == nullptr || target == nullptr) return 0;
-  std::memcpy(target, source, sizeof(lorrinTagRec));
-  if (freeSource != 0) DisposePtr(source);
-  return 0;
-}
-
 std::int16_t VORADupChartTagRec(const lorrinTagRec* source, lorrinTagRec** copy, std::int16_t err) {
   if (err != 0) return err;
   if (source == nullptr || copy == nullptr) return 0;

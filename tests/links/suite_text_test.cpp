@@ -301,14 +301,21 @@ TEST_F(TextSuiteTest, ChangeKeysHandsTheKeyOnUnderTheModesSequenceName) {
 }
 
 TEST_F(TextSuiteTest, ACallbackThatCannotBeBuiltAnswersTheEngineErrorWord) {
+  // A callback whose start-up failed.
+  class FailedCallback : public suite_testing::LoggingStoryCallback {
+   public:
+    std::int32_t GetStatus() const override { return 1; }
+  };
   const UIDRef story = doc_.AddStory(u"one two");
-  SetSuiteStoryCallbackForTesting(nullptr);
-  Globals().errorWord = 0;
+  SetSuiteStoryCallbackForTesting(
+      [](SuiteWalk, std::uint16_t, std::uint32_t, const PMString&, ConstStr255Param) {
+        return std::unique_ptr<IStoryCallback>(new FailedCallback);
+      });
   InterfacePtr<IVORASuiteText> suite = Select(story, 0, 7);
   unsigned char key[] = {1, 'K'};
-  // Today's key-change callback is not ready to walk.
   Globals().errorWord = 44;
   EXPECT_EQ(suite->ChangeKeys(0, 7, 0, key, 0), 44);
+  EXPECT_TRUE(TheLog().runs.empty());
 }
 
 // --- Data tags --------------------------------------------------------------------------------

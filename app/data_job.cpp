@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_api_client.h"
 #include "core/file_layer.h"
 #include "core/module_gateway.h"
 #include "core/plugin_ids.h"
@@ -23,23 +24,6 @@
 
 namespace vtd {
 namespace {
-
-// The module code vtd signs its messages with, as a sibling module signs its own.
-constexpr std::uint32_t kVtdModuleCode = FourCharCode("vtd ");
-
-// A length-prefixed name of at most 255 bytes.
-struct Name {
-  unsigned char bytes[256] = {};
-  Name() = default;
-  explicit Name(const std::string& text) {
-    std::size_t n = text.size() < 255 ? text.size() : 255;
-    bytes[0] = static_cast<unsigned char>(n);
-    std::memcpy(bytes + 1, text.data(), n);
-  }
-  std::string Text() const {
-    return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
-  }
-};
 
 // --- DDF's first definition ---------------------------------------------------------------
 
@@ -115,101 +99,6 @@ bool FirstDefinitionName(const std::string& text, std::string& first) {
   return found;
 }
 
-// --- The engine API as a sibling module reaches it --------------------------------------
-
-class EngineApi {
- public:
-  explicit EngineApi(IVORAModule* module) : module_(module) {}
-
-  // One message; answers the operation's status from the caller record, or -1 when the
-  // request was not handled.
-  std::int32_t Send(std::int32_t opcode, ModuleCallerRecord& caller, ModuleArgumentBlock* args) {
-    WriteBlockField<std::uint32_t>(&caller, kCallerModuleCode, kVtdModuleCode);
-    SetCallerStatus(&caller, kApiFailed);
-    ModuleMessage message{kModuleResultUnanswered, opcode, &caller, args};
-    module_->HandleMessage(&message);
-    return message.result == 0 ? CallerStatus(&caller) : kApiFailed;
-  }
-
-  std::int32_t SelectDefinition(const std::string& name) {
-    ModuleCallerRecord caller{};
-    ModuleArgumentBlock args{};
-    UIDRef frontDocument = kInvalidUIDRef;
-    Name definition(name);
-    std::uint8_t detectRecordDelimiter = 0;
-    args.slots[0].pointer = &frontDocument;
-    args.slots[1].pointer = definition.bytes;
-    args.slots[2].pointer = &detectRecordDelimiter;
-    return Send(kApiOpSelectDefinition, caller, &args);
-  }
-
-  std::int32_t LoadDdf(const std::string& path) {
-    ModuleCallerRecord caller{};
-    ModuleArgumentBlock args{};
-    std::string copy = path;
-    args.slots[0].pointer = copy.data();
-    return Send(kApiOpLoadDdf, caller, &args);
-  }
-
-  std::int32_t OpenDataFile(const std::string& path, std::uint32_t* count,
-                            std::uint16_t* countError) {
-    ModuleCallerRecord caller{};
-    std::memcpy(BlockBytes(&caller, kCallerName), path.data(), path.size());
-    const std::int32_t status = Send(kApiOpOpenDataFile, caller, nullptr);
-    *count = ReadBlockField<std::uint32_t>(&caller, kCallerCount);
-    *countError = ReadBlockField<std::uint16_t>(&caller, kCallerCountError);
-    return status;
-  }
-
-  std::int32_t ExtractionRecordAt(std::uint32_t index, std::string& name) {
-    ModuleCallerRecord caller{};
-    WriteBlockField<std::uint32_t>(&caller, kCallerInputIndex, index);
-    const std::int32_t status = Send(kApiOpExtractionRecordAt, caller, nullptr);
-    Name answer;
-    std::memcpy(answer.bytes, BlockBytes(&caller, kCallerName), sizeof answer.bytes);
-    name = answer.Text();
-    return status;
-  }
-
-  // The text with its placeholders expanded for the record (from 0), in place.
-  std::int32_t ExpandParams(PMString& text, std::int32_t record) {
-    ModuleCallerRecord caller{};
-    ModuleArgumentBlock args{};
-    args.slots[0].pointer = &text;
-    args.slots[1].pointer = &record;
-    return Send(kApiOpExpandParams, caller, &args);
-  }
-
-  // The value goes into bytes; the block the plug-in handed over is given back to the
-  // session's memory, where it came from.
-  std::int32_t Fetch(std::int32_t record, const std::string& extractionRecord,
-                     host::MemoryService& memory, std::string& bytes, bool& hasData) {
-    ModuleCallerRecord caller{};
-    ModuleArgumentBlock args{};
-    Name name(extractionRecord);
-    Name noRule;
-    std::uint8_t locate = 0;
-    void* data = nullptr;
-    std::uint32_t length = 0;
-    UIDRef frontDocument = kInvalidUIDRef;
-    args.slots[0].pointer = &record;
-    args.slots[1].pointer = name.bytes;
-    args.slots[2].pointer = noRule.bytes;
-    args.slots[3].pointer = &locate;
-    args.slots[4].pointer = &data;
-    args.slots[5].pointer = &length;
-    args.slots[7].pointer = &frontDocument;
-    const std::int32_t status = Send(kApiOpFetchRecordNumberData, caller, &args);
-    hasData = data != nullptr;
-    bytes.assign(static_cast<const char*>(data), data ? length : 0);
-    memory.Free(data);
-    return status;
-  }
-
- private:
-  IVORAModule* module_;
-};
-
 const char* FetchState(std::int32_t status, bool hasData) {
   switch (status) {
     case kApiDone:
@@ -222,6 +111,8 @@ const char* FetchState(std::int32_t status, bool hasData) {
       return nullptr;
   }
 }
+
+}  // namespace
 
 void PrintField(std::ostream& out, const std::string& label, const std::string& value) {
   out << label;
@@ -238,17 +129,6 @@ bool ParseRecordNumber(const std::string& text, std::int32_t& record, std::ostre
   }
   return true;
 }
-
-// What both jobs do first: DDF's first definition made current (its definitions taken into
-// the session's when they lack it) and the data file opened as its source. Answers the exit
-// code, 0 when the data are open.
-struct OpenedData {
-  std::string definition;
-  bool known = false;
-  std::string dataPath;
-  std::uint32_t count = 0;
-  std::uint16_t countError = 0;
-};
 
 int OpenDefinitionData(EngineApi& api, const std::string& ddfArgument,
                        const std::string& dataArgument, OpenedData& opened, std::ostream& out) {
@@ -293,14 +173,6 @@ int OpenDefinitionData(EngineApi& api, const std::string& ddfArgument,
   }
   return 0;
 }
-
-InterfacePtr<IVORAModule> EngineModule(std::ostream& out) {
-  InterfacePtr<IVORAModule> module(GetExecutionContextSession(), IID_IVORARASTELMOMODULE);
-  if (!module) out << "vtd: the plug-in offers no engine API on the session\n";
-  return module;
-}
-
-}  // namespace
 
 int DataJob(host::Session& session, const Options& options, std::ostream& out) {
   const auto& arguments = options.arguments;

@@ -3,7 +3,9 @@
 // the engine API messages of the plug-in's module interface on the session.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "app/vtd_app.h"
 
@@ -12,6 +14,26 @@ class Session;
 }
 
 namespace vtd {
+
+class EngineApi;
+
+// What the data jobs and the build jobs do first: DDF's first definition made current (its
+// definitions taken into the session's when they lack it) and the data file opened as its
+// source. Answers the exit code, 0 when the data are open.
+struct OpenedData {
+  std::string definition;
+  bool known = false;
+  std::string dataPath;
+  std::uint32_t count = 0;
+  std::uint16_t countError = 0;
+};
+int OpenDefinitionData(EngineApi& api, const std::string& ddfArgument,
+                       const std::string& dataArgument, OpenedData& opened, std::ostream& out);
+
+// A summary line: the label padded to 15 characters, then the value.
+void PrintField(std::ostream& out, const std::string& label, const std::string& value);
+// A record number of the command line: a whole number of 1 or more (else a line on out).
+bool ParseRecordNumber(const std::string& text, std::int32_t& record, std::ostream& out);
 
 // data DDF DATAFILE [RECORD]: makes DDF's first definition current (taking DDF's
 // definitions into the session's definitions when they do not hold it yet; DDF itself is

@@ -50,22 +50,35 @@ void PrintStores(const UIDRef& ref, const std::pair<InterfaceID, const char*> (&
 
 }  // namespace
 
-void PrintChunks(const std::vector<std::uint8_t>& blob, std::ostream& out) {
+std::vector<ChunkEntry> ReadChunkEntries(const std::vector<std::uint8_t>& blob,
+                                         const char** damage) {
+  std::vector<ChunkEntry> entries;
+  *damage = nullptr;
   const std::uint64_t size = blob.size();
   if (size < 8 || ReadU32(blob, 0) + std::uint64_t{8} != size) {
-    out << "    (damaged: not a chunk blob)\n";
-    return;
+    *damage = "not a chunk blob";
+    return entries;
   }
   std::uint64_t at = 8;
   while (at < size) {
     if (size - at < 8 || size - at - 8 < ReadU32(blob, at)) {
-      out << "    (damaged: an entry runs past the end)\n";
-      return;
+      *damage = "an entry runs past the end";
+      return entries;
     }
-    std::uint32_t length = ReadU32(blob, at);
-    out << "    '" << Tag(ReadU32(blob, at + 4)) << "' " << length << " bytes\n";
+    const std::uint32_t length = ReadU32(blob, at);
+    entries.push_back({ReadU32(blob, at + 4), length});
     at += 8 + std::uint64_t{length};
   }
+  return entries;
+}
+
+void PrintChunks(const std::vector<std::uint8_t>& blob, std::ostream& out) {
+  const char* damage = nullptr;
+  const std::vector<ChunkEntry> entries = ReadChunkEntries(blob, &damage);
+  for (const ChunkEntry& entry : entries) {
+    out << "    '" << Tag(entry.tag) << "' " << entry.length << " bytes\n";
+  }
+  if (damage) out << "    (damaged: " << damage << ")\n";
 }
 
 void PrintDocumentChunks(IDocument* document, std::ostream& out) {

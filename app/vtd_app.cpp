@@ -8,6 +8,7 @@
 
 #include "app/data_job.h"
 #include "app/layout_listing.h"
+#include "app/merge_job.h"
 #include "app/slug_listing.h"
 #include "app/text_listing.h"
 #include "host/base/file_utils.h"
@@ -157,6 +158,16 @@ const std::vector<JobEntry>& JobTable() {
         "print TEXT with its placeholders (<$Name>, <$Name++>, <$Name-->, [$Name]) expanded "
         "for RECORD (from 1) through the engine API"},
        &ParamsJob},
+      {{"merge",
+        "merge DOCUMENT DDF DATAFILE [--records FROM-TO] [--range-mode 1|3|4|5] [--header on|off] "
+        "[--out FILE]",
+        "build a document file from a template document, record by record, through the engine "
+        "API, save it and print a summary of the build"},
+       &MergeJob},
+      {{"pull", "pull DOCUMENT DDF DATAFILE [RECORD]",
+        "build a template document for one record (default 1) through the engine API and "
+        "print its stories' text and what its linked frames hold; saves nothing"},
+       &PullJob},
       {{"layout", "layout FILE",
         "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
         "and its bounds in its spread), its rotation, and each text frame's line spans and "

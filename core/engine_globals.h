@@ -62,6 +62,33 @@ struct EngineGlobals {
   std::int32_t requestedFrom = 0;
   std::int32_t requestedTo = 0;
 
+  // The range the run's start checks settled on, counted from 1.
+  std::int32_t effectiveFrom = 0;
+  std::int32_t effectiveTo = 0;
+  // Records per page: asked for by the preferences or the engine API, raised by the link
+  // scan to the highest search-key number of the links.
+  std::int32_t requestedRecordsPerPage = 0;
+  // What the run's link scan found.
+  std::int32_t scanTotalLinks = 0;
+  std::int32_t scanFrameLinks = 0;
+  std::int32_t scanTextLinks = 0;
+  std::int32_t scanType2Frames = 0;  // frames whose extraction record has type 2
+  std::int32_t scanCopyFitFrames = 0;
+  std::uint16_t scanConsecutiveNumbers = 0;
+  std::uint16_t scanBarcodes = 0;
+  std::uint16_t scanGroupPictures = 0;
+  // The document has a copies control frame; the copies come from the record-duplication
+  // dialog instead of from that frame.
+  std::uint16_t copiesControlFrameFlag = 0;
+  std::uint16_t duplicateFromControlFrame = 0;
+  // A menu action or a dialog asked for a run; the start checks take the request.
+  std::uint8_t runRequested = 0;
+  // The engine API's copies per record (1 none) and copies field, and the copies control
+  // frame it stored.
+  std::uint32_t apiCopiesPerRecord = 1;
+  unsigned char apiCopiesField[256] = {};
+  UIDRef apiCopiesControlFrame;
+
   char unattendedDataFilePath[kEnginePathSize] = {};
   // A NUL-terminated path in a pointer block, or null: where an unattended run logs.
   char* runLogPath = nullptr;
@@ -139,6 +166,18 @@ struct EngineGlobals {
   Str255 lorrinPageNumbers = {};
   // The smart-tags walk of a build or of the engine API has run; cleared when a run ends.
   std::uint16_t smartTagsDone = 0;
+
+  // --- The merge run ---------------------------------------------------------------------
+
+  // A run step applies a record to the output document right now.
+  std::uint16_t applyBusy = 0;
+  // The run was started by a sibling module through the engine API.
+  std::uint8_t apiRunFlag = 0;
+  // An engine-API preflight report: copy the assets it found (a negative option, not yet
+  // done), and keep its results in the document.
+  std::int16_t assetCopyOption = 0;
+  std::uint8_t assetCopyDone = 0;
+  std::uint8_t savePreflightResults = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

@@ -39,6 +39,8 @@ void ProcessDocumentCommand1319(const UIDRef& document);
 inline constexpr std::int32_t kRunModeDriverOutput = 1;
 inline constexpr std::int32_t kRunModeFileBuildDoc = 0x10001;
 inline constexpr std::int32_t kRunModeMergeCurrentDocument = 0x10002;
+// Driver output through a driver of another kind than 0, chosen in the merge dialog.
+inline constexpr std::int32_t kRunModeDriverJob = 0x10003;
 inline constexpr std::int32_t kRunModePreview = 0x20001;
 inline constexpr std::int32_t kRunModeProofLinks = 0x20002;
 inline constexpr std::int32_t kRunModeLinkReport = 0x20003;

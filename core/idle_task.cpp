@@ -51,9 +51,14 @@ void ProbeCopyFitModule() {
 CREATE_PMINTERFACE(VORAIdleTask, kVORAIdleTaskImpl)
 
 std::uint32_t VORAIdleTask::RunTask(std::uint32_t /*flags*/) {
+  RunIdleTaskTick();
+  return kIdleTaskDelayMs;
+}
+
+void RunIdleTaskTick() {
   // A step that opens a dialog runs the host's event loop, which may call this again: the
   // nested tick must not start a second round of work.
-  if (gBusy) return kIdleTaskDelayMs;
+  if (gBusy) return;
   gBusy = 1;
   EngineGlobals& g = Globals();
 
@@ -75,7 +80,6 @@ std::uint32_t VORAIdleTask::RunTask(std::uint32_t /*flags*/) {
   if (!gFirstTickDone) ProbeCopyFitModule();
 
   gBusy = 0;
-  return kIdleTaskDelayMs;
 }
 
 const char* VORAIdleTask::TaskName() {

@@ -17,6 +17,10 @@ class VORAIdleTask : public CIdleTask {
   ~VORAIdleTask() override = default;
 };
 
+// One tick of the task, as the host runs it; also run by an engine API sender that steps a
+// build itself.
+void RunIdleTaskTick();
+
 // The delay before the next tick, in milliseconds.
 inline constexpr std::uint32_t kIdleTaskDelayMs = 500;
 inline constexpr const char* kIdleTaskName = "0x1B9B00kVORAIdleTaskKey";

@@ -16,6 +16,7 @@
 #include "host/layout/fonts.h"
 #include "host/layout/geometry_preferences.h"
 #include "host/layout/links.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/active_context.h"
@@ -266,7 +267,7 @@ void AlignPastedItem(const UIDRef& frame) {
   if (itemClass == kSplineItemBoss) {
     if (hierarchy->GetChildCount() < 1) return;
     content = UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0));
-  } else if (itemClass == kContentItemBoss) {
+  } else if (PlacementUtils::IsPlacedGraphicClass(itemClass)) {
     content = frame;
     owner = UIDRef(frame.GetDataBase(), hierarchy->GetParentUID());
   } else {

@@ -450,7 +450,11 @@ struct PrefsBlock {
   char actionFrameDefaultActionText[1024];
   std::int32_t actionFrameDefaultActionContext;
   std::uint8_t u8_30532;
-  std::uint8_t reserved30533[3];
+  // A working copy is opened without the document command (no layout window).
+  std::uint8_t skipDocumentCommand;
+  // The "Document Fonts" folder beside a template goes with its working copy.
+  std::uint8_t copyDocumentFonts;
+  std::uint8_t reserved30535[1];
   std::int32_t i32_30536;
   std::int32_t fallbackStamp;  // written by the load's fallback; nothing reads it
 };

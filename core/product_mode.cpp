@@ -4,7 +4,7 @@
 #include "core/prefs_block.h"
 #include "core/prefs_file.h"
 #include "links/rules_client.h"
-#include "run/run_phase.h"
+#include "run/run_state.h"
 #include "ui/menus.h"
 #include "ui/var_link_panel.h"
 
@@ -77,7 +77,7 @@ const char* GetModuleName() {
 }
 
 bool VORAIsRunIdle() {
-  return RunPhase() == kRunPhaseIdle;
+  return GetRunState().phase == kRunPhaseIdle;
 }
 
 void VORARequestPanelRefresh() {

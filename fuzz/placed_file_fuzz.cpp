@@ -1,6 +1,6 @@
 // A file to be placed, read by its content as the importer reads it: image headers, EPS
 // comments, PDF structure through qpdf, document files and text. What reads must make sense:
-// a size of area, a page among the file's pages.
+// a size of area, a page among the file's pages, font names read from the file's own lines.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,14 @@ void Read(const std::uint8_t* data, std::size_t size) {
       Fail("a page outside the file's pages");
     if (placed->kind != host::placement::PlacedKind::kText && placed->bounds.IsEmpty())
       Fail("a graphic without area");
+    // A font name is read from one comment line or one /BaseFont name of the file itself.
+    for (const std::string& font : placed->fonts) {
+      if (font.empty() || font.find_first_of("\r\n") != std::string::npos)
+        Fail("a font name that is empty or spans lines");
+      if (placed->kind == host::placement::PlacedKind::kEPS &&
+          bytes.find(font) == std::string_view::npos)
+        Fail("an EPS font name that is not in the file");
+    }
   }
 }
 

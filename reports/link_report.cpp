@@ -48,3 +48,18 @@ std::int16_t AddFrameLinkToReport(const FrameLinkReportArgs& args, std::int16_t 
 void SetAddFrameLinkToReportForTesting(AddFrameLinkToReportFn fn) {
   AddFrameLinkOverride() = std::move(fn);
 }
+
+namespace {
+FreeLinkReportListFn& FreeListOverride() {
+  static FreeLinkReportListFn fn;
+  return fn;
+}
+}  // namespace
+
+void FreeLinkReportList() {
+  if (FreeListOverride()) FreeListOverride()();
+}
+
+void SetFreeLinkReportListForTesting(FreeLinkReportListFn fn) {
+  FreeListOverride() = std::move(fn);
+}

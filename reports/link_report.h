@@ -77,3 +77,11 @@ std::int16_t AddFrameLinkToReport(const FrameLinkReportArgs& args, std::int16_t 
 using AddFrameLinkToReportFn =
     std::function<std::int16_t(const FrameLinkReportArgs& args, std::int16_t err)>;
 void SetAddFrameLinkToReportForTesting(AddFrameLinkToReportFn fn);
+
+// Frees the variable-link report's list of the last link report.
+//
+// The link report's list is not built yet: there is nothing to free. A test can stand a
+// function in for it; an empty function puts the default back.
+void FreeLinkReportList();
+using FreeLinkReportListFn = std::function<void()>;
+void SetFreeLinkReportListForTesting(FreeLinkReportListFn fn);

@@ -48,8 +48,8 @@ bool IsEmptyName(ConstStr255Param name) {
 InterfacePtr<IDocument> ApiDocument(const UIDRef* reference) {
   UIDRef ref = reference ? *reference : kInvalidUIDRef;
   if (ref == kInvalidUIDRef) {
-    IDocument* front = GetFrontDocument();
-    return front ? InterfacePtr<IDocument>(front) : InterfacePtr<IDocument>();
+    // The document list keeps its reference: the pointer given out holds one of its own.
+    return InterfacePtr<IDocument>(GetFrontDocument(), IID_IDOCUMENT);
   }
   if (!ref.ExistsInDB()) return InterfacePtr<IDocument>();
   return InstantiateUID<IDocument>(ref);

@@ -23,6 +23,7 @@
 #include "links/replaceable_params.h"
 #include "links/rules_client.h"
 #include "links/selection_suites.h"
+#include "run/api_build_ops.h"
 #include "run/api_data_ops.h"
 #include "run/page_flags.h"
 #include "run/run_queries.h"
@@ -206,6 +207,51 @@ void OpFieldNameNumber(ModuleCallerRecord* caller, const ApiArgs& args) {
                                                  args.Pointer<unsigned char>(4)));
 }
 
+void OpSetRecordRange(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiSetRecordRange(args.Pointer<const std::int32_t>(1),
+                                                args.Pointer<const std::int32_t>(2),
+                                                args.Pointer<const std::uint8_t>(3)));
+}
+
+void OpArmBuild(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(
+      caller, VORAApiArmBuild(args.Pointer<const UIDRef>(1), args.Pointer<const PMString>(2),
+                              args.Pointer<const std::uint32_t>(3), args.Pointer<const PMString>(4),
+                              args.Pointer<const std::uint32_t>(5), args.Pointer<std::int32_t>(6),
+                              args.Pointer<std::int32_t>(7), args.Pointer<const PMString>(8),
+                              args.Pointer<const std::uint32_t>(9)));
+}
+
+// The range code comes in A4, beside the records per page in A3.
+void OpSetRecordRangeText(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiSetRecordRangeText(args.Pointer<const PMString>(1),
+                                                    args.Pointer<const std::uint8_t>(2),
+                                                    args.Pointer<const std::int32_t>(3),
+                                                    args.Pointer<const std::int32_t>(4)));
+}
+
+void OpGetBuildStatus(ModuleCallerRecord* caller, const ApiArgs& args) {
+  BuildStatusOutputs out;
+  out.buildState = args.Pointer<std::int32_t>(3);
+  out.percentDone = args.Pointer<std::int32_t>(4);
+  out.fontCount = args.Pointer<std::int32_t>(5);
+  out.oversetFrameCount = args.Pointer<std::int32_t>(6);
+  out.oversetTextCount = args.Pointer<std::int32_t>(7);
+  for (std::size_t i = 0; i < 3; ++i) out.driverCounters[i] = args.Pointer<std::int32_t>(8 + i);
+  out.warningCodes = args.Pointer<std::uint32_t>(11);
+  out.missingRecordCount = args.Pointer<std::int32_t>(12);
+  out.moduleDataFailures = args.Pointer<std::int32_t>(13);
+  out.dataErrors = args.Pointer<std::int32_t>(14);
+  out.assetsFound = args.Pointer<std::uint32_t>(15);
+  out.assetsMissing = args.Pointer<std::uint32_t>(16);
+  SetCallerStatus(caller, VORAApiGetBuildStatus(args.Pointer<const std::uint8_t>(1),
+                                                args.Pointer<const std::uint8_t>(2), out));
+}
+
+void OpBuildDocumentFile(ModuleCallerRecord* caller, const ApiArgs&) {
+  SetCallerStatus(caller, VORAApiBuildDocumentFile());
+}
+
 void OpShowAlerts(ModuleCallerRecord* caller, const ApiArgs& args) {
   if (auto* allowed = args.Pointer<const std::uint8_t>(1)) Globals().alertsAllowed = *allowed;
   SetCallerStatus(caller, kApiDone);
@@ -361,7 +407,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {59, kR, nullptr}, {302, kT, nullptr}, {305, kT, nullptr},
     {401, kT, OpApiVersion},
     {503, kT, OpOpenDataFile},
-    {504, kR, nullptr}, {506, kV, nullptr}, {508, kV, nullptr},
+    {504, kR, nullptr}, {506, kV, OpSetRecordRange},
+    {508, kV, OpArmBuild},
     {512, kT, OpExtractionRecordAt},
     {525, kT, OpFetchRecordData},
     {528, kT, OpDefinitionNames},
@@ -389,15 +436,19 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {593, kV, nullptr}, {594, kV, nullptr},
     {595, kR, OpFieldNameNumber},
     {596, kV, nullptr}, {597, kV, nullptr}, {598, kV, nullptr}, {599, kP, nullptr},
-    {609, kT, nullptr}, {610, kV, nullptr}, {611, kV, nullptr}, {612, kR, nullptr},
+    {609, kT, nullptr},
+    {610, kV, OpSetRecordRangeText},
+    {611, kV, nullptr}, {612, kR, nullptr},
     {613, kV, nullptr}, {614, kR, nullptr}, {615, kR, nullptr}, {616, kR, nullptr},
     {617, kR, nullptr}, {618, kR, nullptr}, {619, kT, nullptr},
     {1203, kV, OpRuleContext},
    
-    {1204, kV, nullptr}, {1205, kV, nullptr}, {1206, kV, nullptr},
+    {1204, kV, nullptr}, {1205, kV, nullptr},
+    {1206, kV, OpGetBuildStatus},
     {1207, kV, OpSelectDefinition},
     {1208, kV, OpFetchRecordNumberData},
-    {1209, kV, nullptr}, {1210, kV, nullptr}, {1211, kV, nullptr}, {1212, kV, nullptr},
+    {1209, kV, nullptr}, {1210, kV, nullptr}, {1211, kV, nullptr},
+    {1212, kV, OpBuildDocumentFile},
     {1213, kV, OpShowAlerts},
     {1214, kR, nullptr}, {1216, kV, nullptr}, {1217, kR, nullptr}, {1218, kR, nullptr},
     {1219, kR, nullptr}, {1220, kV, nullptr}, {1221, kV, nullptr}, {1222, kV, nullptr},

@@ -125,7 +125,11 @@ inline constexpr std::int16_t kApiSelectTransTableFailed = -6011;
 inline constexpr std::int16_t kApiDataTransTableFailed = -6015;
 inline constexpr std::int16_t kApiCountFailed = -6017;
 inline constexpr std::int16_t kApiOpenFailed = -6018;
+inline constexpr std::int16_t kApiControlBoxesFailed = -6019;
+inline constexpr std::int16_t kApiBuildRunning = -6022;  // or no build armed, for a start
 inline constexpr std::int16_t kApiModeUnavailable = -6023;
+inline constexpr std::int16_t kApiNoLinks = -6024;
+inline constexpr std::int16_t kApiBadRange = -6026;
 inline constexpr std::int16_t kApiNoValue = -6029;
 inline constexpr std::int16_t kApiNoRecord = -6042;  // past the data, or a fetch without data
 inline constexpr std::int16_t kApiFieldNumberBeyond = -6048;
@@ -138,6 +142,7 @@ inline constexpr std::int16_t kApiSyncState4 = -6055;
 inline constexpr std::int16_t kApiOpenState5 = -6066;
 inline constexpr std::int16_t kApiOpenState6 = -6067;
 inline constexpr std::int16_t kApiOpenState7 = -6068;
+inline constexpr std::int16_t kApiBadRangeCode = -6081;
 
 // --- Opcodes the data job and its tests name -------------------------------------------------
 
@@ -162,6 +167,12 @@ inline constexpr std::int32_t kApiOpReselectDefinition = 2025;
 inline constexpr std::int32_t kApiOpRuleContextPR = 566;
 inline constexpr std::int32_t kApiOpRuleContext = 1203;
 inline constexpr std::int32_t kApiOpExpandParams = 1275;
+inline constexpr std::int32_t kApiOpSetRecordRange = 506;
+inline constexpr std::int32_t kApiOpArmBuild = 508;
+inline constexpr std::int32_t kApiOpSetRecordRangeText = 610;
+inline constexpr std::int32_t kApiOpGetBuildStatus = 1206;
+inline constexpr std::int32_t kApiOpBuildDocumentFile = 1212;
+inline constexpr std::int32_t kApiOpShowAlerts = 1213;
 
 // --- The opcode table ------------------------------------------------------------------------
 

@@ -40,3 +40,23 @@ std::int16_t SendModuleServiceMessage(void* params, void* extra, std::int32_t op
   }
   return static_cast<std::int16_t>(ModuleResultError(message));
 }
+
+namespace {
+OutputDriverJobForTesting& JobOverride() {
+  static OutputDriverJobForTesting job;
+  return job;
+}
+}  // namespace
+
+std::int16_t VORASendDriverJobSettings() {
+  return JobOverride().sendJobSettings ? JobOverride().sendJobSettings() : -1;
+}
+
+std::int16_t VORARunOutputDriver(std::uint8_t* done) {
+  if (done) *done = 0;
+  return JobOverride().runStep ? JobOverride().runStep(done) : 0;
+}
+
+void SetOutputDriverJobForTesting(OutputDriverJobForTesting job) {
+  JobOverride() = std::move(job);
+}

@@ -24,3 +24,23 @@ inline constexpr std::size_t kServiceModuleCodeOffset = 160;
 std::int16_t VORANotifyCallerModule(std::uint8_t flag, std::int16_t result);
 using NotifyCallerModuleFn = std::function<void(std::uint8_t flag, std::int16_t result)>;
 void SetNotifyCallerModuleForTesting(NotifyCallerModuleFn fn);
+
+// --- The run's output driver ---------------------------------------------------------------
+
+// Sends the job settings of the run's output driver (message 306): the output document, the
+// record range and counters, the flags and the run objects. Answers 0 when the driver took
+// the job and will run it step by step.
+std::int16_t VORASendDriverJobSettings();
+// Lets the run's output driver run one step of its job (message 307), writing its status,
+// progress, counters and flags into the run state; *done stays 1 while the driver wants
+// another step. Answers the driver's error.
+std::int16_t VORARunOutputDriver(std::uint8_t* done);
+
+// The output drivers' job messages are not built yet: no driver takes a job (answers -1)
+// and a step does nothing. A test can stand functions in for these; empty functions put the
+// defaults back.
+struct OutputDriverJobForTesting {
+  std::function<std::int16_t()> sendJobSettings;
+  std::function<std::int16_t(std::uint8_t* done)> runStep;
+};
+void SetOutputDriverJobForTesting(OutputDriverJobForTesting job);

@@ -6,9 +6,10 @@
 #include "core/memory.h"
 #include "core/prefs_block.h"
 #include "data/fetch.h"
+#include "host/db/database.h"
 #include "host/db/uid_ref.h"
+#include "host/doc/document.h"
 #include "run/run_lists.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 
 namespace {
@@ -20,10 +21,14 @@ constexpr std::int32_t kNoRecordYet = 0x7FFFFFFF;
 // The range mode in which the records of a page lie side by side.
 constexpr std::int32_t kRangeModeDirect = 1;
 
-void FreeMissingRecordLists(PageMapEntry* entries, std::int32_t count) {
+std::int32_t Capacity(const PageMapEntry* block);
+
+// Every entry of the block, in use or not, holds its own list or null: a block is made
+// zeroed, a list freed is forgotten, and the room beyond the count keeps no list.
+void FreeMissingRecordLists(PageMapEntry* entries) {
   if (entries == nullptr) return;
-  // Only the entries in use were ever given a list; the room beyond is zeroed.
-  for (std::int32_t i = 0; i < count; ++i) {
+  const std::int32_t capacity = Capacity(entries);
+  for (std::int32_t i = 0; i < capacity; ++i) {
     DisposePtr(entries[i].missingRecords);
     entries[i].missingRecords = nullptr;
   }
@@ -81,8 +86,8 @@ std::int16_t VORAAllocPageMap(std::int16_t err) {
 
 std::int16_t VORAFreePageMap(std::int16_t err) {
   RunState& run = GetRunState();
-  FreeMissingRecordLists(run.pageMap, run.pageMapCount);
-  FreeMissingRecordLists(run.savedPageMap, run.savedPageMapCount);
+  FreeMissingRecordLists(run.pageMap);
+  FreeMissingRecordLists(run.savedPageMap);
   FreeBlock(run.pageMap);
   FreeBlock(run.savedPageMap);
   FreeBlock(run.pageIndex);
@@ -94,7 +99,7 @@ std::int16_t VORAFreePageMap(std::int16_t err) {
 
 std::int16_t VORAClearPageMap(std::int16_t err) {
   RunState& run = GetRunState();
-  FreeMissingRecordLists(run.pageMap, run.pageMapCount);
+  FreeMissingRecordLists(run.pageMap);
   run.pageIndexCount = 0;
   run.pageMapCount = 0;
   run.templatePageCount = 0;
@@ -139,7 +144,7 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
   if (state != nullptr) *state = 0;
   if (data != nullptr) *data = nullptr;
   if (length != nullptr) *length = 0;
-  if (RunPhase() == kRunPhaseIdle) return 0;
+  if (GetRunState().phase == kRunPhaseIdle) return 0;
 
   const RunState& run = GetRunState();
   // A page outside the page index stands on no page, as -1 does.
@@ -215,7 +220,7 @@ std::int32_t VORARecordForSequence(std::uint32_t sequence) {
 std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* itemRef,
                                          std::uint32_t number, std::int16_t err) {
   if (err != 0) return err;
-  if (RunPhase() == kRunPhaseIdle) return 0;
+  if (GetRunState().phase == kRunPhaseIdle) return 0;
   PageMapEntry* const group = GroupOfPage(pageIndex);
   if (group == nullptr) return 0;
   ++group->oversetFrames;
@@ -227,7 +232,7 @@ std::int32_t VORAPageMapNoteOversetFrame(std::int32_t pageIndex, const UIDRef* i
 namespace {
 // The group of the page when a run is on and the page lies in the page index.
 PageMapEntry* RunGroupOfPage(std::int32_t pageIndex) {
-  return RunPhase() == kRunPhaseIdle ? nullptr : GroupOfPage(pageIndex);
+  return GetRunState().phase == kRunPhaseIdle ? nullptr : GroupOfPage(pageIndex);
 }
 
 void NoteFileProblem(PageMapEntry* group, std::uint32_t PageMapEntry::*counter,
@@ -265,4 +270,143 @@ std::int32_t VORAPageMapSetControlBox(std::int32_t pageIndex, const UIDRef* boxR
   if (slot == 0) group->controlBox0 = *boxRef;
   if (slot == 1) group->controlBox1 = *boxRef;
   return 0;
+}
+
+namespace {
+
+// The page count of the document the reference names; -1 when it cannot be opened.
+std::int32_t OpenablePageCount(const UIDRef* documentRef) {
+  if (documentRef == nullptr) return -1;
+  InterfacePtr<IPageList> pages = InstantiateUID<IPageList>(*documentRef);
+  return pages ? pages->GetPageCount() : -1;
+}
+
+}  // namespace
+
+std::int16_t VORAResetPageMap(const UIDRef* documentRef, std::int16_t err) {
+  if (err != 0) return err;
+  VORAClearPageMap(err);
+  const std::int32_t pages = OpenablePageCount(documentRef);
+  if (pages >= 0) GetRunState().templatePageCount = pages;
+  return err;
+}
+
+std::int16_t VORACopyPageMap(const PageMapEntry* pageMap, std::int32_t mapCount,
+                             const PageIndexEntry* pageIndex, std::int32_t indexCount,
+                             PageMapEntry** mapSlot, PageIndexEntry** indexSlot, std::int16_t err) {
+  if (err != 0) return err;
+  if (mapSlot == nullptr || indexSlot == nullptr) return kPageMapMemoryErr;
+  mapCount = pageMap == nullptr ? 0 : std::max(mapCount, 0);
+  indexCount = pageIndex == nullptr ? 0 : std::max(indexCount, 0);
+
+  auto* map = static_cast<PageMapEntry*>(
+      NewPtrClear(mapCount * static_cast<std::int32_t>(sizeof(PageMapEntry))));
+  if (map == nullptr) return kPageMapMemoryErr;
+  for (std::int32_t i = 0; i < mapCount; ++i) {
+    map[i] = pageMap[i];
+    map[i].missingRecords = nullptr;
+    if (pageMap[i].missingRecords == nullptr) continue;
+    const std::uint32_t bytes = GetPtrSize(pageMap[i].missingRecords);
+    auto* list = static_cast<std::uint32_t*>(NewPtr(static_cast<std::int32_t>(bytes)));
+    if (list == nullptr) {
+      FreeMissingRecordLists(map);
+      DisposePtr(map);
+      return kPageMapMemoryErr;
+    }
+    std::memcpy(list, pageMap[i].missingRecords, bytes);
+    map[i].missingRecords = list;
+  }
+  auto* index = static_cast<PageIndexEntry*>(
+      NewPtrClear(indexCount * static_cast<std::int32_t>(sizeof(PageIndexEntry))));
+  if (index == nullptr) {
+    FreeMissingRecordLists(map);
+    DisposePtr(map);
+    return kPageIndexMemoryErr;
+  }
+  if (indexCount > 0) std::memcpy(index, pageIndex, sizeof(PageIndexEntry) * indexCount);
+
+  FreeMissingRecordLists(*mapSlot);
+  FreeBlock(*mapSlot);
+  FreeBlock(*indexSlot);
+  *mapSlot = map;
+  *indexSlot = index;
+  return 0;
+}
+
+std::int16_t VORASavePageMap(std::int16_t err) {
+  if (err != 0) return err;
+  RunState& run = GetRunState();
+  err = VORACopyPageMap(run.pageMap, run.pageMapCount, run.pageIndex, run.pageIndexCount,
+                        &run.savedPageMap, &run.savedPageIndex, err);
+  if (err != 0) return err;
+  run.savedTemplatePageCount = run.templatePageCount;
+  run.savedPageMapCount = run.pageMapCount;
+  run.savedPageIndexCount = run.pageIndexCount;
+  return 0;
+}
+
+std::int16_t VORARestorePageMap(std::int16_t err) {
+  if (err != 0) return err;
+  RunState& run = GetRunState();
+  err = VORACopyPageMap(run.savedPageMap, run.savedPageMapCount, run.savedPageIndex,
+                        run.savedPageIndexCount, &run.pageMap, &run.pageIndex, err);
+  if (err != 0) return err;
+  run.templatePageCount = run.savedTemplatePageCount;
+  run.pageMapCount = run.savedPageMapCount;
+  run.pageIndexCount = run.savedPageIndexCount;
+  return 0;
+}
+
+std::int16_t VORARestorePageMapFor(const UIDRef* documentRef, std::uint8_t* flags,
+                                   std::int16_t err) {
+  if (flags != nullptr) flags[0] = flags[1] = 0;
+  if (OpenablePageCount(documentRef) < 0) return err;
+  return VORARestorePageMap(VORAClearPageMap(err));
+}
+
+std::int16_t VORARunNotePageMix(std::int16_t err) {
+  if (err != 0) return err;
+  RunState& run = GetRunState();
+  if (run.pageMap == nullptr) return 0;
+  for (std::int32_t i = 0; i < run.pageMapCount; ++i) {
+    if (run.pageMap[i].hasData != 0 && run.pageMap[i].hasMissingRecord != 0) {
+      run.pageMixFlag |= 1;
+      break;
+    }
+  }
+  return 0;
+}
+
+std::uint32_t VORACountMissingRecords(std::int32_t entryNumber) {
+  const RunState& run = GetRunState();
+  if (run.pageMap == nullptr) return 0;
+  const auto count = [](const PageMapEntry& entry) {
+    if (entry.missingRecords == nullptr) return std::uint32_t{0};
+    const std::uint32_t slots = GetPtrSize(entry.missingRecords) / sizeof(std::uint32_t);
+    return static_cast<std::uint32_t>(
+        slots - std::count(entry.missingRecords, entry.missingRecords + slots, kFreeSlot));
+  };
+  if (entryNumber != -1) {
+    if (entryNumber < 0 || entryNumber >= run.pageMapCount) return 0;
+    return count(run.pageMap[entryNumber]);
+  }
+  std::uint32_t total = 0;
+  for (std::int32_t i = 0; i < run.pageMapCount; ++i) total += count(run.pageMap[i]);
+  return total;
+}
+
+std::uint32_t VORAPageNumberTableGet(std::uint32_t i) {
+  return i < static_cast<std::uint32_t>(kPageNumberTableSize) ? GetRunState().pageNumbers[i] : 0;
+}
+
+std::uint16_t VORAPageNumberTableCount(std::uint32_t* count) {
+  const RunState& run = GetRunState();
+  std::uint32_t used = 0;
+  std::uint16_t answer = 0;
+  for (std::int32_t i = 0; i < kPageNumberTableSize && run.pageNumbers[i] != 0; ++i) {
+    if (i > 0 && run.pageNumbers[i] != run.pageNumbers[i - 1] + 1) answer = 0xFFFF;
+    ++used;
+  }
+  if (count != nullptr) *count = used;
+  return answer;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class UIDRef;
+struct PageIndexEntry;
+struct PageMapEntry;
 
 // Errors of the page map.
 inline constexpr std::int16_t kPageIndexMemoryErr = 305;
@@ -28,6 +30,40 @@ std::int16_t VORAFreePageMap(std::int16_t err);
 // counts, the template page count and the pages consumed all 0); the blocks keep their room.
 // Answers the error unchanged.
 std::int16_t VORAClearPageMap(std::int16_t err);
+
+// As VORAClearPageMap; then, for a document that can be opened, the template page count is
+// its page count.
+std::int16_t VORAResetPageMap(const UIDRef* documentRef, std::int16_t err);
+
+// Copies mapCount entries of the page map (each with a new copy of its missing-record list)
+// and indexCount entries of the page index into new blocks, which replace the blocks in the
+// two slots; the replaced blocks go with the lists of their entries. kPageMapMemoryErr or
+// kPageIndexMemoryErr when a copy cannot be made, the slots then unchanged.
+std::int16_t VORACopyPageMap(const PageMapEntry* pageMap, std::int32_t mapCount,
+                             const PageIndexEntry* pageIndex, std::int32_t indexCount,
+                             PageMapEntry** mapSlot, PageIndexEntry** indexSlot, std::int16_t err);
+// The live map and index into the saved slots, with the template page count and both
+// counts; and back. A non-zero incoming error is answered at once.
+std::int16_t VORASavePageMap(std::int16_t err);
+std::int16_t VORARestorePageMap(std::int16_t err);
+// Clears both flag bytes (flags may be null); for a document that can be opened, clears the
+// page map and restores the saved one. Answers the error met, the incoming one when the
+// document cannot be opened.
+std::int16_t VORARestorePageMapFor(const UIDRef* documentRef, std::uint8_t* flags,
+                                   std::int16_t err);
+
+// Sets bit 0 of the page-mix flag when a group both received data and showed a record past
+// the data. Answers the error.
+std::int16_t VORARunNotePageMix(std::int16_t err);
+// The record numbers past the data noted on the group (-1: on every group); 0 for a group
+// outside the map.
+std::uint32_t VORACountMissingRecords(std::int32_t entryNumber);
+
+// The i-th number of the page-number table; 0 past its end.
+std::uint32_t VORAPageNumberTableGet(std::uint32_t i);
+// *count (may be null) = the used entries of the table; 0xFFFF when two neighbours differ by
+// anything but 1, else 0.
+std::uint16_t VORAPageNumberTableCount(std::uint32_t* count);
 
 // Appends a page group: its entry number is its position, no record noted yet, and a
 // missing-record list with one free slot per used entry of the page-number table. The map

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/pstring.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
@@ -75,3 +76,54 @@ void VORAAddOversetFrameEntry(const UIDRef& item, std::uint32_t number);
 std::int16_t VORAClearOversetTextList();
 std::int16_t VORAClearOversetFrameList();
 std::int16_t VORAClearReportOrderList();
+
+// --- Resource lists -------------------------------------------------------------------------
+
+// One finding of the document's fonts or of its resource check: a font name, a file's path
+// or a message, with the name of the page it was met on and two values whose meaning the
+// list gives (a font's kind and flag; a link's state, 1 to 3, and a value).
+struct ResourceCheckEntry {
+  PMString text;
+  PMString pageName;
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+};
+
+std::vector<ResourceCheckEntry>& DocumentFontList();
+std::vector<ResourceCheckEntry>& FontProblemList();
+std::vector<ResourceCheckEntry>& LinkProblemList();
+std::vector<ResourceCheckEntry>& TextFrameProblemList();
+// The two counts of the resource check: the items created in the document, and those of
+// them that carry links.
+std::uint32_t (&ResourceCheckCounts())[2];
+
+// A font the document uses, with its report order entry. Answers 1.
+std::int16_t VORAAddDocumentFontEntry(const PMString& font, const PMString& pageName,
+                                      std::uint32_t kind, std::uint32_t flag);
+// A font the host does not have (names length-prefixed). Answers 1.
+std::int16_t VORAAddMissingFontEntry(ConstStr255Param font, ConstStr255Param pageName,
+                                     std::uint32_t kind, std::uint32_t flag);
+// A placed file whose link is not in order (state 1 to 3); path and page name
+// length-prefixed. Answers 1.
+std::int16_t VORAAddLinkProblemEntry(ConstStr255Param path, ConstStr255Param pageName,
+                                     std::uint32_t linkState, std::uint32_t value);
+// A text frame of static text that is overset, on the named page (length-prefixed).
+// Answers 1.
+std::int16_t VORAAddTextFrameProblemEntry(ConstStr255Param pageName);
+
+// Each empties its list, keeping its room (both counts 0); answers 1.
+std::int16_t VORAClearDocumentFontList();
+std::int16_t VORAClearFontProblemList();
+std::int16_t VORAClearLinkProblemList();
+std::int16_t VORAClearTextFrameProblemList();
+std::int16_t VORAClearResourceCheckCounts();
+
+class UIDRef;
+
+// Checks the document's resources before a run: the document walked once with the resource
+// callbacks (file links, placed fonts, overset static text), the fonts of the used-font
+// list that the host lacks, and the counts of created items and of those with links. A
+// non-zero error is answered at once; otherwise 0, with incomplete lists when a callback
+// cannot be built or a host interface is missing.
+std::int16_t VORACheckDocumentResources(const UIDRef* document, std::uint8_t showProgress,
+                                        std::uint8_t scanPageMarkers, std::int16_t err);

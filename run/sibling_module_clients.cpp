@@ -7,6 +7,8 @@
 
 #include "core/module_gateway.h"
 #include "core/sibling_modules.h"
+#include "host/base/file_utils.h"
+#include "host/base/idfile.h"
 #include "run/output_drivers.h"
 
 namespace {
@@ -205,4 +207,50 @@ std::int32_t VORAModuleLinkDataMsg1320(void* a1, void* a2, void* a3, void* a4, v
   ModuleMessage message = MakeModuleMessage(kModuleZRKpOp1320, &arguments, nullptr);
   VORACallModule(kModuleZRKp, &message);
   return message.result;
+}
+
+namespace {
+// A probe carries no blocks: the module answers, or its preset stays.
+std::int32_t SendProbe(std::uint32_t moduleCode, std::int32_t opcode) {
+  ModuleMessage message = MakeModuleMessage(opcode, nullptr, nullptr);
+  VORACallModule(moduleCode, &message);
+  return message.result;
+}
+}  // namespace
+
+std::uint16_t VORABarcodeModuleProbe() {
+  return static_cast<std::uint16_t>(SendProbe(kModuleBarcode, kBarcodeOpPresence));
+}
+
+std::int16_t VORAGroupPictureProbe(void* a, void* b, void* c, void* d) {
+  ModuleArgumentBlock arguments{};
+  void* const slots[] = {a, b, c, d};
+  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
+  ModuleMessage message = MakeModuleMessage(kGroupPictureOpQuery, nullptr, &arguments);
+  VORACallModule(kModuleGroupPicture, &message);
+  return static_cast<std::int16_t>(message.result);
+}
+
+std::int32_t VORA2DBarcodeRunNotice() {
+  return Send2DBarcode(k2DBarcodeOp1331, {});
+}
+
+std::int16_t VORAStylesEnablerProbe() {
+  return static_cast<std::int16_t>(SendProbe(kModuleStylesEnabler, kStylesEnablerOpPresence));
+}
+
+std::uint16_t VORAScriptRunFile(const IDFile& folder, const PMString& name) {
+  IDFile script = folder;
+  FileUtils::AppendPath(&script, name);
+  std::string path = script.GetUtf8Path();
+  std::string folderPath = folder.GetUtf8Path();
+  ModuleCallerRecord caller;
+  InitModuleCallerRecord(&caller);
+  ModuleArgumentBlock arguments{};
+  arguments.slots[0].pointer = path.data();
+  arguments.slots[3].pointer = folderPath.data();
+  ModuleMessage message =
+      MakeModuleMessage(kScriptingOpRunScriptFile, &caller, &arguments, kModuleResultUnanswered);
+  VORACallModule(kModuleScripting, &message);
+  return static_cast<std::uint16_t>(message.result);
 }

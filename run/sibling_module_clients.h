@@ -137,3 +137,23 @@ std::int16_t VORAGroupPictureMsg59(const UIDRef* item);
 // result, -1018 when the module is absent.
 std::int32_t VORAModuleLinkDataMsg1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
                                        void* a7, void* a8, void* a9);
+
+// --- Presence probes and run notices ------------------------------------------------------
+
+// Asks the barcode module whether it is there (message 1103, no blocks). Answers the
+// message's result as 16 bits: 64518 when the module is absent.
+std::uint16_t VORABarcodeModuleProbe();
+// The group-picture module's message 60 with a to d in A1 to A4; its result, -1018 (64518 as
+// 16 bits) when the module is absent.
+std::int16_t VORAGroupPictureProbe(void* a, void* b, void* c, void* d);
+// Tells the 2D-barcode module that a run starts or ends (message 1331: a caller record and
+// an empty argument block). Answers -1708 when the message did not come back with 0, else
+// the module's answer in the caller record.
+std::int32_t VORA2DBarcodeRunNotice();
+// Asks the styles enabler whether it is there (message 1190, no blocks): 0 when it is.
+std::int16_t VORAStylesEnablerProbe();
+// Has the scripting module run the script name of the folder (message 1201: a caller record
+// and an argument block with the script's path in A1 and the folder's in A4, NUL-terminated
+// UTF-8). Answers the result as 16 bits: 0 done, 29446 no such script file, 65535 without the
+// module.
+std::uint16_t VORAScriptRunFile(const IDFile& folder, const PMString& name);

@@ -6,6 +6,7 @@
 #include "core/progress.h"
 #include "core/text_conversion.h"
 #include "reports/item_data.h"
+#include "walk/callback_members.h"
 #include "walk/frame_callback.h"
 #include "walk/story_callback.h"
 
@@ -39,6 +40,17 @@ void VORACallbackBase<Interface>::CompleteConstruction(std::int16_t progressFlag
     ShowWalkProgress(text, 0);
   }
   status_ = 0;
+}
+
+template <class Interface>
+void VORACallbackBase<Interface>::ConstructWithDefinition(VORACallbackMembers& members,
+                                                          std::int16_t progressFlag,
+                                                          std::int32_t progressTotal,
+                                                          const PMString& taskText) {
+  BeginConstruction();
+  if (!members.Allocated() || !members.LookupRecordDefinition()) return;
+  progressTotal_ = progressTotal;
+  CompleteConstruction(progressFlag, taskText);
 }
 
 template <class Interface>

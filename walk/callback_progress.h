@@ -14,6 +14,8 @@
 
 #include "host/base/pm_string.h"
 
+class VORACallbackMembers;
+
 template <class Interface>
 class VORACallbackBase : public Interface {
  public:
@@ -38,6 +40,10 @@ class VORACallbackBase : public Interface {
   void BeginConstruction() { status_ = 1; }
   // taskText is a string key; it is translated only when progress is shown.
   void CompleteConstruction(std::int16_t progressFlag, const PMString& taskText);
+  // The whole construction of a callback that needs the record definition in force, looked
+  // up into its members: the status stays 1 when they could not be had or without it.
+  void ConstructWithDefinition(VORACallbackMembers& members, std::int16_t progressFlag,
+                               std::int32_t progressTotal, const PMString& taskText);
 
   // The progress rule: with the progress flag set, the percentage of (walked count +
   // position) in the total (100 for a total of 0) is shown once it has grown by 10 points

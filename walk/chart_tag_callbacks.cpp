@@ -115,15 +115,30 @@ void VORALorrinSortFrameCallback::InsertNumberedTag() {
 }
 
 void VORALorrinSortFrameCallback::InsertByPosition() {
-  PMRect bounds;
-  GetItemPasteboardBounds(item_, &bounds);
-  auto at =
-      std::find_if(LorrinSortItemList.begin(), LorrinSortItemList.end(), [&](const UIDRef& entry) {
-        const std::int32_t page = VORAGetItemPageName(entry, nullptr);
-        if (page != pageIndex_) return page > pageIndex_;
-        PMRect entryBounds;
-        GetItemPasteboardBounds(entry, &entryBounds);
-        return PlacedBefore(bounds, entryBounds);
-      });
-  LorrinSortItemList.insert(at, item_);
+  if (listed_.size() != LorrinSortItemList.size()) {
+    listed_.clear();
+    for (const UIDRef& entry : LorrinSortItemList) listed_.push_back(PositionOf(entry));
+  }
+  const Position item = PositionOf(item_);
+  const auto at = std::find_if(listed_.begin(), listed_.end(), [&](const Position& listed) {
+    if (listed.pageIndex != item.pageIndex) return listed.pageIndex > item.pageIndex;
+    return PlacedBefore(item.bounds, listed.bounds);
+  });
+  const auto index = at - listed_.begin();
+  listed_.insert(at, item);
+  LorrinSortItemList.insert(LorrinSortItemList.begin() + index, item_);
+}
+
+const VORALorrinSortFrameCallback::Position& VORALorrinSortFrameCallback::PositionOf(
+    const UIDRef& item) {
+  const auto key =
+      std::make_pair(static_cast<const IDataBase*>(item.GetDataBase()), item.GetUID().Get());
+  auto found = positions_.find(key);
+  if (found == positions_.end()) {
+    Position position;
+    position.pageIndex = VORAGetItemPageName(item, nullptr);
+    GetItemPasteboardBounds(item, &position.bounds);
+    found = positions_.emplace(key, position).first;
+  }
+  return found->second;
 }

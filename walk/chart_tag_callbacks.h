@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "host/base/pm_geometry.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
-#include "run/chart_tag_rec_stand_in.h"
+#include "links/chart_tag_rec.h"
+#include "run/run_engine_ops.h"
 #include "walk/frame_callback_base.h"
 
 class UIDList;
@@ -64,6 +68,17 @@ class VORALorrinSortFrameCallback : public VORAFrameCallback {
   void InsertByPosition();
 
  private:
+  struct Position {
+    std::int32_t pageIndex = 0;
+    PMRect bounds;
+  };
+  // An item's page and bounds, read once per walk: the sort moves nothing.
+  const Position& PositionOf(const UIDRef& item);
+
   lorrinTagRec chartTag_ = {};
   std::int32_t pageIndex_ = 0;
+  std::map<std::pair<const IDataBase*, UID::ValueType>, Position> positions_;
+  // The positions of LorrinSortItemList's entries, in its order, while this callback keeps
+  // the two in step.
+  std::vector<Position> listed_;
 };

@@ -26,17 +26,6 @@ bool AskToDelete(std::int16_t* askNoMore) {
 
 }  // namespace
 
-VORADeleteGroupPictureCallback::VORADeleteGroupPictureCallback(std::int16_t progressFlag,
-                                                               std::int32_t progressTotal,
-                                                               const PMString& taskText,
-                                                               std::int32_t frameKindMode) {
-  BeginConstruction();
-  frameKindMode_ = frameKindMode;
-  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
-  progressTotal_ = progressTotal;
-  CompleteConstruction(progressFlag, taskText);
-}
-
 std::int32_t VORADeleteGroupPictureCallback::ProcessItem() {
   if (!members_.LookupExtractionRecord()) return 0;
   Utils<IPageItemTypeUtils> types;

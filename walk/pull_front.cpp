@@ -24,7 +24,6 @@
 #include "reports/story_text.h"
 #include "run/field_extremes.h"
 #include "run/page_map.h"
-#include "run/run_phase.h"
 #include "run/run_queries.h"
 #include "walk/first_on_tracker.h"
 

@@ -19,7 +19,7 @@
 #include "host/session/session.h"
 #include "host/text/text_model.h"
 #include "run/asset_location.h"
-#include "run/resource_lists_stand_in.h"
+#include "run/run_lists.h"
 #include "walk/inline_item_visitor.h"
 
 namespace {

@@ -102,10 +102,8 @@ void VORATraceStoryCallback::VisitInlineItem(IDataBase* database, UID uid,
 VORAVarLnkRptTextCallback::VORAVarLnkRptTextCallback(std::int16_t progressFlag,
                                                      std::uint32_t progressTotal,
                                                      const PMString& taskText) {
-  BeginConstruction();
-  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
-  progressTotal_ = static_cast<std::int32_t>(progressTotal);
-  CompleteConstruction(progressFlag, taskText);
+  ConstructWithDefinition(members_, progressFlag, static_cast<std::int32_t>(progressTotal),
+                          taskText);
 }
 
 std::int16_t VORAVarLnkRptTextCallback::AcceptLink(ITextModel* model, IPMUnknown* attribute) {
@@ -129,17 +127,6 @@ void VORAVarLnkRptTextCallback::VisitInlineItem(IDataBase* database, UID uid,
                                                 IStoryCallback* storyCallback) {
   ::VisitInlineItem(kInlineVisitProofForm, database, uid, {storyCallback, frameCallback, {}, {}},
                     AbortFlag());
-}
-
-VORAVarLnkRptFrameCallback::VORAVarLnkRptFrameCallback(std::int16_t progressFlag,
-                                                       std::int32_t progressTotal,
-                                                       const PMString& taskText,
-                                                       std::int32_t frameKindMode) {
-  BeginConstruction();
-  frameKindMode_ = frameKindMode;
-  if (!members_.Allocated() || !members_.LookupRecordDefinition()) return;
-  progressTotal_ = progressTotal;
-  CompleteConstruction(progressFlag, taskText);
 }
 
 std::int32_t VORAVarLnkRptFrameCallback::ProcessItem() {

@@ -6,6 +6,7 @@
 
 #include "host/base/pm_string.h"
 #include "walk/callback_members.h"
+#include "walk/definition_frame_callback.h"
 #include "walk/frame_callback_base.h"
 #include "walk/story_callback_base.h"
 
@@ -63,20 +64,10 @@ class VORAVarLnkRptTextCallback : public VORAStoryCallback {
 
 // One variable-link report entry per linked frame of the frame kind mode, with start and
 // length -1. Needs the record definition in force (status 1 without it).
-class VORAVarLnkRptFrameCallback : public VORAFrameCallback {
+class VORAVarLnkRptFrameCallback : public VORADefinitionFrameCallback {
  public:
   VORAVarLnkRptFrameCallback(std::int16_t progressFlag, std::int32_t progressTotal,
-                             const PMString& taskText, std::int32_t frameKindMode);
-  std::int16_t WantsFrame(const UIDRef* item, std::int16_t* /*abortFlag*/) override {
-    return FrameKindFilter(item);
-  }
-  std::int32_t GetResult() override { return 0; }
-  std::int16_t AcceptData(void* chunk) override { return members_.AcceptLinkChunk(chunk); }
+                             const PMString& taskText, std::int32_t frameKindMode)
+      : VORADefinitionFrameCallback(progressFlag, progressTotal, taskText, frameKindMode) {}
   std::int32_t ProcessItem() override;
-  std::int16_t GetErrorInfo(std::int16_t* flag, StringPtr text) const {
-    return members_.GetErrorInfo(flag, text);
-  }
-
- private:
-  VORACallbackMembers members_;
 };

@@ -41,6 +41,18 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
   const std::vector<UID>& GetLayers() const override { return state_.layers; }
   UID GetHostLayer() const override { return state_.hostLayer; }
 
+  UID GetActiveLayer() const override {
+    const std::vector<UID>& layers = state_.layers;
+    if (std::find(layers.begin(), layers.end(), activeLayer_) != layers.end()) return activeLayer_;
+    return layers.empty() ? kInvalidUID : layers.front();
+  }
+  bool SetActiveLayer(UID layer) override {
+    const std::vector<UID>& layers = state_.layers;
+    if (std::find(layers.begin(), layers.end(), layer) == layers.end()) return false;
+    activeLayer_ = layer;
+    return true;
+  }
+
   void SetWorkSpace(UID workspace) override {
     Modify([workspace](DocumentState& state) { state.workspace = workspace; });
   }
@@ -91,6 +103,7 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
  private:
   PMString name_;
   IDFile file_;
+  UID activeLayer_;
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentImpl, kDocumentImpl);
 
@@ -114,6 +127,7 @@ class SpreadListImpl : public SpreadListModel<ISpreadList> {
   std::int32_t GetSpreadIndex(UID spread) const override { return IndexOf(spread); }
   const std::vector<UID>& GetSpreads() const override { return state_; }
   void InsertSpread(UID spread, std::int32_t index) override { InsertAt(spread, index); }
+  void RemoveSpread(UID spread) override { Remove(spread); }
 };
 HOST_REGISTER_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
 
@@ -258,17 +272,6 @@ class MasterSpreadImpl : public ModelPersist<IMasterSpread, MasterSpreadState> {
 };
 HOST_REGISTER_IMPLEMENTATION(MasterSpreadImpl, kMasterSpreadImpl);
 
-class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
- public:
-  explicit UsedFontListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
-  void Update() override { ++updates_; }
-  std::int32_t GetUpdateCount() const override { return updates_; }
-
- private:
-  std::int32_t updates_ = 0;
-};
-HOST_REGISTER_IMPLEMENTATION(UsedFontListImpl, kUsedFontListImpl);
-
 void DefineDocumentClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kDocBoss,
                                  kInvalidClass,
@@ -277,8 +280,7 @@ void DefineDocumentClasses(ClassTable& classes) {
                                   {IID_ISPREADLIST, kSpreadListImpl},
                                   {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
                                   {IID_IPAGELIST, kPageListImpl},
-                                  {IID_ILAYERLIST, kLayerListImpl},
-                                  {IID_IUSEDFONTLIST, kUsedFontListImpl}}});
+                                  {IID_ILAYERLIST, kLayerListImpl}}});
   classes.Define(ClassDefinition{kDocWorkspaceBoss,
                                  kInvalidClass,
                                  "kDocWorkspaceBoss",

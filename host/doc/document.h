@@ -42,6 +42,12 @@ class IDocument : public IPMUnknown {
   virtual const std::vector<UID>& GetLayers() const = 0;
   virtual UID GetHostLayer() const = 0;
 
+  // The layer new items go on: a setting of the view, changed outside undo and not kept in
+  // the file. The first layer while none was set, or when the one set is no longer a layer.
+  virtual UID GetActiveLayer() const = 0;
+  // False, changing nothing, for what is none of the document's layers.
+  virtual bool SetActiveLayer(UID layer) = 0;
+
   // Building the document (inside a command, a sequence or a transaction).
   virtual void SetWorkSpace(UID workspace) = 0;
   virtual void InsertLayer(UID layer, std::int32_t index = -1) = 0;
@@ -65,6 +71,8 @@ class ISpreadList : public IPMUnknown {
   virtual const std::vector<UID>& GetSpreads() const = 0;
   // At the index (at the end for -1 or an index past it).
   virtual void InsertSpread(UID spread, std::int32_t index = -1) = 0;
+  // A spread the list does not hold changes nothing.
+  virtual void RemoveSpread(UID spread) = 0;
 };
 
 // The document's master spreads in order.
@@ -107,13 +115,35 @@ class IMasterSpread : public IPMUnknown {
   virtual void SetBaseMasterUID(UID base) = 0;
 };
 
-// The fonts the document's stories and graphics use. Its lists come with the run; Update
-// brings them up to date, and counts how often it was asked to.
+// A font the document's text uses: its family (a document font family, IFontFamily) and
+// style.
+struct UsedFont {
+  UID familyUID = kInvalidUID;
+  PMString familyName;
+  PMString styleName;
+  friend bool operator==(const UsedFont&, const UsedFont&) = default;
+};
+
+// The fonts the document uses (host/layout/fonts.cpp), as they were at the last Update: the
+// first list the fonts its stories' text gives (each family and style once, in text order),
+// the second the font names its placed EPS and PDF graphics give (each name once). Both are
+// empty until the first Update, which also counts how often it was asked to.
 class IUsedFontList : public IPMUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = IID_IUSEDFONTLIST;
   virtual void Update() = 0;
   virtual std::int32_t GetUpdateCount() const = 0;
+
+  virtual std::int32_t GetFontCount() const = 0;
+  // An empty entry out of range.
+  virtual UsedFont GetNthFont(std::int32_t n) const = 0;
+
+  virtual std::int32_t GetPlacedFontCount() const = 0;
+  // Empty out of range.
+  virtual PMString GetNthPlacedFontName(std::int32_t n) const = 0;
+  // The entry's test: 1 when the host lacks the font (the session's font manager does not
+  // find the name), else 0 (also out of range).
+  virtual std::int32_t IsNthPlacedFontMissing(std::int32_t n) const = 0;
 };
 
 namespace host {

@@ -25,6 +25,11 @@ std::vector<std::pair<ClassID, Hook>>& ClassHooks() {
   return hooks;
 }
 
+std::vector<DeleteFollowUp>& DeleteFollowUps() {
+  static std::vector<DeleteFollowUp> followUps;
+  return followUps;
+}
+
 std::vector<LinkedContentFollowUp>& FollowUps() {
   static std::vector<LinkedContentFollowUp> followUps;
   return followUps;
@@ -160,6 +165,9 @@ class DeletePageItemCmd : public Command {
       InterfacePtr<IGraphicFrameData> frame = InstantiateUID<IGraphicFrameData>(parent);
       if (frame && frame->GetContentUID() == uid) frame->SetContentUID(kInvalidUID);
       for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) database->DeleteUID(*it);
+    }
+    for (DeleteFollowUp followUp : DeleteFollowUps()) {
+      if (!followUp(database)) return Fail();
     }
   }
 };
@@ -321,6 +329,10 @@ HOST_DEFINE_CLASSES(DefineItemCommandClasses);
 DuplicateParticipantRegistrar::DuplicateParticipantRegistrar(ClassID objectClass,
                                                              DuplicateParticipant participant) {
   ClassHooks<DuplicateParticipant>().emplace_back(objectClass, participant);
+}
+
+DeleteFollowUpRegistrar::DeleteFollowUpRegistrar(DeleteFollowUp followUp) {
+  DeleteFollowUps().push_back(followUp);
 }
 
 DeleteParticipantRegistrar::DeleteParticipantRegistrar(ClassID objectClass,

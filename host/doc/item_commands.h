@@ -102,6 +102,14 @@ struct DeleteParticipantRegistrar {
   DeleteParticipantRegistrar(ClassID objectClass, DeleteParticipant participant);
 };
 
+// Runs once the delete command has deleted its items, in the command, for what the delete
+// participants noted (an area's own objects that the items leave without use). False fails
+// the command.
+using DeleteFollowUp = bool (*)(IDataBase* database);
+struct DeleteFollowUpRegistrar {
+  explicit DeleteFollowUpRegistrar(DeleteFollowUp followUp);
+};
+
 // Runs in the follow-up command for a copy with linked content. False fails it.
 using LinkedContentFollowUp = bool (*)(const UIDRef& copy);
 struct LinkedContentFollowUpRegistrar {

@@ -134,6 +134,8 @@ class UIDListModel : public ModelPersist<T, std::vector<UID>> {
   std::int32_t IndexOf(UID uid) const;
   // At the index; at the end for -1 or an index past it.
   void InsertAt(UID uid, std::int32_t index);
+  // A UID the list does not hold changes nothing.
+  void Remove(UID uid);
 
  private:
   const char* key_;
@@ -206,6 +208,13 @@ void UIDListModel<T>::InsertAt(UID uid, std::int32_t index) {
     const bool atEnd = index < 0 || index >= static_cast<std::int32_t>(list.size());
     list.insert(atEnd ? list.end() : list.begin() + index, uid);
   });
+  Changed();
+}
+
+template <class T>
+void UIDListModel<T>::Remove(UID uid) {
+  if (IndexOf(uid) < 0) return;
+  this->Modify([uid](std::vector<UID>& list) { std::erase(list, uid); });
   Changed();
 }
 

@@ -210,6 +210,7 @@ class SpreadImpl : public UIDListModel<ISpread> {
                       bool includePasteboard, bool topLevelOnly) const override;
   const std::vector<UID>& GetPages() const override { return state_; }
   void AddPage(UID page) override { InsertAt(page, -1); }
+  void RemovePage(UID page) override { Remove(page); }
   ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer) const override {
     IDataBase* database = GetDataBase();
     InterfacePtr<IHierarchy> hierarchy(this, IID_IHIERARCHY);
@@ -358,17 +359,33 @@ class NewLayerCmd : public Command {
   explicit NewLayerCmd(IPMUnknown* boss) : Command(boss) {}
 
   void Do() override {
-    InterfacePtr<IStringData> name(this, IID_ISTRINGDATA);
+    InterfacePtr<INewLayerCmdData> data(this, IID_INEWLAYERCMDDATA);
     std::vector<InterfacePtr<IDocument>> documents;
-    if (!name || GetItemList().Length() != 1 || !InstantiateEach(GetItemList(), documents)) {
+    if (!data || GetItemList().Length() != 1 || !InstantiateEach(GetItemList(), documents)) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;
     }
-    const UID layer = PageItemUtils::NewDocumentLayer(documents.front().get(), name->Get());
+    const UID layer = PageItemUtils::NewDocumentLayer(documents.front().get(), data->GetName());
     SetItemList(UIDList(GetItemList().GetDataBase(), layer));
   }
 };
 HOST_REGISTER_IMPLEMENTATION(NewLayerCmd, kNewLayerCmdImpl);
+
+class NewLayerCmdData : public CPMUnknown<INewLayerCmdData> {
+ public:
+  explicit NewLayerCmdData(IPMUnknown* boss) : CPMUnknown(boss) {}
+  void Set(const PMString& name, const Options& options) override {
+    name_ = name;
+    options_ = options;
+  }
+  const PMString& GetName() const override { return name_; }
+  const Options& GetOptions() const override { return options_; }
+
+ private:
+  PMString name_;
+  Options options_{};
+};
+HOST_REGISTER_IMPLEMENTATION(NewLayerCmdData, kNewLayerCmdDataImpl);
 
 void DefinePageItemClasses(ClassTable& classes) {
   const ClassEntry hierarchy{IID_IHIERARCHY, kHierarchyImpl};
@@ -389,11 +406,11 @@ void DefinePageItemClasses(ClassTable& classes) {
                                  kInvalidClass,
                                  "kSpreadLayerBoss",
                                  {hierarchy, {IID_ISPREADLAYER, kSpreadLayerImpl}}});
-  classes.Define(
-      ClassDefinition{kNewLayerCmdBoss,
-                      kInvalidClass,
-                      "kNewLayerCmdBoss",
-                      {{IID_ICOMMAND, kNewLayerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}});
+  classes.Define(ClassDefinition{
+      kNewLayerCmdBoss,
+      kInvalidClass,
+      "kNewLayerCmdBoss",
+      {{IID_ICOMMAND, kNewLayerCmdImpl}, {IID_INEWLAYERCMDDATA, kNewLayerCmdDataImpl}}});
   classes.Define(ClassDefinition{kDocumentLayerBoss,
                                  kInvalidClass,
                                  "kDocumentLayerBoss",

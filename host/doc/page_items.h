@@ -19,6 +19,7 @@
 // command or sequence it joins that step, outside one it is an undo step of its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -104,6 +105,8 @@ class ISpread : public IPMUnknown {
                               bool includePasteboard = false, bool topLevelOnly = true) const = 0;
   virtual const std::vector<UID>& GetPages() const = 0;
   virtual void AddPage(UID page) = 0;
+  // A page the spread does not hold changes nothing.
+  virtual void RemovePage(UID page) = 0;
   // The spread's content layer (or guide layer) of the document layer, with a reference
   // added; null when the spread has none.
   virtual ISpreadLayer* QueryLayer(UID documentLayer, bool guideLayer = false) const = 0;
@@ -141,6 +144,17 @@ class ILayerList : public IPMUnknown {
   virtual IDocumentLayer* QueryLayer(std::int32_t index) const = 0;
   // -1 for a layer that is not in the list.
   virtual std::int32_t GetLayerIndex(const IDocumentLayer* layer) const = 0;
+};
+
+// The new-layer command's data: the name, and seven options the host records with the
+// command (they choose nothing here).
+class INewLayerCmdData : public IPMUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = IID_INEWLAYERCMDDATA;
+  using Options = std::array<std::int16_t, 7>;
+  virtual void Set(const PMString& name, const Options& options) = 0;
+  virtual const PMString& GetName() const = 0;
+  virtual const Options& GetOptions() const = 0;
 };
 
 // Each document layer has two spread layers on every spread: its content layer and its

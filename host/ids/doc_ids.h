@@ -221,6 +221,11 @@ inline constexpr ClassID kSetClippingPathUseCmdBoss{0x00FF0E1C};
 inline constexpr ClassID kOverrideMasterItemsCmdBoss{0x140D};
 // Gives the listed pages a master spread (masters.h).
 inline constexpr ClassID kApplyMasterSpreadCmdBoss{0x00FF0E1B};
+// Duplicates the spread of its item list at the end of the document its IUIDData names (the
+// item list then holds the copy).
+inline constexpr ClassID kDuplicateSpreadCmdBoss{1323};
+// Deletes the pages or the page items of its item list; its IBoolData option is recorded.
+inline constexpr ClassID kDeleteCmdBoss{1289};
 
 // --- change messages -------------------------------------------------------------------
 // The front document changed: broadcast by the document list's subject on protocol
@@ -296,3 +301,15 @@ inline constexpr ImplementationID kSectionListImpl{0x00FF0E44};
 inline constexpr ImplementationID kNewSectionCmdImpl{0x00FF0E45};
 inline constexpr ImplementationID kSectionCmdDataImpl{0x00FF0E46};
 inline constexpr ImplementationID kSwatchColorImpl{0x00FF0E50};
+inline constexpr ImplementationID kDuplicateSpreadCmdImpl{0x00FF0E51};
+inline constexpr ImplementationID kDeleteCmdImpl{0x00FF0E52};
+
+// The new-layer command's data (0x304): the layer's name and its seven options, recorded.
+inline constexpr InterfaceID IID_INEWLAYERCMDDATA{0x0304};
+// Adds a page after the last page of the spread its INewPageCmdData names, sized and
+// mastered like that page; the item list then holds the new page.
+inline constexpr ClassID kNewPageCmdBoss{0x0508};
+inline constexpr InterfaceID IID_INEWPAGECMDDATA{0x0504};
+inline constexpr ImplementationID kNewLayerCmdDataImpl{0x00FF0E60};
+inline constexpr ImplementationID kNewPageCmdImpl{0x00FF0E61};
+inline constexpr ImplementationID kNewPageCmdDataImpl{0x00FF0E62};

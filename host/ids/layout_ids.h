@@ -281,3 +281,35 @@ inline constexpr ImplementationID kLayoutTargetImpl{0x00FF1045};
 inline constexpr ImplementationID kTableSelectionSuiteImpl{0x00FF1046};
 inline constexpr ImplementationID kLayoutSelectionSuiteImpl{0x00FF1047};
 inline constexpr ImplementationID kSelectionObserverImpl{0x00FF1048};
+
+// --- EPS export --------------------------------------------------------------------------
+// The application-wide EPS export preferences (on the session workspace): numbered
+// settings and a page range.
+inline constexpr InterfaceID IID_IEPSEXPORTPREFERENCES{0xA09};
+// Sets the preferences to a copy its data (IID_IEPSEXPORTPREFSCMDDATA) holds.
+inline constexpr ClassID kSetEPSExportPrefsCmdBoss{0xA10};
+inline constexpr InterfaceID IID_IEPSEXPORTPREFSCMDDATA{0xA0B};
+// A second export preference: one number (on the session workspace), set by its command
+// with an IIntData.
+inline constexpr InterfaceID IID_IEPSEXPORTLIMITPREFERENCE{0xA3C};
+inline constexpr ClassID kSetEPSExportLimitCmdBoss{0xA71};
+// Exports the pages of the preferences' range of a document as an EPS file: its data
+// (IID_IEPSEXPORTCMDDATA) the file, the document and an option; its UI option (0xA12)
+// whether it may show its dialog.
+inline constexpr ClassID kEPSExportCmdBoss{0xA0F};
+inline constexpr InterfaceID IID_IEPSEXPORTCMDDATA{0x00FF1060};
+inline constexpr InterfaceID IID_IEPSEXPORTUIOPTION{0xA12};
+// An application switch a silent export sets (on the session workspace).
+inline constexpr InterfaceID IID_IEXPORTSWITCH{0x17D};
+// The application's warning service: whether warnings are shown.
+inline constexpr InterfaceID IID_IWARNINGSERVICE{0x16315};
+inline constexpr ImplementationID kEPSExportPreferencesImpl{0x00FF1060};
+inline constexpr ImplementationID kEPSExportPrefsCmdDataImpl{0x00FF1061};
+inline constexpr ImplementationID kSetEPSExportPrefsCmdImpl{0x00FF1062};
+inline constexpr ImplementationID kEPSExportLimitPreferenceImpl{0x00FF1063};
+inline constexpr ImplementationID kSetEPSExportLimitCmdImpl{0x00FF1064};
+inline constexpr ImplementationID kEPSExportCmdImpl{0x00FF1065};
+inline constexpr ImplementationID kEPSExportCmdDataImpl{0x00FF1066};
+inline constexpr ImplementationID kEPSExportUIOptionImpl{0x00FF1067};
+inline constexpr ImplementationID kExportSwitchImpl{0x00FF1068};
+inline constexpr ImplementationID kWarningServiceImpl{0x00FF1069};

@@ -135,3 +135,7 @@ inline constexpr std::uint32_t kViewRsrcType = 0x56494557;  // 'VIEW'
 inline constexpr std::int32_t kMovableModalDialogType = 0;
 inline constexpr std::int32_t kModalDialogType = 1;
 inline constexpr std::int32_t kModelessDialogType = 2;
+
+// The test stand-in for a plug-in dialog (host/testing/stand_in_dialog.h).
+inline constexpr ClassID kStandInDialogBoss{0x00FF04F0};
+inline constexpr ImplementationID kStandInDialogControllerImpl{0x00FF04F0};

@@ -13,6 +13,7 @@
 #include "host/doc/page_items.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
@@ -263,11 +264,11 @@ class PasteCmd : public Command {
   static bool ClearContent(const UIDList& items, const UIDRef& target) {
     IDataBase* database = target.GetDataBase();
     if (database->GetClass(target.GetUID()) != kSplineItemBoss ||
-        items.GetDataBase()->GetClass(items.At(0)) != kContentItemBoss)
+        !PlacementUtils::IsPlacedGraphicClass(items.GetDataBase()->GetClass(items.At(0))))
       return true;
     UIDList old(database);
     for (UID child : InstantiateUID<IHierarchy>(target)->GetChildren()) {
-      if (database->GetClass(child) == kContentItemBoss) old.Append(child);
+      if (PlacementUtils::IsPlacedGraphicClass(database->GetClass(child))) old.Append(child);
     }
     if (old.IsEmpty()) return true;
     InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));

@@ -10,6 +10,7 @@
 #include "host/doc/model_persist.h"
 #include "host/doc/page_items.h"
 #include "host/ids/host_class_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
@@ -39,8 +40,7 @@ void Fail() {
 bool IsPlacedGraphic(const UIDRef& item) {
   IDataBase* database = item.GetDataBase();
   if (!database) return false;
-  const ClassID itemClass = database->GetClass(item.GetUID());
-  return itemClass == kContentItemBoss || itemClass == kPlacedPDFItemBoss;
+  return PlacementUtils::IsPlacedGraphicClass(database->GetClass(item.GetUID()));
 }
 
 // The graphics of a command's list, or none when one is no placed graphic.

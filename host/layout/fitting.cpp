@@ -8,6 +8,7 @@
 #include "host/db/database.h"
 #include "host/doc/page_items.h"
 #include "host/ids/host_class_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
@@ -47,8 +48,7 @@ bool Find(const UIDRef& item, Placed& placed) {
   if (!database) return false;
   const ClassID itemClass = database->GetClass(item.GetUID());
   InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
-  if ((itemClass != kContentItemBoss && itemClass != kPlacedPDFItemBoss) || !hierarchy)
-    return false;
+  if (!PlacementUtils::IsPlacedGraphicClass(itemClass) || !hierarchy) return false;
   const UIDRef frame(database, hierarchy->GetParentUID());
   if (database->GetClass(frame.GetUID()) != kSplineItemBoss) return false;
   placed.geometry = InstantiateUID<IGeometry>(item);

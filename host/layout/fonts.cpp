@@ -1,16 +1,22 @@
 #include "host/layout/fonts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/db/database.h"
+#include "host/doc/document.h"
 #include "host/doc/model_persist.h"
+#include "host/doc/page_items.h"
 #include "host/ids/doc_ids.h"
 #include "host/ids/host_class_ids.h"
+#include "host/layout/placement.h"
 #include "host/object/cpm_unknown.h"
 #include "host/object/host_object.h"
 #include "host/object/host_registration.h"
 #include "host/object/interface_ptr.h"
+#include "host/session/session.h"
 #include "host/text/attribute_boss_list.h"
+#include "host/text/text_model.h"
 
 namespace host {
 namespace {
@@ -197,6 +203,117 @@ class TextAttrFontStyle : public AttributeModel<ITextAttrFontStyle, PMString> {
 };
 HOST_REGISTER_IMPLEMENTATION(TextAttrFontStyle, kTextAttrFontStyleImpl);
 
+// The family and style a run's overrides give; kInvalidUID and empty for what they do not.
+void ReadFontOverrides(const AttributeBossList& overrides, UID& family, PMString& style) {
+  if (family == kInvalidUID) {
+    InterfacePtr<ITextAttrUID> attr(static_cast<ITextAttrUID*>(
+        overrides.QueryByClassID(kTextAttrFontUIDBoss, IID_ITEXTATTRUID)));
+    if (attr) family = attr->GetUIDData();
+  }
+  if (style.IsEmpty()) {
+    InterfacePtr<ITextAttrFontStyle> attr(static_cast<ITextAttrFontStyle*>(
+        overrides.QueryByClassID(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
+    if (attr) style = attr->GetFontStyle();
+  }
+}
+
+// The fonts of the story's text: a character run's own font, else its paragraph's; a run
+// naming a family without a style has the style of the face the family name finds ("Regular"
+// for a family the host lacks).
+void CollectStoryFonts(IDataBase* database, const ITextModel& text, std::vector<UsedFont>& fonts,
+                       TextIndex from = 0, TextIndex to = -1) {
+  InterfacePtr<IAttributeStrand> chars(
+      static_cast<IAttributeStrand*>(text.QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  InterfacePtr<IAttributeStrand> paras(
+      static_cast<IAttributeStrand*>(text.QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+  if (!chars) return;
+  const TextIndex total = to < 0 ? text.TotalLength() : std::min(to, text.TotalLength());
+  for (TextIndex at = std::max(from, 0); at < total;) {
+    TextIndex start = 0;
+    std::int32_t length = 0;
+    AttributeBossList overrides;
+    if (!chars->GetRun(at, &start, &length, nullptr, &overrides) || length < 1) break;
+    UsedFont font;
+    ReadFontOverrides(overrides, font.familyUID, font.styleName);
+    if (paras)
+      ReadFontOverrides(paras->GetLocalOverrides(at, nullptr), font.familyUID, font.styleName);
+    at = start + length;
+    if (font.familyUID == kInvalidUID) continue;
+    InterfacePtr<IFontFamily> family =
+        InstantiateUID<IFontFamily>(UIDRef(database, font.familyUID));
+    if (!family) continue;
+    font.familyName = family->GetName();
+    if (font.styleName.IsEmpty()) {
+      const int face = FindFont(font.familyName);
+      font.styleName = HostText(face < 0 ? "Regular" : kInstalledFonts[face].style);
+    }
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+  }
+}
+
+class UsedFontListImpl : public CPMUnknown<IUsedFontList> {
+ public:
+  explicit UsedFontListImpl(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  void Update() override {
+    ++updates_;
+    fonts_.clear();
+    placedFonts_.clear();
+    IDataBase* database = ::GetDataBase(this);
+    if (!database) return;
+    InterfacePtr<IStoryList> stories(this, IID_ISTORYLIST);
+    for (std::int32_t i = 0; stories && i < stories->GetStoryCount(); ++i) {
+      InterfacePtr<ITextModel> text =
+          InstantiateUID<ITextModel>(UIDRef(database, stories->GetNthStoryUID(i)));
+      if (text) CollectStoryFonts(database, *text, fonts_);
+    }
+    // Placed graphics in frames; what waits in the place gun is not yet the document's.
+    for (UID uid : database->GetUIDs()) {
+      if (database->GetClass(uid) != kPlacedPDFItemBoss) continue;
+      InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(UIDRef(database, uid));
+      InterfacePtr<IPlacedFontList> names = InstantiateUID<IPlacedFontList>(UIDRef(database, uid));
+      if (!hierarchy || hierarchy->GetParentUID() == kInvalidUID || !names) continue;
+      for (std::int32_t n = 0; n < names->GetFontCount(); ++n) {
+        PlacedFont font{names->GetNthFontName(n), 0};
+        if (std::find_if(placedFonts_.begin(), placedFonts_.end(), [&font](const PlacedFont& f) {
+              return f.name == font.name;
+            }) != placedFonts_.end())
+          continue;
+        font.missing = FindFont(font.name) < 0 ? 1 : 0;
+        placedFonts_.push_back(std::move(font));
+      }
+    }
+  }
+  std::int32_t GetUpdateCount() const override { return updates_; }
+
+  std::int32_t GetFontCount() const override { return static_cast<std::int32_t>(fonts_.size()); }
+  UsedFont GetNthFont(std::int32_t n) const override {
+    return n >= 0 && n < GetFontCount() ? fonts_[static_cast<std::size_t>(n)] : UsedFont{};
+  }
+  std::int32_t GetPlacedFontCount() const override {
+    return static_cast<std::int32_t>(placedFonts_.size());
+  }
+  PMString GetNthPlacedFontName(std::int32_t n) const override {
+    return n >= 0 && n < GetPlacedFontCount() ? placedFonts_[static_cast<std::size_t>(n)].name
+                                              : PMString();
+  }
+  std::int32_t IsNthPlacedFontMissing(std::int32_t n) const override {
+    return n >= 0 && n < GetPlacedFontCount() ? placedFonts_[static_cast<std::size_t>(n)].missing
+                                              : 0;
+  }
+
+ private:
+  struct PlacedFont {
+    PMString name;
+    std::int32_t missing = 0;
+  };
+
+  std::int32_t updates_ = 0;
+  std::vector<UsedFont> fonts_;
+  std::vector<PlacedFont> placedFonts_;
+};
+HOST_REGISTER_IMPLEMENTATION(UsedFontListImpl, kUsedFontListImpl);
+
 void DefineFontClasses(ClassTable& classes) {
   classes.Define(ClassDefinition{kTextAttrFontUIDBoss,
                                  kInvalidClass,
@@ -216,6 +333,7 @@ void DefineFontClasses(ClassTable& classes) {
       kFontFamilyBoss, kInvalidClass, "kFontFamilyBoss", {{IID_IFONTFAMILY, kFontFamilyImpl}}});
   classes.AddIn(kSessionBoss, {IID_IFONTMGR, kFontMgrImpl});
   classes.AddIn(kDocWorkspaceBoss, {IID_IDOCFONTMGR, kDocFontMgrImpl});
+  classes.AddIn(kDocBoss, {IID_IUSEDFONTLIST, kUsedFontListImpl});
 }
 HOST_DEFINE_CLASSES(DefineFontClasses);
 
@@ -223,6 +341,22 @@ HOST_DEFINE_CLASSES(DefineFontClasses);
 
 std::span<const InstalledFont> InstalledFonts() {
   return kInstalledFonts;
+}
+
+std::vector<UsedFont> FontsOfText(IDataBase* database, const ITextModel& text, TextIndex start,
+                                  std::int32_t length) {
+  std::vector<UsedFont> fonts;
+  CollectStoryFonts(database, text, fonts, start, start + std::max(length, 0));
+  return fonts;
+}
+
+const InstalledFont* FindInstalledFont(const PMString& family, const PMString& style) {
+  const std::string familyText = family.GetUtf8String();
+  const std::string styleText = style.GetUtf8String();
+  for (const InstalledFont& font : kInstalledFonts) {
+    if (familyText == font.family && styleText == font.style) return &font;
+  }
+  return nullptr;
 }
 
 }  // namespace host

@@ -16,9 +16,11 @@
 #include "host/base/pm_geometry.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
+#include "host/doc/document.h"
 #include "host/ids/layout_ids.h"
 #include "host/object/ipm_unknown.h"
 #include "host/text/text_attributes.h"
+#include "host/text/text_types.h"
 
 // How far a character advances, per point of its size.
 inline constexpr double kFontAdvancePerPoint = 0.5;
@@ -31,6 +33,7 @@ struct InstalledFont {
 };
 
 class IFontInstance;
+class ITextModel;
 
 // An installed font.
 class IPMFont : public IPMUnknown {
@@ -109,5 +112,11 @@ namespace host {
 
 // The installed fonts, family by family.
 std::span<const InstalledFont> InstalledFonts();
+// The fonts of the text [start, start + length) of the story, each family and style once in
+// text order, as the used-font list reads them.
+std::vector<UsedFont> FontsOfText(IDataBase* database, const ITextModel& text, TextIndex start,
+                                  std::int32_t length);
+// The installed face of the family and style; null for one the host lacks.
+const InstalledFont* FindInstalledFont(const PMString& family, const PMString& style);
 
 }  // namespace host

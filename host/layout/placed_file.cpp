@@ -231,7 +231,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
     const std::size_t end = text.find_first_of("\r\n");
     lines.push_back(text.substr(0, end));
     if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    // CR LF ends one line.
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crlf ? 2 : 1));
   }
   return lines;
 }
@@ -330,26 +332,43 @@ std::optional<EPSHeader> ReadEPSHeader(std::string_view bytes) {
   if (text.substr(0, 4) != "%!PS") return std::nullopt;
   EPSHeader header;
   bool haveBox = false;
-  bool inFonts = false;
-  for (std::string_view line : Lines(text)) {
+  bool fontsAtEnd = false;
+  // The font comments of a run of comment lines: the fonts a document uses and the font
+  // resources it needs, each continued on "%%+" lines; "(atend)" defers them to the trailer.
+  enum class Continued { kNone, kFonts, kResources } continued = Continued::kNone;
+  const auto readFontComment = [&](std::string_view line) {
+    std::string_view rest;
+    if (rest = AfterPrefix(line, "%%DocumentFonts:"); !rest.empty()) {
+      continued = Continued::kFonts;
+    } else if (rest = AfterPrefix(line, "%%DocumentNeededResources:"); !rest.empty()) {
+      continued = Continued::kResources;
+    } else if (rest = AfterPrefix(line, "%%+"); rest.empty() || continued == Continued::kNone) {
+      continued = Continued::kNone;
+      return false;
+    }
+    if (rest.find("(atend)") != std::string_view::npos) fontsAtEnd = true;
+    if (continued == Continued::kFonts) {
+      AddWords(rest, header.fonts);
+    } else if (std::string_view font = AfterPrefix(rest, " font"); !font.empty()) {
+      AddWords(font, header.fonts);
+    }
+    return true;
+  };
+  const std::vector<std::string_view> lines = Lines(text);
+  for (std::string_view line : lines) {
     if (!line.empty() && line[0] != '%') break;  // the comments end
+    if (readFontComment(line)) continue;
     if (std::string_view rest = AfterPrefix(line, "%%BoundingBox:"); !rest.empty()) {
       if (!haveBox) haveBox = ParseBox(rest, header.boundingBox);
-      inFonts = false;
-    } else if (std::string_view fonts = AfterPrefix(line, "%%DocumentFonts:"); !fonts.empty()) {
-      AddWords(fonts, header.fonts);
-      inFonts = true;
-    } else if (std::string_view more = AfterPrefix(line, "%%+"); !more.empty() && inFonts) {
-      AddWords(more, header.fonts);
-    } else if (std::string_view needed = AfterPrefix(line, "%%DocumentNeededResources:");
-               !needed.empty()) {
-      inFonts = false;
-      if (std::string_view font = AfterPrefix(needed, " font"); !font.empty())
-        AddWords(font, header.fonts);
-    } else {
-      inFonts = false;
-      if (line.substr(0, 13) == "%%EndComments") break;
+    } else if (line.substr(0, 13) == "%%EndComments") {
+      break;
     }
+  }
+  if (fontsAtEnd) {
+    std::size_t trailer = lines.size();
+    while (trailer > 0 && lines[trailer - 1].substr(0, 9) != "%%Trailer") --trailer;
+    continued = Continued::kNone;
+    for (std::size_t i = trailer; trailer > 0 && i < lines.size(); ++i) readFontComment(lines[i]);
   }
   if (!haveBox) return std::nullopt;
   return header;

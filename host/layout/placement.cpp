@@ -404,14 +404,10 @@ void Fail() {
   ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
-bool IsPlacedGraphicClass(ClassID itemClass) {
-  return itemClass == kContentItemBoss || itemClass == kPlacedPDFItemBoss;
-}
-
 // Deletes what the place gun holds, a graphic or a story that no frame shows.
 bool DeleteUnplaced(IDataBase* database, UID item) {
   const ClassID itemClass = database->GetClass(item);
-  if (IsPlacedGraphicClass(itemClass)) {
+  if (PlacementUtils::IsPlacedGraphicClass(itemClass)) {
     InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
     if (!remove) return false;
     remove->SetItemList(UIDList(database, item));
@@ -555,7 +551,7 @@ class PlaceIntoFrameCmd : public Command {
     if (frameHierarchy->GetChildCount() > 0 && data->GetKeepContent() != 0) return Fail();
 
     UID content;
-    if (IsPlacedGraphicClass(itemClass)) {
+    if (PlacementUtils::IsPlacedGraphicClass(itemClass)) {
       if (!ClearFrame(frame, *frameHierarchy, *frameData)) return Fail();
       InterfacePtr<IHierarchy> hierarchy = InstantiateUID<IHierarchy>(item);
       InterfacePtr<ITransform> transform = InstantiateUID<ITransform>(item);
@@ -717,6 +713,10 @@ HOST_DEFINE_CLASSES(DefinePlacementClasses);
 
 }  // namespace
 }  // namespace host
+
+bool PlacementUtils::IsPlacedGraphicClass(ClassID itemClass) {
+  return itemClass == kContentItemBoss || itemClass == kPlacedPDFItemBoss;
+}
 
 InterfacePtr<IPlaceGun> PlacementUtils::QueryPlaceGun(IDataBase* database) {
   if (!database) return InterfacePtr<IPlaceGun>();

@@ -177,5 +177,9 @@ namespace PlacementUtils {
 
 // The document's place gun (on the database's root); null for a database without one.
 InterfacePtr<IPlaceGun> QueryPlaceGun(IDataBase* database);
+// Whether items of the class are placed graphics: content items (kContentItemBoss) and
+// placed EPS and PDF content (kPlacedPDFItemBoss), which is a content item in every respect
+// but its class.
+bool IsPlacedGraphicClass(ClassID itemClass);
 
 }  // namespace PlacementUtils

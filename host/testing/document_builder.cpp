@@ -6,6 +6,8 @@
 #include "host/doc/document_list.h"
 #include "host/doc/graphic_attributes.h"
 #include "host/doc/page_items.h"
+#include "host/layout/fonts.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/memory_service.h"
@@ -262,6 +264,39 @@ UID DocumentBuilder::AddCharacterStyle(const PMString& name) {
 void DocumentBuilder::ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length,
                                  UID style, ClassID strand) {
   StoryModel::Of(story)->ApplyStyle(start, length, style, strand == kParaAttrStrandBoss);
+}
+
+void DocumentBuilder::ApplyFont(const UIDRef& story, TextIndex start, std::int32_t length,
+                                const char* family, const char* style, ClassID strand) {
+  AttributeBossList attributes;
+  InterfacePtr<ITextAttrUID> familyAttr(
+      CreateObject2<ITextAttrUID>(kTextAttrFontUIDBoss, IID_ITEXTATTRUID));
+  familyAttr->SetUIDData(
+      InstantiateUID<IDocFontMgr>(Workspace())->GetFontFamilyUID(PMString(family)));
+  attributes.ApplyAttribute(familyAttr);
+  if (*style) {
+    InterfacePtr<ITextAttrFontStyle> styleAttr(
+        CreateObject2<ITextAttrFontStyle>(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE));
+    styleAttr->SetFontStyle(PMString(style));
+    attributes.ApplyAttribute(styleAttr);
+  }
+  InterfacePtr<ITextModelCmds> commands = InstantiateUID<ITextModelCmds>(story);
+  InterfacePtr<ICommand> apply(commands->ApplyCmd(start, length, attributes, strand));
+  CmdUtils::ProcessCommand(apply);
+}
+
+UID DocumentBuilder::AddPlacedFonts(const UIDRef* frame, const std::vector<const char*>& fonts) {
+  UID item = kInvalidUID;
+  if (frame) {
+    item = PageItemUtils::NewPageItem(*frame, kPlacedPDFItemBoss, PMRect(0, 0, 10, 10), PMMatrix());
+  } else {
+    DatabaseTransaction transaction(database());
+    item = database()->NewUID(kPlacedPDFItemBoss);
+  }
+  std::vector<PMString> names;
+  for (const char* font : fonts) names.emplace_back(font);
+  InstantiateUID<IPlacedFontList>(Ref(item))->SetFontNames(names);
+  return item;
 }
 
 UIDRef DocumentBuilder::AddTextFrame(const PMRect& bounds, std::u16string_view text,

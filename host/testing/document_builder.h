@@ -138,6 +138,12 @@ class DocumentBuilder {
   UID AddCharacterStyle(const PMString& name);
   void ApplyStyle(const UIDRef& story, TextIndex start, std::int32_t length, UID style,
                   ClassID strand);
+  // Gives the range a font through the apply command: the document's family of the name
+  // (added when it has none, installed or not) and, unless empty, the style, on the strand.
+  void ApplyFont(const UIDRef& story, TextIndex start, std::int32_t length, const char* family,
+                 const char* style, ClassID strand = kCharAttrStrandBoss);
+  // Placed EPS or PDF content naming the fonts: in the frame, or (no frame) waiting unplaced.
+  UID AddPlacedFonts(const UIDRef* frame, const std::vector<const char*>& fonts);
 
   // A text frame (spline, multi-column item, columns) on the spread's first layer or in a
   // group, placed as AddFrame places a frame, showing a new story with the text.

@@ -1,18 +1,69 @@
 // The commands of text frames and threads: threading two frames (0x0213), merging two
-// stories, composing a story through an index and anchoring a page item in text (522).
+// stories, composing a story through an index and anchoring a page item in text (522); and
+// what deleting a story's last frame does to the story.
 #include <algorithm>
+#include <vector>
 
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
 #include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
+#include "host/doc/item_commands.h"
+#include "host/doc/page_items.h"
 #include "host/object/host_registration.h"
 #include "host/text/story_model.h"
 #include "host/text/text_frame_model.h"
 
 namespace host {
 namespace {
+
+// Takes the story out of its document with its tables and anchored objects (and what lies
+// below them), inside the caller's command, so that undo brings all of it back.
+bool DeleteStory(const UIDRef& story) {
+  IDataBase* database = story.GetDataBase();
+  const StoryModel* model = StoryModel::Of(story);
+  if (!database || !model) return false;
+  std::vector<UID> doomed = model->GetTables();
+  const auto owned = model->Store().Extract(0, model->TotalLength(), TextStore::kOwned).owned;
+  for (const OwnedEntry& entry : owned)
+    PageItemUtils::WalkItem(UIDRef(database, entry.object),
+                            [&doomed](const UIDRef& ref) { doomed.push_back(ref.GetUID()); });
+  for (UID uid : doomed) database->DeleteUID(uid);
+  InterfacePtr<IStoryList> stories =
+      InstantiateUID<IStoryList>(UIDRef(database, database->GetRootUID()));
+  if (stories) stories->RemoveStory(story.GetUID());
+  return database->DeleteUID(story.GetUID());
+}
+
+// The stories of the containers the delete command is deleting; a story whose frames are all
+// gone afterwards would stay in the story list with nothing to show it.
+std::vector<UIDRef>& StoriesLosingFrames() {
+  static std::vector<UIDRef> stories;
+  return stories;
+}
+
+bool NoteContainerStory(const UIDRef& container) {
+  const UIDRef story(container.GetDataBase(), ContainerStory(container));
+  if (FrameListModel::Of(story)) StoriesLosingFrames().push_back(story);
+  return true;
+}
+
+bool DeleteStoriesWithoutFrames(IDataBase* database) {
+  std::vector<UIDRef> stories;
+  std::swap(stories, StoriesLosingFrames());
+  bool done = true;
+  for (const UIDRef& story : stories) {
+    if (story.GetDataBase() != database || !database->IsValidUID(story.GetUID())) continue;
+    const FrameListModel* list = FrameListModel::Of(story);
+    if (list && list->GetContainers().empty()) done = DeleteStory(story) && done;
+  }
+  return done;
+}
+
+const DeleteParticipantRegistrar kFrameStoryNoted(kMultiColumnItemBoss, &NoteContainerStory);
+const DeleteParticipantRegistrar kPathStoryNoted(kTextOnPathItemBoss, &NoteContainerStory);
+const DeleteFollowUpRegistrar kStoriesWithoutFramesGo(&DeleteStoriesWithoutFrames);
 
 class FrameCommand : public Command {
  public:
@@ -62,10 +113,7 @@ class ThreadTextFramesCmd : public FrameCommand {
     for (UID container : moved)
       SetContainerStory(UIDRef(database, container), sourceStory.GetUID());
     giver->SetContainers({});
-    InterfacePtr<IStoryList> stories =
-        InstantiateUID<IStoryList>(UIDRef(database, database->GetRootUID()));
-    if (stories) stories->RemoveStory(destinationStory.GetUID());
-    return database->DeleteUID(destinationStory.GetUID());
+    return DeleteStory(destinationStory);
   }
 };
 HOST_REGISTER_IMPLEMENTATION(ThreadTextFramesCmd, kThreadTextFramesCmdImpl);

@@ -47,6 +47,9 @@ inline constexpr char16_t kTextChar_LF = u'\n';
 inline constexpr char16_t kTextChar_Table = u'\u0016';
 // An anchored object's place in the text.
 inline constexpr char16_t kTextChar_ObjectReplacementCharacter = u'\uFFFC';
+// The automatic page number and section name: what the page that shows the character has.
+inline constexpr char16_t kTextChar_PageNumber = u'\u0018';
+inline constexpr char16_t kTextChar_SectionName = u'\u0019';
 
 class ITextModel : public IPMUnknown {
  public:

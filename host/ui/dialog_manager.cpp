@@ -241,6 +241,10 @@ void DialogManager::AddLayout(PluginID plugin, DialogLayout layout) {
   layouts_[{plugin.Get(), view}] = std::move(layout);
 }
 
+void DialogManager::RemoveLayout(PluginID plugin, std::int32_t view) {
+  layouts_.erase({plugin.Get(), view});
+}
+
 bool DialogManager::FindLayout(const RsrcSpec& spec, DialogLayout& layout) {
   if (spec.type != kViewRsrcType) {
     lastError_ = "resource type " + Hex(spec.type) + " is no dialog layout";

@@ -44,6 +44,8 @@ class DialogManager : public CPMUnknown<IDialogMgr> {
   bool IsOpenDialog(const IDialog* dialog) const override;
 
   void AddLayout(PluginID plugin, DialogLayout layout);
+  // Drops a layout added in code.
+  void RemoveLayout(PluginID plugin, std::int32_t view);
 
   // The open dialogs, backmost first; no references added.
   const std::vector<IDialog*>& OpenDialogs() const { return open_; }

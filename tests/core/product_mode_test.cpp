@@ -16,7 +16,7 @@
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
 #include "links/rules_client.h"
-#include "run/run_phase.h"
+#include "run/run_state.h"
 #include "ui/menus.h"
 #include "ui/var_link_panel.h"
 
@@ -62,7 +62,7 @@ class ProductModeTest : public ::testing::Test {
     SetRebuildMenusForModeForTesting({});
     SetVarLinkPanelForTesting({});
     modules_.reset();
-    RunPhase() = kRunPhaseIdle;
+    GetRunState().phase = kRunPhaseIdle;
     panelRefreshRequest = 0;
     Globals() = EngineGlobals{};
     Prefs() = *savedPrefs_;
@@ -195,8 +195,8 @@ TEST_F(ProductModeTest, TheModeNamesTheTagAttributeClassAndTheOwner) {
 }
 
 TEST_F(ProductModeTest, TheRunIsIdleOnlyInPhaseZeroAndThePanelRefreshIsRequestedByFlag) {
-  for (std::uint16_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
-    RunPhase() = phase;
+  for (std::int32_t phase : {kRunPhaseIdle, kRunPhaseSetup, kRunPhaseRunning, kRunPhaseReport}) {
+    GetRunState().phase = phase;
     EXPECT_EQ(VORAIsRunIdle(), phase == kRunPhaseIdle) << phase;
   }
   VORARequestPanelRefresh();

@@ -6,6 +6,7 @@
 #include "host/base/pm_geometry.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
+#include "host/command/command_processor.h"
 #include "host/db/database.h"
 #include "host/db/persist.h"
 #include "host/doc/document.h"
@@ -13,6 +14,7 @@
 #include "host/doc/layout_utils.h"
 #include "host/doc/page_items.h"
 #include "host/object/utils.h"
+#include "host/session/session.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/test_session.h"
 
@@ -186,7 +188,8 @@ TEST_F(DocPageItemsTest, TheNewLayerCommandAddsALayerLastWithItsSpreadLayersEver
   doc.AddMaster();
   doc.Clean();
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewLayerCmdBoss));
-  InterfacePtr<IStringData>(command, IID_ISTRINGDATA)->Set(PMString("Prices"));
+  const INewLayerCmdData::Options options{1, 0, 1, 0, 0, 1, 1};
+  InterfacePtr<INewLayerCmdData>(command, IID_INEWLAYERCMDDATA)->Set(PMString("Prices"), options);
   command->SetItemList(UIDList(doc.Root()));
   ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
   ASSERT_EQ(command->GetItemList().Length(), 1);
@@ -202,9 +205,22 @@ TEST_F(DocPageItemsTest, TheNewLayerCommandAddsALayerLastWithItsSpreadLayersEver
     EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer)), nullptr);
     EXPECT_NE(InterfacePtr<ISpreadLayer>(data->QueryLayer(layer, true)), nullptr);
   }
-  // One undo step.
+  // The options stay with the command in the log.
+  const auto& log = host::Session::Current()->Commands().CommandLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(InterfacePtr<INewLayerCmdData>(log.back().command, IID_INEWLAYERCMDDATA)->GetOptions(),
+            options);
+  // The new layer is not active until it is made so; a layer of no document never is.
+  IDocument* document = doc.document();
+  EXPECT_EQ(document->GetActiveLayer(), document->GetLayers().front());
+  EXPECT_TRUE(document->SetActiveLayer(layer));
+  EXPECT_EQ(document->GetActiveLayer(), layer);
+  EXPECT_FALSE(document->SetActiveLayer(doc.Spread(0).GetUID()));
+  EXPECT_EQ(document->GetActiveLayer(), layer);
+  // One undo step, which leaves the active layer the first again.
   ASSERT_TRUE(doc.database()->Undo());
   EXPECT_EQ(layers->GetCount(), 2);
+  EXPECT_EQ(document->GetActiveLayer(), document->GetLayers().front());
   EXPECT_FALSE(doc.database()->CanUndo());
 
   // Without a document nothing is added.

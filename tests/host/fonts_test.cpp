@@ -6,8 +6,11 @@
 
 #include "host/command/cmd_utils.h"
 #include "host/db/database.h"
+#include "host/doc/document.h"
 #include "host/doc/document_list.h"
+#include "host/doc/page_items.h"
 #include "host/io/document_file.h"
+#include "host/layout/placement.h"
 #include "host/object/host_object.h"
 #include "host/object/utils.h"
 #include "host/session/session.h"
@@ -171,6 +174,70 @@ TEST_F(FontsTest, AFontsFamilyAndStyleAreTextAttributesThatRunsKeep) {
   EXPECT_EQ(keptFamily->GetUIDData(), family);
   EXPECT_EQ(keptStyle->GetFontStyle(), PMString("Bold"));
   EXPECT_EQ(toEnd, 2);
+}
+
+TEST_F(FontsTest, TheUsedFontListGivesTheStoriesFontsAndThePlacedGraphicsFontNames) {
+  host::testing::DocumentBuilder doc(1);
+  const UIDRef first = doc.AddStory(u"Bold roman plain futura\r");
+  const UIDRef second = doc.AddStory(u"Courier here\rand bold again\r");
+  doc.ApplyFont(first, 0, 4, "Helvetica", "Bold", kCharAttrStrandBoss);
+  doc.ApplyFont(first, 5, 5, "Times", "", kCharAttrStrandBoss);    // the family's first face
+  doc.ApplyFont(first, 17, 6, "Futura", "", kCharAttrStrandBoss);  // a family the host lacks
+  doc.ApplyFont(second, 0, 13, "Courier", "Bold", kParaAttrStrandBoss);
+  doc.ApplyFont(second, 8, 4, "Courier", "", kCharAttrStrandBoss);         // the paragraph's style
+  doc.ApplyFont(second, 13, 4, "Helvetica", "Bold", kCharAttrStrandBoss);  // listed once
+  const UIDRef eps = doc.AddFrame(PMRect(0, 0, 50, 50));
+  const UIDRef pdf = doc.AddFrame(PMRect(60, 0, 110, 50));
+  doc.AddPlacedFonts(&eps, {"Helvetica-Bold", "Futura-Book"});
+  doc.AddPlacedFonts(&pdf, {"Courier", "Futura-Book", "Times Roman", "Helvetica"});
+  doc.AddPlacedFonts(nullptr, {"Garamond"});
+
+  InterfacePtr<IUsedFontList> used(doc.document(), IID_IUSEDFONTLIST);
+  ASSERT_TRUE(used);
+  EXPECT_EQ(used->GetFontCount(), 0);  // nothing before the first update
+  EXPECT_EQ(used->GetPlacedFontCount(), 0);
+  used->Update();
+  EXPECT_EQ(used->GetUpdateCount(), 1);
+
+  InterfacePtr<IDocFontMgr> group = InstantiateUID<IDocFontMgr>(doc.Workspace());
+  struct Font {
+    const char* family;
+    const char* style;
+  };
+  const Font fonts[] = {
+      {"Helvetica", "Bold"}, {"Times", "Roman"}, {"Futura", "Regular"}, {"Courier", "Bold"}};
+  ASSERT_EQ(used->GetFontCount(), static_cast<std::int32_t>(std::size(fonts)));
+  for (std::int32_t n = 0; n < used->GetFontCount(); ++n) {
+    const UsedFont font = used->GetNthFont(n);
+    EXPECT_EQ(font.familyName, PMString(fonts[n].family)) << n;
+    EXPECT_EQ(font.styleName, PMString(fonts[n].style)) << n;
+    EXPECT_EQ(font.familyUID, group->FindFontFamilyUID(PMString(fonts[n].family))) << n;
+  }
+  EXPECT_EQ(used->GetNthFont(4), UsedFont{});
+
+  struct Placed {
+    const char* name;
+    std::int32_t missing;
+  };
+  const Placed placed[] = {{"Helvetica-Bold", 0},
+                           {"Futura-Book", 1},
+                           {"Courier", 0},
+                           {"Times Roman", 0},
+                           {"Helvetica", 0}};
+  ASSERT_EQ(used->GetPlacedFontCount(), static_cast<std::int32_t>(std::size(placed)));
+  for (std::int32_t n = 0; n < used->GetPlacedFontCount(); ++n) {
+    EXPECT_EQ(used->GetNthPlacedFontName(n), PMString(placed[n].name)) << n;
+    EXPECT_EQ(used->IsNthPlacedFontMissing(n), placed[n].missing) << n;
+  }
+  EXPECT_EQ(used->GetNthPlacedFontName(-1), PMString());
+  EXPECT_EQ(used->IsNthPlacedFontMissing(9), 0);
+
+  // An update follows the document: the deleted frame's fonts go.
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+  remove->SetItemList(UIDList(pdf));
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  used->Update();
+  EXPECT_EQ(used->GetPlacedFontCount(), 2);
 }
 
 }  // namespace

@@ -132,6 +132,36 @@ TEST(PlacedFileTest, APdfPlacesThePageAskedForOrItsFirstWithCropBoxAndFonts) {
             (std::vector<std::string>{"A", "B"}));
 }
 
+TEST(PlacedFileTest, AnEpsNamesTheFontsOfItsDscFontComments) {
+  struct Case {
+    const char* name;
+    std::string comments;  // after "%!PS-Adobe-3.0 EPSF-3.0" and a bounding box
+    std::vector<std::string> fonts;
+  };
+  const Case cases[] = {
+      {"fonts continued", "%%DocumentFonts: A B\n%%+ C\n%%EndComments\n", {"A", "B", "C"}},
+      {"needed resources continued",
+       "%%DocumentNeededResources: procset P 1 0\n%%+ font A\r\n%%+ font B A\n",
+       {"A", "B"}},
+      {"a continuation of no font comment", "%%Title: x\n%%+ font A\n", {}},
+      {"deferred to the trailer",
+       "%%DocumentFonts: (atend)\n%%EndComments\nshowpage\n%%Trailer\n"
+       "%%DocumentFonts: T\n%%+ U\n",
+       {"T", "U"}},
+      {"no trailer", "%%DocumentNeededResources: (atend)\n%%EndComments\n", {}},
+      {"the comments end at the first line of code",
+       "%%DocumentFonts: A\nshowpage\n%%+ B\n%%DocumentFonts: C\n",
+       {"A"}},
+      {"a font comment cut at the file's end", "%%DocumentFonts: A", {"A"}},
+  };
+  for (const Case& c : cases) {
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n" + c.comments;
+    const auto header = host::placement::ReadEPSHeader(eps);
+    ASSERT_TRUE(header) << c.name;
+    EXPECT_EQ(header->fonts, c.fonts) << c.name;
+  }
+}
+
 class PlacementTest : public ::testing::Test {
  protected:
   PlacementTest() : doc_(1) {
@@ -350,9 +380,12 @@ TEST_F(PlacementTest, AFrameIsClearedOrConvertedToATextFrameKeepingItsUID) {
   ASSERT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));
   EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildCount(), 0);
-  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kTextStoryBoss);
-
+  // The story had no other frame: it goes with the content, and undo brings it back.
+  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kInvalidClass);
   ASSERT_TRUE(doc_.database()->Undo());
+  EXPECT_EQ(doc_.database()->GetClass(story.GetUID()), kTextStoryBoss);
+  EXPECT_EQ(doc_.StoryOf(frame_), story);
+
   ASSERT_TRUE(doc_.database()->Undo());
   EXPECT_EQ(InstantiateUID<IHierarchy>(frame_)->GetChildren(), std::vector<UID>{picture});
   EXPECT_FALSE(TextFrameUtils::IsTextFrame(frame_));

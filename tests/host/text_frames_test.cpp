@@ -167,6 +167,60 @@ TEST_F(TextFramesTest, AThreadShowsOneStoryAcrossItsFramesAndTakesOnlyAnEmptyFra
   EXPECT_FALSE(Frames(story)->IsOverset());
 }
 
+TEST_F(TextFramesTest, DeletingAStorysLastFrameTakesTheStoryWithItAsOneUndoStep) {
+  const UIDRef alone = doc_.AddTextFrame(PMRect(0, 0, 60, 30), u"ab\rcd");
+  const UIDRef story = doc_.StoryOf(alone);
+  const UIDRef anchored = doc_.AddAnchoredFrame(story, 2, 10, 10);
+  const UIDRef table = doc_.AddTable(story, 4, 1, 2, {u"x", u"y"});
+  const UIDRef first = doc_.AddTextFrame(PMRect(0, 100, 60, 130), u"threaded");
+  const UIDRef second = doc_.AddTextFrame(PMRect(0, 200, 60, 230));
+  ASSERT_EQ(ThreadCmd(first, second), kSuccess);
+  const UIDRef threaded = doc_.StoryOf(first);
+  InterfacePtr<IStoryList> stories(doc_.document(), IID_ISTORYLIST);
+  ASSERT_EQ(stories->GetStoryCount(), 2);
+  const std::u16string text = TextOf(story);
+  doc_.Clean();
+  const auto remove = [this](const UIDRef& frame) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeletePageItemCmdBoss));
+    command->SetItemList(UIDList(frame));
+    return Process(command.forget());
+  };
+
+  // A story still shown by another frame stays; its last frame takes it.
+  ASSERT_EQ(remove(first), kSuccess);
+  EXPECT_EQ(stories->GetStoryIndex(threaded.GetUID()), 1);
+  EXPECT_EQ(Frames(threaded)->GetFrameCount(), 1);
+  ASSERT_EQ(remove(second), kSuccess);
+  EXPECT_EQ(stories->GetStoryIndex(threaded.GetUID()), -1);
+  EXPECT_FALSE(threaded.ExistsInDB());
+
+  // The story goes with its table and its anchored item, and one undo brings all back.
+  ASSERT_EQ(remove(alone), kSuccess);
+  EXPECT_EQ(stories->GetStoryCount(), 0);
+  EXPECT_FALSE(story.ExistsInDB());
+  EXPECT_FALSE(table.ExistsInDB());
+  EXPECT_FALSE(anchored.ExistsInDB());
+  ASSERT_TRUE(db()->Undo());
+  EXPECT_EQ(stories->GetStoryCount(), 1);
+  EXPECT_EQ(TextOf(story), text);
+  EXPECT_EQ(doc_.StoryOf(alone), story);
+  EXPECT_EQ(InstantiateUID<ITableModel>(table)->GetStoryUID(), story.GetUID());
+  EXPECT_TRUE(TextFrameUtils::IsInText(anchored));
+  ASSERT_TRUE(db()->Redo());
+  EXPECT_FALSE(story.ExistsInDB());
+
+  // A group that holds every frame of a story takes the story too.
+  const UIDRef group = doc_.AddGroup(PMRect(300, 0, 500, 300));
+  const UIDRef head = doc_.AddTextFrameTo(group, PMRect(0, 0, 60, 30), u"grouped");
+  const UIDRef tail = doc_.AddTextFrameTo(group, PMRect(0, 100, 60, 130));
+  ASSERT_EQ(ThreadCmd(head, tail), kSuccess);
+  const UIDRef grouped = doc_.StoryOf(head);
+  ASSERT_EQ(stories->GetStoryCount(), 1);
+  ASSERT_EQ(remove(group), kSuccess);
+  EXPECT_EQ(stories->GetStoryCount(), 0);
+  EXPECT_FALSE(grouped.ExistsInDB());
+}
+
 TEST_F(TextFramesTest, EditsAndFrameChangesRecomposeTheThread) {
   const UIDRef first = doc_.AddTextFrame(PMRect(0, 0, 60, 30), u"aa\rbb\rcc");
   const UIDRef second = doc_.AddTextFrame(PMRect(0, 100, 60, 130));

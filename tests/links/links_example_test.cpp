@@ -38,35 +38,21 @@
 #include "platform/paths.h"
 #include "tests/core/pstr.h"
 #include "tests/host/sample_file.h"
+#include "tests/links/example_document.h"
 #include "tests/links/link_fields.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using example_document::Bytes;
+using example_document::DocSettings;
+using example_document::ExampleLink;
+using example_document::Bytes;
+using example_document::ExamplePath;
+using example_document::LinkBlob;
+using example_document::ReadNative;
+using example_document::TagLinks;
 using host::testing::DocumentBuilder;
 using host::testing::SlugTag;
-
-std::string ExamplePath(const std::string& name) {
-  return std::string(VTD_EXAMPLES_DIR) + "/" + name;
-}
-
-std::string ReadNative(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A link as the example holds it: the text it covers, its key and its extraction record.
-struct ExampleLink {
-  std::u16string text;
-  std::string key;
-  std::string extractionRecord;
-  friend bool operator==(const ExampleLink&, const ExampleLink&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ExampleLink& link) {
-  return out << PMString(WideString(link.text)).GetUtf8String() << " [" << link.key << ", "
-             << link.extractionRecord << "]";
-}
 
 constexpr const char* kRecordKey = "P0002";
 constexpr const char* kNoLinkKey = "<No Link>";
@@ -109,44 +95,6 @@ const std::vector<std::vector<ExampleLink>>& ExpectedLinks() {
       {},
   };
   return links;
-}
-
-// The flattened form of a kind-0 link of the key and extraction record.
-Bytes LinkBlob(const std::string& key, const std::string& extractionRecord) {
-  dbLinkRec link;
-  ClearLinkRecord(&link);
-  SetField(link.key, key);
-  SetField(link.extractionRecord, extractionRecord);
-  void* blob = nullptr;
-  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
-  if (!blob) return {};
-  const auto* bytes = static_cast<const std::uint8_t*>(blob);
-  Bytes flattened(bytes, bytes + GetPtrSize(blob));
-  DisposePtr(blob);
-  return flattened;
-}
-
-// Tags each link's text, searched from where the previous link ended.
-void TagLinks(DocumentBuilder& doc, const UIDRef& story, std::u16string_view text, TextIndex offset,
-              const std::vector<ExampleLink>& links, std::uint32_t& stamp) {
-  std::size_t from = 0;
-  for (const ExampleLink& link : links) {
-    const std::size_t at = text.find(link.text, from);
-    ASSERT_NE(at, std::u16string::npos);
-    doc.AddTag(story, offset + static_cast<TextIndex>(at),
-               static_cast<std::int32_t>(link.text.size()), stamp++,
-               LinkBlob(link.key, link.extractionRecord));
-    from = at + link.text.size();
-  }
-}
-
-// The document's settings chunk: numbers zero, the definition named "Sample".
-Bytes DocSettings() {
-  DocSlugSettings settings{};
-  SetField(settings.docDefName, "Sample");
-  Bytes chunk(kDocSlugSettingsSize, 0);
-  DocSlugSettingsToChunk(settings, chunk.data());
-  return chunk;
 }
 
 std::string ExampleText() {

@@ -28,7 +28,6 @@
 #include "host/ui/alerts.h"
 #include "host/ui/user_agent.h"
 #include "run/page_map.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/run/page_groups.h"
@@ -80,7 +79,7 @@ class RulesClientTest : public ::testing::Test {
     SetGetItemPageInfoForTesting(nullptr);
     VORAFreePageMap(0);
     GetRunState() = RunState{};
-    RunPhase() = kRunPhaseIdle;
+    GetRunState().phase = kRunPhaseIdle;
     Globals() = EngineGlobals{};
     user_.VerifyAllConsumed();
   }
@@ -467,7 +466,7 @@ TEST_F(RulesClientTest, TheContextIsReadBackForTheEngineApi) {
   EXPECT_EQ(GetRuleContext(&values[0], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             kRulesNoRunContext);
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   EXPECT_EQ(GetRuleContext(&values[0], &values[1], &values[2], names[0], &values[3], &values[4],
                            &runMode, &gotFrame, &values[5], names[1], names[2], names[3], names[4]),
             0);
@@ -485,7 +484,7 @@ TEST_F(RulesClientTest, TheContextIsReadBackForTheEngineApi) {
   EXPECT_EQ(Text(names[3]), "ByCity");
   EXPECT_EQ(Text(names[4]), "Euro");
   // The pricing mode answers at any time, skipping the outputs not asked for.
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   Globals().productMode = 1;
   EXPECT_EQ(GetRuleContext(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr),
@@ -525,7 +524,7 @@ TEST_F(RulesClientTest, ABoxRuleFindsItsRecordByKeyOrByPageAndSequence) {
   run.recordsPerPage = 10;
   run.sequenceEnd = 20;
   run.recordCount = 20;
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   received_.clear();
   EXPECT_EQ(RunBoxRules(frame, 2, nullptr, nullptr, 0), 0);
   ASSERT_EQ(received_.size(), 2u);

@@ -22,6 +22,8 @@
 #include "data/record_range.h"
 #include "data/trans_table.h"
 #include "host/base/pm_string.h"
+#include "host/doc/document_list.h"
+#include "host/object/host_object.h"
 #include "host/resources/string_tables.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
@@ -32,7 +34,7 @@
 #include "platform/paths.h"
 #include "run/api_data_ops.h"
 #include "run/module_classes.h"
-#include "run/run_phase.h"
+#include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/data/source_fixture.h"
 
@@ -230,6 +232,17 @@ class EngineApiTest : public ::testing::Test {
 };
 
 // --- Dispatch ------------------------------------------------------------------------------
+
+TEST_F(EngineApiTest, SelectingForTheFrontDocumentLeavesItsReferencesAsTheyWere) {
+  ASSERT_EQ(LoadDdf(kDdfPath), 0);
+  IDocument* front = test_.session().Documents().NewDocument();
+  ASSERT_NE(front, nullptr);
+  const std::int32_t references = HostObject::Of(front)->RefCount();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Select("Prices"), 0);
+  EXPECT_EQ(HostObject::Of(front)->RefCount(), references);
+  EXPECT_EQ(GetFrontDocument(), front);
+  test_.session().Documents().CloseDocument(front);
+}
 
 TEST_F(EngineApiTest, WithoutACallerRecordRequestsAnswerMinusOneAndTopLevelOpcodesZero) {
   struct Case {
@@ -729,7 +742,7 @@ TEST_F(EngineApiTest, TheRuleContextAnswersDuringARunOrInThePricingMode) {
   EXPECT_EQ(record, 0u);
   EXPECT_EQ(rule[0], 0);
 
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   Caller running;
   EXPECT_EQ(Send(kApiOpRuleContext, &running.record, &args), 0);
   EXPECT_EQ(running.Status(), 0);
@@ -737,7 +750,7 @@ TEST_F(EngineApiTest, TheRuleContextAnswersDuringARunOrInThePricingMode) {
   EXPECT_EQ(sequence, 3u);
   EXPECT_EQ(Text(rule), "Round");
   EXPECT_EQ(Text(key), "3");
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
 
   // 566 belongs to the pricing mode, which answers outside a run too.
   Globals().productModeAvailable[1] = 1;

@@ -4,14 +4,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/memory.h"
 #include "core/prefs_block.h"
+#include "host/db/database.h"
+#include "host/doc/document.h"
+#include "host/doc/document_list.h"
+#include "host/session/session.h"
 #include "host/testing/test_session.h"
 #include "run/run_lists.h"
-#include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/run/page_groups.h"
@@ -25,14 +30,14 @@ class PageMapTest : public ::testing::Test {
   void SetUp() override {
     savedPrefs_ = Prefs();
     ASSERT_EQ(VORAAllocPageMap(0), 0);
-    RunPhase() = kRunPhaseRunning;
+    GetRunState().phase = kRunPhaseRunning;
     SetSubstitution(kSubstitutionEndOfFile, "EOF");
     SetSubstitution(kSubstitutionStackPad, "PAD");
   }
   void TearDown() override {
     VORAFreePageMap(0);
     GetRunState() = RunState{};
-    RunPhase() = kRunPhaseIdle;
+    GetRunState().phase = kRunPhaseIdle;
     VORAClearOversetFrameList();
     VORAClearReportOrderList();
     Prefs() = savedPrefs_;
@@ -254,7 +259,7 @@ TEST_F(PageMapTest, RecordDataOnNoPageOrOutsideARunTouchesNoGroup) {
   EXPECT_EQ(length, 0u);
 
   // Outside a run: cleared outputs and nothing else; an error pending is answered.
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   std::uint16_t state = 5;
   EXPECT_EQ(VORARunGetPageRecordData(0, 7, nullptr, nullptr, &state, 0), 0);
   EXPECT_EQ(state, 0);
@@ -286,7 +291,7 @@ TEST_F(PageMapTest, AnOversetStoryIsCountedOnItsGroupAndListed) {
   EXPECT_EQ(VORAPageMapNoteOversetFrame(4, &item, 5, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetFrame(-1, &item, 5, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetFrame(0, &item, 5, 9), 9);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapNoteOversetFrame(0, &item, 5, 0), 0);
   EXPECT_EQ(Run().pageMap[0].oversetFrames, 0u);
   EXPECT_EQ(OversetFrameList().size(), 2u);
@@ -317,7 +322,7 @@ TEST_F(PageMapTest, FileProblemsAreCountedOnTheirGroupAndListedWithThePath) {
   // Outside the page index, outside a run or with an error pending: nothing.
   EXPECT_EQ(VORAPageMapNoteOversetStory(4, &item, 5, nullptr, 0, 0), 0);
   EXPECT_EQ(VORAPageMapNoteOversetStoryB(0, &item, 5, nullptr, 0, 9), 9);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapNoteOversetStory(0, &item, 5, nullptr, 0, 0), 0);
   EXPECT_EQ(Run().pageMap[0].missingFiles, 0u);
   EXPECT_EQ(OversetTextList().size(), 2u);
@@ -335,7 +340,7 @@ TEST_F(PageMapTest, ControlBoxesTakeSlotsZeroAndOne) {
   EXPECT_EQ(Run().pageMap[1].controlBox0, first);
   EXPECT_EQ(Run().pageMap[1].controlBox1, second);
   EXPECT_EQ(Run().pageMap[0].controlBox1, UIDRef());
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   EXPECT_EQ(VORAPageMapSetControlBox(0, &first, 0, 0), 0);
   EXPECT_EQ(Run().pageMap[0].controlBox0, UIDRef());
 }
@@ -369,6 +374,120 @@ TEST_F(PageMapTest, ClearingAndFreeingReleaseEveryMissingRecordList) {
   EXPECT_EQ(test_.memory().LiveBlocks(), empty);
   EXPECT_EQ(Run().pageMapCount, 0);
   EXPECT_EQ(VORAAllocPageMap(5), 5);
+}
+
+TEST_F(PageMapTest, SavingAndRestoringCopyTheMapDeeplyAndFreeEachReplacedListOnce) {
+  const std::size_t empty = test_.memory().LiveBlocks();
+  Run().pageNumberCount = 2;
+  BuildPageGroups(2, 3);
+  Run().templatePageCount = 3;
+  Run().pageMap[1].missingRecords[0] = 41;
+  ASSERT_EQ(VORASavePageMap(0), 0);
+  EXPECT_EQ(Run().savedPageMapCount, 2);
+  EXPECT_EQ(Run().savedPageIndexCount, 6);
+  EXPECT_EQ(Run().savedTemplatePageCount, 3);
+  EXPECT_NE(Run().savedPageMap[1].missingRecords, Run().pageMap[1].missingRecords);
+  EXPECT_EQ(Missing(Run().savedPageMap[1]), (std::vector<std::uint32_t>{41, kFree}));
+
+  // A later step changes the live map; saving again and restoring replace whole maps.
+  BuildPageGroups(3, 1);
+  Run().templatePageCount = 1;
+  ASSERT_EQ(VORASavePageMap(0), 0);
+  ASSERT_EQ(VORASavePageMap(0), 0);
+  Run().pageMap[0].missingRecords[0] = 7;
+  ASSERT_EQ(VORARestorePageMap(0), 0);
+  EXPECT_EQ(Run().pageMapCount, 5);
+  EXPECT_EQ(Run().pageIndexCount, 9);
+  EXPECT_EQ(Run().templatePageCount, 1);
+  EXPECT_EQ(Missing(Run().pageMap[0]), (std::vector<std::uint32_t>{kFree, kFree}));
+  EXPECT_EQ(VORARestorePageMap(9), 9);
+
+  // Each list was freed once with the block it lay in, and freeing leaves nothing behind.
+  VORAFreePageMap(0);
+  EXPECT_EQ(test_.memory().ForeignFrees(), 0u);
+  EXPECT_EQ(test_.memory().LiveBlocks(), empty - 4);
+}
+
+TEST_F(PageMapTest, ACopyThatCannotBeMadeLeavesBothSlotsAsTheyWere) {
+  const struct {
+    std::uint32_t successes;
+    std::int16_t error;
+  } kCases[] = {{0, kPageMapMemoryErr}, {2, kPageMapMemoryErr}, {3, kPageIndexMemoryErr}};
+  Run().pageNumberCount = 1;
+  BuildPageGroups(2, 1);
+  ASSERT_EQ(VORASavePageMap(0), 0);
+  PageMapEntry* const savedMap = Run().savedPageMap;
+  PageIndexEntry* const savedIndex = Run().savedPageIndex;
+  for (const auto& c : kCases) {
+    const std::size_t live = test_.memory().LiveBlocks();
+    test_.memory().FailAllocations(c.successes);
+    EXPECT_EQ(VORASavePageMap(0), c.error) << c.successes;
+    test_.memory().FailAllocations(std::nullopt);
+    EXPECT_EQ(Run().savedPageMap, savedMap);
+    EXPECT_EQ(Run().savedPageIndex, savedIndex);
+    EXPECT_EQ(test_.memory().LiveBlocks(), live) << c.successes;
+  }
+}
+
+TEST_F(PageMapTest, ResettingForADocumentTakesItsPageCountAndRestoringForOneNeedsIt) {
+  IDocument* document = host::Session::Current()->Documents().NewDocument({}, 4, kSuppressUI);
+  IDataBase* db = document->GetDocumentDataBase();
+  const UIDRef doc(db, db->GetRootUID());
+  Run().pageNumberCount = 1;
+  BuildPageGroups(2, 2);
+  ASSERT_EQ(VORAResetPageMap(&doc, 0), 0);
+  EXPECT_EQ(Run().templatePageCount, 4);
+  EXPECT_EQ(Run().pageMapCount + Run().pageIndexCount + Run().pagesConsumed, 0);
+  EXPECT_EQ(VORAResetPageMap(nullptr, 0), 0);
+  EXPECT_EQ(Run().templatePageCount, 0);
+
+  BuildPageGroups(1, 2);
+  ASSERT_EQ(VORASavePageMap(0), 0);
+  BuildPageGroups(1, 2);
+  std::uint8_t flags[2] = {1, 1};
+  const UIDRef closed;
+  EXPECT_EQ(VORARestorePageMapFor(&closed, flags, 3), 3);
+  EXPECT_EQ(flags[0] + flags[1], 0);
+  EXPECT_EQ(Run().pageMapCount, 2);
+  EXPECT_EQ(VORARestorePageMapFor(&doc, nullptr, 0), 0);
+  EXPECT_EQ(Run().pageMapCount, 1);
+  EXPECT_EQ(Run().pageIndexCount, 2);
+  EXPECT_EQ(Run().pageIndex[1].templatePage, 1);
+}
+
+TEST_F(PageMapTest, MixAndMissingCountsAndThePageNumberTable) {
+  Run().pageNumberCount = 3;
+  BuildPageGroups(3, 1);
+  Run().pageMap[0].missingRecords[0] = 5;
+  Run().pageMap[2].missingRecords[1] = 6;
+  Run().pageMap[2].missingRecords[2] = 8;
+  EXPECT_EQ(VORACountMissingRecords(0), 1u);
+  EXPECT_EQ(VORACountMissingRecords(1), 0u);
+  EXPECT_EQ(VORACountMissingRecords(-1), 3u);
+  EXPECT_EQ(VORACountMissingRecords(3), 0u);
+
+  Run().pageMap[0].hasData = 1;
+  Run().pageMap[1].hasMissingRecord = 1;
+  ASSERT_EQ(VORARunNotePageMix(0), 0);
+  EXPECT_EQ(Run().pageMixFlag, 0);
+  Run().pageMap[1].hasData = 1;
+  ASSERT_EQ(VORARunNotePageMix(0), 0);
+  EXPECT_EQ(Run().pageMixFlag, 1);
+
+  const struct {
+    std::vector<std::uint32_t> numbers;
+    std::uint32_t count;
+    std::uint16_t answer;
+  } kTables[] = {{{}, 0, 0}, {{1, 2, 3}, 3, 0}, {{1, 2, 4}, 3, 0xFFFF}, {{2, 3}, 2, 0}};
+  for (const auto& t : kTables) {
+    std::fill(std::begin(Run().pageNumbers), std::end(Run().pageNumbers), 0u);
+    std::copy(t.numbers.begin(), t.numbers.end(), Run().pageNumbers);
+    std::uint32_t count = 99;
+    EXPECT_EQ(VORAPageNumberTableCount(&count), t.answer);
+    EXPECT_EQ(count, t.count);
+  }
+  EXPECT_EQ(VORAPageNumberTableGet(1), 3u);
+  EXPECT_EQ(VORAPageNumberTableGet(kPageNumberTableSize), 0u);
 }
 
 }  // namespace

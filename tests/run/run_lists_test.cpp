@@ -11,6 +11,8 @@
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/test_session.h"
+#include "run/run_checks.h"
+#include "run/run_state.h"
 #include "tests/core/pstr.h"
 
 namespace {
@@ -23,6 +25,10 @@ class RunListsTest : public ::testing::Test {
     VORAClearOversetTextList();
     VORAClearOversetFrameList();
     VORAClearReportOrderList();
+    VORAClearDocumentFontList();
+    VORAClearFontProblemList();
+    VORAClearLinkProblemList();
+    VORAClearTextFrameProblemList();
   }
 
   host::testing::TestSession test_;
@@ -106,6 +112,74 @@ TEST_F(RunListsTest, ATextFrameIsListedUnderItsGraphicFrameWithTheLabelTheScript
   EXPECT_EQ(OversetFrameList()[0].item, frame);
   EXPECT_EQ(asked, frame);
   EXPECT_EQ(OversetFrameList()[0].label.GetPlatformString(), "Price box");
+}
+
+TEST_F(RunListsTest, ResourceFindingsAreListedAndClearedListByList) {
+  VORAAddDocumentFontEntry(PMString("Minion Pro"), PMString("1"), 2, 0);
+  VORAAddOversetFrameEntry(doc_.AddFrame(PMRect(0, 0, 10, 10)), 4);
+  VORAAddDocumentFontEntry(PMString("Myriad"), PMString("2"), 1, 1);
+  VORAAddMissingFontEntry(PStr("Gill Sans"), PStr("3"), 0, 1);
+  VORAAddMissingFontEntry(PStr("Futura"), nullptr, 0, 1);
+  VORAAddLinkProblemEntry(PStr("logo.tif"), PStr("4"), 3, 0);
+  VORAAddTextFrameProblemEntry(PStr("5"));
+
+  // Fonts take their place in the report order between the overset entries.
+  const ReportOrderList& order = RunReportOrderList();
+  ASSERT_EQ(order.Count(), 3u);
+  EXPECT_EQ(order.At(0).kind, kReportOrderDocumentFont);
+  EXPECT_EQ(order.At(1).kind, kReportOrderOversetFrame);
+  EXPECT_EQ(order.At(2).kind, kReportOrderDocumentFont);
+  EXPECT_EQ(order.At(2).index, 1u);
+
+  ASSERT_EQ(FontProblemList().size(), 2u);
+  EXPECT_EQ(FontProblemList()[0].text.GetUtf8String(), "Gill Sans");
+  EXPECT_EQ(FontProblemList()[0].pageName.GetUtf8String(), "3");
+  EXPECT_TRUE(FontProblemList()[1].pageName.empty());
+  ASSERT_EQ(TextFrameProblemList().size(), 1u);
+  EXPECT_FALSE(TextFrameProblemList()[0].text.empty());
+  EXPECT_EQ(TextFrameProblemList()[0].pageName.GetUtf8String(), "5");
+
+  ResourceCheckCounts()[0] = 3;
+  ResourceCheckCounts()[1] = 1;
+  for (auto clear : {VORAClearDocumentFontList, VORAClearFontProblemList, VORAClearLinkProblemList,
+                     VORAClearTextFrameProblemList, VORAClearResourceCheckCounts}) {
+    EXPECT_EQ(clear(), 1);
+  }
+  EXPECT_TRUE(DocumentFontList().empty());
+  EXPECT_TRUE(FontProblemList().empty());
+  EXPECT_TRUE(LinkProblemList().empty());
+  EXPECT_TRUE(TextFrameProblemList().empty());
+  EXPECT_EQ(ResourceCheckCounts()[0] + ResourceCheckCounts()[1], 0u);
+}
+
+TEST_F(RunListsTest, TheResourceCheckHandsAnErrorOnAndNeedsADocument) {
+  const UIDRef document = doc_.Root();
+  EXPECT_EQ(VORACheckDocumentResources(&document, 0, 0, 5), 5);
+  EXPECT_EQ(VORACheckDocumentResources(nullptr, 0, 0, 0), 0);
+  const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 10, 10));
+  EXPECT_EQ(VORACheckDocumentResources(&frame, 0, 0, 0), 0);  // not a document
+}
+
+// Of the items the run created, groups and text frames are examined for links.
+TEST_F(RunListsTest, TheResourceCheckCountsCreatedItemsAndThoseWithLinks) {
+  const UIDRef group = doc_.AddGroup(PMRect(0, 0, 50, 50));
+  const UIDRef text = doc_.AddTextFrame(PMRect(0, 60, 50, 90), u"static");
+  const UIDRef frame = doc_.AddFrame(PMRect(60, 0, 90, 30));
+  SetDocumentHasLinksForTesting([&](const UIDRef* item, std::uint8_t* hasLinks) {
+    *hasLinks = *item == group || *item == frame ? 1 : 0;
+  });
+  GetRunState().createdItemsList.emplace(doc_.database());
+  for (const UIDRef& item : {group, text, frame})
+    GetRunState().createdItemsList->Append(item.GetUID());
+  const UIDRef document = doc_.Root();
+  EXPECT_EQ(VORACheckDocumentResources(&document, 0, 0, 0), 0);
+  EXPECT_EQ(ResourceCheckCounts()[0], 3u);
+  EXPECT_EQ(ResourceCheckCounts()[1], 1u);
+
+  GetRunState().createdItemsList.reset();
+  EXPECT_EQ(VORACheckDocumentResources(&document, 0, 0, 0), 0);
+  EXPECT_EQ(ResourceCheckCounts()[0] + ResourceCheckCounts()[1], 0u);
+  SetDocumentHasLinksForTesting({});
 }
 
 }  // namespace

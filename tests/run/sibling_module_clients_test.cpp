@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,23 @@ TEST_F(SiblingModuleClientsTest, TwoDBarcodeMessagesCarryTheirArgumentsAndTheCal
   EXPECT_EQ(flag, 1);
 }
 
+TEST_F(SiblingModuleClientsTest, GroupPicture58AsksAboutTheItemWithTwoFlagsOut) {
+  std::uint8_t first = 9;
+  std::uint8_t second = 9;
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), kModuleResultAbsent);
+  EXPECT_EQ(first, 9);
+  Install(kModuleGroupPicture).On(kGroupPictureOp58, [&](ModuleMessage& message) {
+    const ModuleArgumentBlock& a = Arguments(message);
+    EXPECT_EQ(*static_cast<const UIDRef*>(a.slots[0].pointer), item_);
+    *static_cast<std::uint8_t*>(a.slots[1].pointer) = 1;
+    *static_cast<std::uint8_t*>(a.slots[2].pointer) = 0;
+    return 3;
+  });
+  EXPECT_EQ(VORAGroupPictureMsg58(&item_, &first, &second), 3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+}
+
 TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumentsOn) {
   EXPECT_EQ(VORAGroupPictureMsg59(&item_), kModuleResultAbsent);
   int values[9] = {};
@@ -334,6 +352,107 @@ TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumen
   EXPECT_EQ(VORAModuleLinkDataMsg1320(&values[0], &values[1], &values[2], &values[3], &values[4],
                                       &values[5], &values[6], &values[7], &values[8]),
             0);
+}
+
+// --- Probes, run notices and scripts ---------------------------------------------------------
+
+TEST_F(SiblingModuleClientsTest, ProbesAnswerTheModuleOrItsAbsence) {
+  struct Case {
+    const char* what;
+    std::uint32_t module;
+    std::int32_t opcode;
+    std::function<std::int32_t()> probe;
+    std::int32_t absent;
+  } cases[] = {
+      {"barcode", kModuleBarcode, kBarcodeOpPresence, [] { return VORABarcodeModuleProbe(); },
+       64518},
+      {"styles", kModuleStylesEnabler, kStylesEnablerOpPresence,
+       [] { return VORAStylesEnablerProbe(); }, kModuleResultAbsent},
+      {"group pictures", kModuleGroupPicture, kGroupPictureOpQuery,
+       [] { return VORAGroupPictureProbe(nullptr, nullptr, nullptr, nullptr); },
+       kModuleResultAbsent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.probe(), c.absent);
+    std::int32_t preset = 0;
+    FakeModule& module = Install(c.module).On(c.opcode, [&](ModuleMessage& message) {
+      preset = message.result;
+      return 0;
+    });
+    EXPECT_EQ(c.probe(), 0);
+    EXPECT_EQ(preset, kModuleResultAbsent);
+    EXPECT_EQ(module.Received(), std::vector<std::int32_t>{c.opcode});
+    modules_.Uninstall(ModuleInterfaceID(c.module));
+  }
+}
+
+TEST_F(SiblingModuleClientsTest, BarcodeAndStylesProbesCarryNoBlocks) {
+  for (std::uint32_t code : {kModuleBarcode, kModuleStylesEnabler}) {
+    Install(code).OnEvery([](ModuleMessage& message) {
+      EXPECT_EQ(message.params, nullptr);
+      EXPECT_EQ(message.extra, nullptr);
+      return 7;
+    });
+  }
+  EXPECT_EQ(VORABarcodeModuleProbe(), 7);
+  EXPECT_EQ(VORAStylesEnablerProbe(), 7);
+}
+
+TEST_F(SiblingModuleClientsTest, GroupPictureProbeHandsItsFourArgumentsOn) {
+  int values[4] = {};
+  Install(kModuleGroupPicture).On(kGroupPictureOpQuery, [&](ModuleMessage& message) {
+    EXPECT_EQ(message.params, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Arguments(message).slots[i].pointer, &values[i]);
+    EXPECT_EQ(Arguments(message).slots[4].pointer, nullptr);
+    return 3;
+  });
+  EXPECT_EQ(VORAGroupPictureProbe(&values[0], &values[1], &values[2], &values[3]), 3);
+}
+
+TEST_F(SiblingModuleClientsTest, RunNoticeAnswersTheCallerRecordOrAFailure) {
+  EXPECT_EQ(VORA2DBarcodeRunNotice(), k2DBarcodeFailed);
+  struct Case {
+    std::int32_t result;
+    std::int16_t answer;
+    std::int32_t expect;
+  } cases[] = {{0, 0, 0}, {0, 12, 12}, {5, 12, k2DBarcodeFailed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    std::int32_t preset = 0;
+    Install(kModule2DBarcode).On(k2DBarcodeOp1331, [&](ModuleMessage& message) {
+      preset = message.result;
+      auto* caller = static_cast<ModuleCallerRecord*>(message.params);
+      EXPECT_EQ(caller->callerModule, kModuleSelf);
+      for (const ModuleArgumentSlot& slot : Arguments(message).slots) {
+        EXPECT_EQ(slot.pointer, nullptr);
+      }
+      caller->answer = c.answer;
+      return c.result;
+    });
+    EXPECT_EQ(VORA2DBarcodeRunNotice(), c.expect);
+    EXPECT_EQ(preset, kModuleResultUnanswered);
+  }
+}
+
+TEST_F(SiblingModuleClientsTest, ScriptRunFileSendsThePathAndTheFolder) {
+  const IDFile folder = IDFile::FromUtf8("C:\\Scripts\\Session");
+  EXPECT_EQ(VORAScriptRunFile(folder, PMString("a.jsx")), 65535);
+  std::string path;
+  std::string folderPath;
+  FakeModule& module =
+      Install(kModuleScripting).On(kScriptingOpRunScriptFile, [&](ModuleMessage& message) {
+        EXPECT_EQ(static_cast<ModuleCallerRecord*>(message.params)->callerModule, kModuleSelf);
+        path = static_cast<const char*>(Arguments(message).slots[0].pointer);
+        folderPath = static_cast<const char*>(Arguments(message).slots[3].pointer);
+        EXPECT_EQ(Arguments(message).slots[1].pointer, nullptr);
+        EXPECT_EQ(Arguments(message).slots[2].pointer, nullptr);
+        return kScriptFileNotFound;
+      });
+  EXPECT_EQ(VORAScriptRunFile(folder, PMString("a.jsx")), kScriptFileNotFound);
+  EXPECT_EQ(path, "C:\\Scripts\\Session\\a.jsx");
+  EXPECT_EQ(folderPath, "C:\\Scripts\\Session");
+  EXPECT_EQ(module.Received(), std::vector<std::int32_t>{kScriptingOpRunScriptFile});
 }
 
 }  // namespace

@@ -182,9 +182,9 @@ TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
   // The first cycle left the first-occurrence link for the second, which left nothing.
   EXPECT_EQ(deferred, (std::vector<std::uint32_t>{1, 0}));
 
-  // The example's own stories; the marker's proof may add its own after them.
+  // The example's own stories: the marker's proof took its temporary story with its frame.
   InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
-  ASSERT_GE(stories->GetStoryCount(), 4);
+  ASSERT_EQ(stories->GetStoryCount(), 4);
   std::vector<std::string> texts;
   for (std::int32_t s = 0; s < 4; ++s) {
     InterfacePtr<ITextModel> model =

@@ -660,7 +660,7 @@ TEST_F(FramePullTest, APreflightCloneOfTheFileTakesThePlacement) {
 // with its path; without the marking preference it is neither.
 TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
   RunState& run = GetRunState();
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   BuildPageGroups(1, 1);
   run.rangeMode = 1;
@@ -682,7 +682,7 @@ TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
   EXPECT_EQ(run.pageMap[0].missingFiles, 1u);
   EXPECT_EQ(OversetTextList().size(), 2u);
   VORAFreePageMap(0);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   run.rangeMode = run.recordsPerPage = run.recordCount = run.sequenceEnd = 0;
 }
 
@@ -690,7 +690,7 @@ TEST_F(FramePullTest, InARunMissingAndDamagedFilesAreCountedOnTheirPagesGroup) {
 // of its kind, while the preferences turn control boxes on.
 TEST_F(FramePullTest, InARunAControlBoxIsKeptOnItsPagesGroup) {
   RunState& run = GetRunState();
-  RunPhase() = kRunPhaseRunning;
+  run.phase = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   BuildPageGroups(1, 1);
   const UIDRef copies = Frame(Kind::kGraphic, "Pic", "K1");
@@ -707,7 +707,7 @@ TEST_F(FramePullTest, InARunAControlBoxIsKeptOnItsPagesGroup) {
   EXPECT_EQ(run.pageMap[0].controlBox1, copies);
   EXPECT_FALSE(run.pageMap[0].controlBox0.IsValid());
   VORAFreePageMap(0);
-  RunPhase() = kRunPhaseIdle;
+  run.phase = kRunPhaseIdle;
 }
 
 // The link report takes each frame's change, its old and new file, its status and its page;

@@ -887,7 +887,7 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
   Prefs().copyFitPresent = 1;
   Prefs().CopyFitOption = 1;
   // One page group holding the document's one page, during a run.
-  RunPhase() = kRunPhaseRunning;
+  GetRunState().phase = kRunPhaseRunning;
   ASSERT_EQ(VORAAllocPageMap(0), 0);
   BuildPageGroups(1, 1);
   for (const Case& c : cases) {
@@ -922,7 +922,7 @@ TEST_F(PullTest, EndOfStoryOversetAndCopyFit) {
     EXPECT_EQ(GetRunState().pageMap[0].oversetFrames, c.pullKind == 2 ? 1u : 0u);
   }
   VORAFreePageMap(0);
-  RunPhase() = kRunPhaseIdle;
+  GetRunState().phase = kRunPhaseIdle;
   // A story without links runs none of it, even in an action frame.
   const UIDRef plainFrame = doc_->AddTextFrame(PMRect(0, 100, 200, 200), u"plain");
   ActionFrameAttrRec rule;

@@ -1,0 +1,76 @@
+#include "app/engine_api_client.h"
+
+#include <ostream>
+
+#include "core/plugin_ids.h"
+#include "host/session/session.h"
+
+namespace vtd {
+
+std::int32_t EngineApi::ShowAlerts(std::uint8_t allowed) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  args.slots[0].pointer = &allowed;
+  return Send(kApiOpShowAlerts, caller, &args);
+}
+
+std::int32_t EngineApi::SetRecordRangeText(const std::uint8_t* headerFlag,
+                                           const std::int32_t* rangeCode) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  std::uint8_t header = headerFlag ? *headerFlag : 0;
+  std::int32_t code = rangeCode ? *rangeCode : 0;
+  if (headerFlag) args.slots[1].pointer = &header;
+  if (rangeCode) args.slots[3].pointer = &code;
+  return Send(kApiOpSetRecordRangeText, caller, &args);
+}
+
+std::int32_t EngineApi::ArmBuild(std::int32_t* totalLinks, std::int32_t* recordsPerPage) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  UIDRef frontDocument = kInvalidUIDRef;
+  args.slots[0].pointer = &frontDocument;
+  args.slots[5].pointer = totalLinks;
+  args.slots[6].pointer = recordsPerPage;
+  return Send(kApiOpArmBuild, caller, &args);
+}
+
+std::int32_t EngineApi::SetRecordRange(std::int32_t first, std::int32_t last) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  args.slots[0].pointer = &first;
+  args.slots[1].pointer = &last;
+  return Send(kApiOpSetRecordRange, caller, &args);
+}
+
+std::int32_t EngineApi::BuildDocumentFile() {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  return Send(kApiOpBuildDocumentFile, caller, &args);
+}
+
+std::int32_t EngineApi::GetBuildStatus(BuildStatus& status) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  std::int32_t* outputs[] = {&status.buildState,        &status.percentDone,
+                             &status.fontCount,         &status.oversetFrames,
+                             &status.oversetTexts,      &status.driverCounters[0],
+                             &status.driverCounters[1], &status.driverCounters[2]};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) args.slots[2 + i].pointer = outputs[i];
+  args.slots[10].pointer = status.warningCodes;
+  args.slots[11].pointer = &status.missingRecords;
+  args.slots[12].pointer = &status.moduleDataFailures;
+  args.slots[13].pointer = &status.dataErrors;
+  args.slots[14].pointer = &status.assetsFound;
+  args.slots[15].pointer = &status.assetsMissing;
+  status.lastError = Send(kApiOpGetBuildStatus, caller, &args);
+  return status.lastError;
+}
+
+InterfacePtr<IVORAModule> EngineModule(std::ostream& out) {
+  InterfacePtr<IVORAModule> module(GetExecutionContextSession(), IID_IVORARASTELMOMODULE);
+  if (!module) out << "vtd: the plug-in offers no engine API on the session\n";
+  return module;
+}
+
+}  // namespace vtd

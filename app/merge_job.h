@@ -1,0 +1,38 @@
+// vtd's build jobs: a document file built from a template document, record by record, and
+// the same build for one record printed instead of saved. Both reach the plug-in only
+// through the engine API messages of its module interface on the session, as a sibling
+// module that drives a build does, with alerts allowed and each alert taking its default
+// button.
+#pragma once
+
+#include <iosfwd>
+
+#include "app/vtd_app.h"
+
+namespace host {
+class Session;
+}
+
+namespace vtd {
+
+// merge DOCUMENT DDF DATAFILE [--records FROM-TO] [--range-mode 1|3|4|5] [--header on|off]
+// [--out FILE]: opens DOCUMENT, makes DDF's first definition current and opens DATAFILE as
+// vtd data does, then asks for a build without dialogs: the header flag and the range mode
+// (each only when given), the build armed on the document, the record range FROM to TO
+// (counted from 1; all records without it), the build started, and idle ticks (bounded)
+// until the build has ended. Saves the built document as FILE (default "C:\Documents\NAME
+// merged.indd" in the user folder) and prints a summary: definition, data file, range,
+// records per page, range mode, pages before and after, the job's alerts, and the build's
+// last error, counts and warning codes. Answers 0, or 1 when a message failed, an error
+// alert was shown, the build's last error is set, the build did not end or the save failed;
+// 2 on a usage error (a range that is not 1 <= FROM <= TO among them), found before any
+// message.
+int MergeJob(host::Session& session, const Options& options, std::ostream& out);
+
+// pull DOCUMENT DDF DATAFILE [RECORD]: merge's messages for the range RECORD to RECORD
+// (default 1); saves nothing and prints, from the host's document, every story's text and
+// what each linked frame holds (its file, page and natural size, or its text). Exit codes
+// as merge's.
+int PullJob(host::Session& session, const Options& options, std::ostream& out);
+
+}  // namespace vtd

@@ -1,0 +1,9 @@
+#include "dialogs/run_dialog_variables.h"
+
+MergeDialogContext mergeDialogContext;
+RecordRangeContext recordRangeContext;
+LabelSortContext labelSortContext;
+RecordDuplicationContext recordDuplicationContext;
+DataPreviewContext dataPreviewContext;
+PreFltRptContext preFltRptContext;
+DeletePhContext deletePhContext;

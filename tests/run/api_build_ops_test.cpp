@@ -1,0 +1,317 @@
+#include "run/api_build_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/engine_globals.h"
+#include "core/engine_services.h"
+#include "core/prefs_block.h"
+#include "data/record_range.h"
+#include "host/db/persist.h"
+#include "host/doc/document_list.h"
+#include "host/testing/document_builder.h"
+#include "host/testing/scripted_user.h"
+#include "host/testing/test_session.h"
+#include "host/ui/user_agent.h"
+#include "run/api_build_ops.h"
+#include "run/engine_api.h"
+#include "run/run_lists.h"
+#include "run/run_phase.h"
+#include "run/run_state.h"
+#include "tests/data/source_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
+
+namespace {
+
+// The sender's side of one message: its arguments in the slots A1, A2, ...
+struct Message {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  Message& Arg(std::size_t n, const void* value) {
+    args.slots[n - 1].pointer = const_cast<void*>(value);
+    return *this;
+  }
+  std::int32_t Send(std::int32_t opcode) {
+    SetCallerStatus(&caller, static_cast<std::int16_t>(0x5A5A));
+    ModuleMessage message{0x5A5A5A5A, opcode, &caller, &args};
+    ModuleApiDispatch(&message);
+    EXPECT_EQ(message.result, 0) << opcode;
+    return CallerStatus(&caller);
+  }
+};
+
+// The definition "Prices" of the source fixture over three records.
+class ApiBuildOpsTest : public source_test::SourceFixture {
+ protected:
+  void SetUp() override {
+    SourceFixture::SetUp();
+    ASSERT_NE(OpenData(WriteData("K1,Apple,1\r\nK2,Pear,2\r\nK3,Fig,3\r\n")), nullptr);
+    GetRunState() = RunState{};
+    BuildJobSettings() = ApiJobSettings{};
+  }
+  void TearDown() override {
+    GetRunState() = RunState{};
+    ClearRecordList(&RecordRemapTable());
+    SourceFixture::TearDown();
+  }
+
+  // 508 on the document (none: an invalid reference, the front document then).
+  std::int32_t Arm(const UIDRef& document, std::int32_t* links = nullptr,
+                   std::int32_t* perPage = nullptr) {
+    PMString job(u"Job A");
+    std::uint32_t number = 7;
+    return Message()
+        .Arg(1, &document)
+        .Arg(2, &job)
+        .Arg(3, &number)
+        .Arg(6, links)
+        .Arg(7, perPage)
+        .Send(kApiOpArmBuild);
+  }
+};
+
+TEST_F(ApiBuildOpsTest, ARecordRangeIsTakenOnlyInOrder) {
+  struct Case {
+    const char* name;
+    std::optional<std::int32_t> first, last;
+    std::int32_t buildState;
+    std::int32_t status;
+    std::int32_t from, to;  // requested afterwards (from 9 to 9 before each case)
+  };
+  const Case cases[] = {
+      {"a range", 2, 5, 0, kApiDone, 2, 5},
+      {"one record", 3, 3, 1, kApiDone, 3, 3},
+      {"all records", 0, 0, 0, kApiDone, 0, 0},
+      {"last below first", 5, 4, 0, kApiBadRange, 9, 9},
+      {"first 0 with a last", 0, 5, 0, kApiBadRange, 9, 9},
+      {"a negative first", -1, 3, 0, kApiBadRange, 9, 9},
+      {"no last", 1, std::nullopt, 0, kApiBadRange, 9, 9},
+      {"a build running", 1, 2, 2, kApiBuildRunning, 9, 9},
+  };
+  for (const Case& c : cases) {
+    Globals().requestedFrom = Globals().requestedTo = 9;
+    GetRunState().apiBuildState = c.buildState;
+    Message message;
+    if (c.first) message.Arg(1, &*c.first);
+    if (c.last) message.Arg(2, &*c.last);
+    EXPECT_EQ(message.Send(kApiOpSetRecordRange), c.status) << c.name;
+    EXPECT_EQ(Globals().requestedFrom, c.from) << c.name;
+    EXPECT_EQ(Globals().requestedTo, c.to) << c.name;
+  }
+}
+
+TEST_F(ApiBuildOpsTest, TheHeaderFlagSetsThePreferenceAndTheRunsHeaderOffset) {
+  const std::int32_t first = 1, last = 2;
+  for (std::uint8_t flag : {1, 0, 5}) {
+    Message().Arg(1, &first).Arg(2, &last).Arg(3, &flag).Send(kApiOpSetRecordRange);
+    EXPECT_EQ(Prefs().recordBaseOne, flag != 0 ? 1 : 0);
+    EXPECT_EQ(GetRunState().headerOffset, flag != 0 ? 1 : 0);
+  }
+  // Without the flag the preference stays and the offset follows it.
+  GetRunState().headerOffset = 0;
+  Message().Arg(1, &first).Arg(2, &last).Send(kApiOpSetRecordRange);
+  EXPECT_EQ(GetRunState().headerOffset, 1);
+}
+
+TEST_F(ApiBuildOpsTest, ARangeTextSetsRangeRecordsPerPageAndTheRangeModeFromA4) {
+  struct Case {
+    const char16_t* text;  // null: none given
+    std::optional<std::int32_t> perPage, code;
+    std::int32_t status;
+    std::int32_t from, to, listed;
+    std::int32_t recordsPerPage, rangeMode;
+    std::uint16_t labelSort;
+  };
+  const Case cases[] = {
+      {nullptr, 3, 2, kApiDone, 0, 0, 0, 3, 5, 0},
+      {u"", std::nullopt, 0, kApiDone, 0, 0, 0, 1, 1, 0},
+      {u"2-4", 0, 4, kApiDone, 2, 4, 0, 1, 1, 1},  // 0 records per page stores nothing
+      {u"7", -2, 3, kApiDone, 7, 7, 0, 1, 4, 0},
+      {u"1,3,5", 2, 1, kApiDone, 1, 3, 3, 2, 3, 0},
+      {u"2-4", 6, std::nullopt, kApiDone, 2, 4, 0, 6, 1, 0},  // no code: mode unchanged
+      {u"2-4", 6, 5, kApiBadRangeCode, 2, 4, 0, 6, 1, 0},
+      {u"2-4", 6, -1, kApiBadRangeCode, 2, 4, 0, 6, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetDefaultPrefs(0);
+    GetRunState().recordsPerPage = 1;
+    Message message;
+    PMString text(c.text ? std::u16string(c.text) : std::u16string());
+    if (c.text) message.Arg(1, &text);
+    if (c.perPage) message.Arg(3, &*c.perPage);
+    if (c.code) message.Arg(4, &*c.code);
+    const std::string name = c.text ? text.GetUtf8String() : "(none)";
+    EXPECT_EQ(message.Send(kApiOpSetRecordRangeText), c.status) << name;
+    EXPECT_EQ(Globals().requestedFrom, c.from) << name;
+    EXPECT_EQ(Globals().requestedTo, c.to) << name;
+    EXPECT_EQ(static_cast<std::int32_t>(RecordRemapTable().count), c.listed) << name;
+    EXPECT_EQ(GetRunState().recordsPerPage, c.recordsPerPage) << name;
+    EXPECT_EQ(Prefs().i32_8560, c.rangeMode) << name;
+    EXPECT_EQ(Prefs().u16_26132, c.labelSort) << name;
+  }
+}
+
+TEST_F(ApiBuildOpsTest, ARangeTextThatIsNoRangeFailsAndKeepsTheRange) {
+  Globals().requestedFrom = 2;
+  Globals().requestedTo = 3;
+  user_.PressButton(host::AlertKind::kError, 1);  // the range's own error alert
+  PMString text(u"4-x");
+  EXPECT_EQ(Message().Arg(1, &text).Send(kApiOpSetRecordRangeText), kApiBadRange);
+  EXPECT_EQ(Globals().requestedFrom, 2);
+  EXPECT_EQ(Globals().requestedTo, 3);
+  GetRunState().apiBuildState = 2;
+  EXPECT_EQ(Message().Send(kApiOpSetRecordRangeText), kApiBuildRunning);
+}
+
+TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) {
+  host::testing::DocumentBuilder linked(1);
+  linked.SetItemSlug(linked.AddFrame(PMRect(36, 36, 136, 136)),
+                     {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("1", "Name")}});
+  host::testing::DocumentBuilder unlinked(1);
+  RunState& run = GetRunState();
+  run.percentDone = 40;
+  run.warningCodes[0] = 12;
+  run.lastError = -6099;
+  run.missingRecordCount = 3;
+  Globals().requestedFrom = 4;
+  Globals().requestedTo = 8;
+  Prefs().i32_8560 = 5;
+  VORAAddOversetFrameEntry(UIDRef(), 1);
+
+  struct Case {
+    const char* name;
+    host::testing::DocumentBuilder* document;
+    std::int32_t buildState;
+    std::int32_t status;
+    std::int32_t links;
+    std::int32_t stateAfter;
+  };
+  const Case cases[] = {
+      {"a build running", &linked, 2, kApiBuildRunning, 0, 2},
+      {"no links", &unlinked, 0, kApiNoLinks, 0, 0},
+      {"armed", &linked, 0, kApiDone, 1, 1},
+      {"armed again", &linked, 1, kApiDone, 1, 1},
+  };
+  for (const Case& c : cases) {
+    run.apiBuildState = c.buildState;
+    std::int32_t links = 99, perPage = 99;
+    EXPECT_EQ(Arm(::GetUIDRef(c.document->document()), &links, &perPage), c.status) << c.name;
+    EXPECT_EQ(links, c.links) << c.name;
+    EXPECT_EQ(perPage, c.status == kApiBuildRunning ? 0 : 1) << c.name;
+    EXPECT_EQ(run.apiBuildState, c.stateAfter) << c.name;
+  }
+  EXPECT_EQ(run.outputDocument, ::GetUIDRef(linked.document()));
+  EXPECT_EQ(run.percentDone, 0);
+  EXPECT_EQ(run.warningCodes[0], 0u);
+  EXPECT_EQ(run.lastError, 0);
+  EXPECT_EQ(run.missingRecordCount, 0);
+  EXPECT_TRUE(OversetFrameList().empty());
+  EXPECT_EQ(Globals().requestedFrom, 0);
+  EXPECT_EQ(Globals().requestedTo, 0);
+  EXPECT_EQ(run.rangeMode, 5);
+  EXPECT_EQ(Globals().pullKind, 2);
+  EXPECT_EQ(Globals().apiCopiesPerRecord, 1u);
+  EXPECT_EQ(BuildJobSettings().texts[0], PMString(u"Job A"));
+  EXPECT_EQ(BuildJobSettings().numbers[0], 7u);
+  EXPECT_EQ(BuildJobSettings().texts[1], PMString());
+}
+
+TEST_F(ApiBuildOpsTest, AnInvalidDocumentReferenceArmsTheFrontDocument) {
+  host::DocumentList& documents = test_.session().Documents();
+  IDocument* front = documents.NewDocument();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(Arm(UIDRef()), kApiNoLinks);  // the front document was scanned
+  EXPECT_EQ(GetRunState().outputDocument, ::GetUIDRef(front));
+  documents.CloseDocument(front);
+  EXPECT_EQ(Arm(UIDRef()), kApiNoDocument);
+  EXPECT_EQ(GetRunState().apiBuildState, 0);
+}
+
+TEST_F(ApiBuildOpsTest, ABuildStartsOnlyWhenArmedAndThenEntersTheSetupPhase) {
+  RunState& run = GetRunState();
+  EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiBuildRunning);
+  EXPECT_EQ(GetRunState().phase, kRunPhaseIdle);
+  EXPECT_EQ(run.apiBuildState, 0);
+
+  run.apiBuildState = 1;
+  EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiDone);
+  EXPECT_EQ(GetRunState().phase, kRunPhaseSetup);
+  EXPECT_EQ(Prefs().i32_22060, kRunModeFileBuildDoc);
+  EXPECT_EQ(Globals().unattendedRun, 1);
+  EXPECT_EQ(Globals().apiRunFlag, 1);
+  EXPECT_EQ(run.apiBuildState, 1);  // the setup makes it running
+  // A second start finds no armed run.
+  run.apiBuildState = 2;
+  EXPECT_EQ(Message().Send(kApiOpBuildDocumentFile), kApiBuildRunning);
+}
+
+TEST_F(ApiBuildOpsTest, TheBuildStatusGivesTheRunsCountsAndAnswersItsLastError) {
+  RunState& run = GetRunState();
+  run.apiBuildState = 2;
+  run.percentDone = 60;
+  run.driverCounter1 = 1;
+  run.driverCounter2 = 2;
+  run.driverCounter3 = 3;
+  run.warningCodes[0] = 401;
+  run.warningCodes[1] = 402;
+  run.missingRecordCount = 4;
+  run.moduleDataFailures = 5;
+  run.dataErrors = 6;
+  run.lastError = -6099;
+  VORAClearOversetTextList();
+  VORAClearOversetFrameList();
+  VORAAddOversetFrameEntry(UIDRef(), 1);
+  VORAAddOversetFrameEntry(UIDRef(), 2);
+  VORAAddOversetTextEntry(UIDRef(), 3, "a", 1);
+
+  std::uint8_t driverFlag = 4, stepFlag = 0;
+  std::int32_t values[15];  // A3 to A10 and A12 to A14, by their numbers
+  std::fill(std::begin(values), std::end(values), 77);
+  std::uint32_t warnings[10];
+  std::fill(std::begin(warnings), std::end(warnings), 77u);
+  std::uint32_t found = 77, missing = 77;
+  Message message;
+  message.Arg(1, &driverFlag).Arg(2, &stepFlag).Arg(11, warnings).Arg(15, &found).Arg(16, &missing);
+  for (std::size_t n : {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}) message.Arg(n, &values[n]);
+  EXPECT_EQ(message.Send(kApiOpGetBuildStatus), -6099);
+
+  struct Output {
+    std::size_t n;
+    std::int32_t value;
+  };
+  for (const Output& o :
+       {Output{3, 2}, Output{4, 60}, Output{5, 0}, Output{6, 2}, Output{7, 1}, Output{8, 1},
+        Output{9, 2}, Output{10, 3}, Output{12, 4}, Output{13, 5}, Output{14, 6}}) {
+    EXPECT_EQ(values[o.n], o.value) << "A" << o.n;
+  }
+  EXPECT_EQ(warnings[0], 401u);
+  EXPECT_EQ(warnings[1], 402u);
+  EXPECT_EQ(warnings[2], 0u);
+  EXPECT_EQ(found, 0u);
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(run.driverFlag1, 4);
+  VORAClearOversetTextList();
+  VORAClearOversetFrameList();
+}
+
+TEST_F(ApiBuildOpsTest, TheStepFlagStaysAndRunsAnIdleTickPerCall) {
+  std::int32_t ticks = 0;
+  SetRunIdleStepForTesting([&ticks](std::int16_t err) {
+    ++ticks;
+    return err;
+  });
+  const std::uint8_t on = 1, off = 0;
+  Message().Arg(2, &on).Send(kApiOpGetBuildStatus);
+  Message().Send(kApiOpGetBuildStatus);  // the flag stays set
+  EXPECT_EQ(ticks, 2);
+  Message().Arg(2, &off).Send(kApiOpGetBuildStatus);
+  Message().Send(kApiOpGetBuildStatus);
+  EXPECT_EQ(ticks, 2);
+  SetRunIdleStepForTesting({});
+}
+
+}  // namespace

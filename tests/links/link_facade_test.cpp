@@ -339,6 +339,35 @@ TEST_F(LinkFacadeTest, InsertTextWithVariableLinkLeavesTheTrailingCharacterUntag
   EXPECT_EQ(InsertTextWithVariableLink(nullptr, 0, 1, nullptr, 0, nullptr, nullptr, nullptr, 9), 9);
 }
 
+// A caret removes the tag at it whole; a range removes tags from exactly the range.
+TEST_F(LinkFacadeTest, RemoveLinksAtACaretTakesTheWholeTag) {
+  struct RemoveCase {
+    const char* name;
+    std::int32_t start;
+    std::int32_t length;
+    std::int32_t result;
+    std::int32_t tagLength;
+  };
+  const RemoveCase cases[] = {
+      {"caret", 1, 0, kNoTextLink, -1},
+      {"range", 1, 1, 0, 1},
+  };
+  for (const RemoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::testing::DocumentBuilder doc;
+    const UIDRef story = doc.AddStory(u"one two\r");
+    doc.AddTag(story, 0, 3, 1, LinkBytes("K1"));
+    ASSERT_TRUE(host::SelectText(Manager(), story, c.start, c.length));
+    EXPECT_EQ(TextSelectionRemoveLinks(Manager(), c.start, c.length, 0, 0), 0);
+    InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(story);
+    dbLinkRec link{};
+    std::int32_t start = -1;
+    std::int32_t length = -1;
+    EXPECT_EQ(GetNextTextLink(model.get(), 0, 0, &link, &start, &length), c.result);
+    EXPECT_EQ(length, c.tagLength);
+  }
+}
+
 // The pull of the selection runs only while the engine error word is 0 and leaves the
 // suite's result there.
 TEST_F(LinkFacadeTest, PullSelectionReportsThroughTheErrorWord) {

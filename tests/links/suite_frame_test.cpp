@@ -11,8 +11,8 @@
 #include "host/command/command.h"
 #include "host/doc/data_stores.h"
 #include "host/ids/doc_ids.h"
-#include "links/chart_tag_rec_standin.h"
 #include "links/rule_records.h"
+#include "run/run_engine_ops.h"
 #include "tests/links/suite_fixture.h"
 #include "walk/selection_walkers.h"
 
@@ -137,7 +137,7 @@ TEST_F(FrameSuiteTest, ChartTagsAreCopiedAndAFailedCopyEndsWith312) {
   EXPECT_EQ(std::memcmp(read.tagText, tag.tagText, 3), 0);
 
   test_.memory().FailAllocations(0);
-  EXPECT_EQ(suite->SetChartTag(UIDList(items.GetRef(0)), 0, &tag, 0), kChartTagMemoryErr);
+  EXPECT_EQ(suite->SetChartTag(UIDList(items.GetRef(0)), 0, &tag, 0), 312);
   test_.memory().FailAllocations(std::nullopt);
   lorrinTagRec first{};
   EXPECT_EQ(suite->GetChartTag(UIDList(items.GetRef(0)), 0, &first, 0), 0);

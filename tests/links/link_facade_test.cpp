@@ -12,6 +12,7 @@
 #include "links/link_blob.h"
 #include "links/rule_records.h"
 #include "run/engine_api.h"
+#include "tests/links/counting_suites.h"
 #include "tests/links/suite_fixture.h"
 
 namespace {
@@ -180,6 +181,41 @@ TEST_F(LinkFacadeTest, EveryFunctionKeepsTheErrorChain) {
       EXPECT_TRUE(TheLog().builds.empty());
     }
   }
+}
+
+// With a selection that offers every suite, each function answers what its suite answers;
+// readers still preset the status, and the three selection readers answer the incoming
+// error whatever the suite says.
+TEST_F(LinkFacadeTest, EveryFunctionAnswersItsSuitesResult) {
+  counting_suites::RegisterCountingTarget(test_.session());
+  counting_suites::Story() = story_;
+  Prefs().trimLinkSelection = 1;
+  Manager()->DeselectAll();
+  InterfacePtr<IVORASuiteText> target(
+      CreateObject2<IVORASuiteText>(counting_suites::kCountingTargetBoss));
+  ASSERT_TRUE(host::AddSelectionTarget(Manager(), target.get(), host::TargetEnd::kBack));
+  counting_suites::Objects() = {{HostObject::Of(target.get()), "t", 6}};
+  for (const FacadeFunction& function : AllFunctions()) {
+    SCOPED_TRACE(function.name);
+    counting_suites::Calls().clear();
+    dbLinkRec link = Link("K1");
+    link.status = 5;
+    EXPECT_EQ(function.call(Manager(), &link, 0), 6);
+    EXPECT_EQ(link.status, function.fillsLink ? -1 : 5);
+    EXPECT_EQ(counting_suites::Calls().size(), 1u);
+  }
+  std::int32_t start = 0;
+  std::int32_t length = 0;
+  UIDRef story;
+  EXPECT_EQ(GetTextSelectionRange(Manager(), start, length, story, 0), 0);
+  GridArea cells;
+  EXPECT_EQ(GetSelectedTableCells(Manager(), cells, 3), 3);
+  UIDList frames;
+  EXPECT_EQ(GetSelectedFrameItems(Manager(), frames, 1, 0), 0);
+  EXPECT_EQ(frames.Length(), 1);
+  EXPECT_EQ(GetSelectionKind(Manager()), kSelectionKindText);
+  counting_suites::Objects().clear();
+  counting_suites::Story() = UIDRef();
 }
 
 TEST_F(LinkFacadeTest, SelectionKindAsksTextBeforeTableBeforeFrames) {

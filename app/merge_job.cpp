@@ -158,13 +158,8 @@ int RunBuild(host::Session& session, const BuildRequest& request, BuildOutcome& 
              std::ostream& out) {
   InterfacePtr<IVORAModule> module = EngineModule(out);
   if (!module) return 1;
-  host::DocumentList& documents = session.Documents();
-  const IDFile file = IDFile::FromUtf8(platform::FromNativePath(request.document));
-  IDocument* document = documents.OpenDocument(file);
-  if (!document) {
-    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
-    return 1;
-  }
+  IDocument* document = OpenDocumentFile(session, request.document, out);
+  if (!document) return 1;
   EngineApi api(module.get());
   OpenedData opened;
   if (const int code = OpenDefinitionData(api, request.ddf, request.data, opened, out)) return code;

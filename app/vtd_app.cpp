@@ -9,6 +9,7 @@
 #include "app/data_job.h"
 #include "app/layout_listing.h"
 #include "app/merge_job.h"
+#include "app/select_job.h"
 #include "app/slug_listing.h"
 #include "app/text_listing.h"
 #include "host/base/file_utils.h"
@@ -83,12 +84,8 @@ int OpenJobDocument(host::Session& session, const Options& options, const char* 
     return 2;
   }
   file = IDFile::FromUtf8(platform::FromNativePath(options.arguments[0]));
-  host::DocumentList& documents = session.Documents();
-  document = documents.OpenDocument(file);
-  if (!document) {
-    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
-    return 1;
-  }
+  document = OpenDocumentFile(session, options.arguments[0], out);
+  if (!document) return 1;
   out << "document       " << document->GetName().GetUtf8String() << "\n";
   return 0;
 }
@@ -168,6 +165,11 @@ const std::vector<JobEntry>& JobTable() {
         "build a template document for one record (default 1) through the engine API and "
         "print its stories' text and what its linked frames hold; saves nothing"},
        &PullJob},
+      {{"select", "select DOCUMENT (UID[,UID...] | --page N) [--keep-groups]",
+        "select page items (or page N's) through the host's layout selection and print the "
+        "selection's target frames and their link as the engine API answers them; saves "
+        "nothing"},
+       &SelectJob},
       {{"layout", "layout FILE",
         "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
         "and its bounds in its spread), its rotation, and each text frame's line spans and "
@@ -178,6 +180,16 @@ const std::vector<JobEntry>& JobTable() {
 }
 
 }  // namespace
+
+IDocument* OpenDocumentFile(host::Session& session, const std::string& nativePath,
+                            std::ostream& out) {
+  const IDFile file = IDFile::FromUtf8(platform::FromNativePath(nativePath));
+  host::DocumentList& documents = session.Documents();
+  IDocument* document = documents.OpenDocument(file);
+  if (!document)
+    out << "vtd: cannot open " << file.GetUtf8Path() << ": " << documents.LastError() << "\n";
+  return document;
+}
 
 const std::vector<Job>& Jobs() {
   static const std::vector<Job> jobs = [] {

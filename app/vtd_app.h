@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+class IDocument;
+namespace host {
+class Session;
+}
+
 namespace vtd {
 
 struct Options {
@@ -27,6 +32,11 @@ struct Job {
 };
 const std::vector<Job>& Jobs();
 void PrintHelp(std::ostream& out);
+
+// Opens the document file of the native path through the session's document list; null
+// with a message on out when it does not open.
+IDocument* OpenDocumentFile(host::Session& session, const std::string& nativePath,
+                            std::ostream& out);
 
 // Runs the whole application; answers the process's exit code.
 int Run(const Options& options, std::ostream& out, std::ostream& err);

@@ -21,7 +21,7 @@
 #include "host/text/text_model.h"
 #include "links/data_tag_manager.h"
 #include "links/link_blob.h"
-#include "links/link_sequences_standin.h"
+#include "links/link_sequences.h"
 #include "links/rule_records.h"
 #include "links/selection_suites.h"
 #include "links/suite_callbacks.h"

@@ -16,8 +16,13 @@
 #include "data/field_table.h"
 #include "data/record_range.h"
 #include "host/base/pm_string.h"
+#include "host/layout/selection.h"
+#include "host/object/interface_ptr.h"
+#include "host/object/utils.h"
+#include "links/link_facade.h"
 #include "links/replaceable_params.h"
 #include "links/rules_client.h"
+#include "links/selection_suites.h"
 #include "run/api_build_ops.h"
 #include "run/api_data_ops.h"
 #include "run/page_flags.h"
@@ -355,6 +360,40 @@ void OpReselectDefinition(ModuleCallerRecord*, const ApiArgs&) {
   SelectCurrentDbDef(name);
 }
 
+// The front document's selection; null without a front document.
+ISelectionManager* FrontSelection() {
+  Utils<ISelectionUtils> utils;
+  return utils ? utils->GetActiveSelection() : nullptr;
+}
+
+// The selection's target frames (F0 keeps groups) into the sender's list, only when the frame
+// suite answers 0.
+void OpSelectionTargetFrames(ModuleCallerRecord* caller, const ApiArgs& args) {
+  ISelectionManager* manager = FrontSelection();
+  auto* frames = args.Pointer<UIDList>(1);
+  std::int16_t status = 0;
+  if (manager) {
+    InterfacePtr<IVORASuiteFrame> suite(
+        static_cast<IVORASuiteFrame*>(manager->QueryIntegratorSuite(IID_IVORASUITEFRAME)));
+    if (suite) {
+      UIDList found;
+      status = static_cast<std::int16_t>(suite->GetTargetFrames(found, args.Flag(0)));
+      if (status == 0 && frames) *frames = found;
+    }
+  }
+  SetCallerStatus(caller, status);
+}
+
+// The link of the sender's frames through the selection's frame suite (F0 the select flag).
+void OpSelectionFrameLink(ModuleCallerRecord* caller, const ApiArgs& args) {
+  ISelectionManager* manager = FrontSelection();
+  const auto* frames = args.Pointer<const UIDList>(1);
+  auto* link = args.Pointer<dbLinkRec>(2);
+  std::int16_t status = 0;
+  if (manager && frames) status = FrameSelectionGetLink(manager, *frames, args.Flag(0), link, 0);
+  SetCallerStatus(caller, status);
+}
+
 constexpr ApiDispatchKind kT = ApiDispatchKind::kTop;
 constexpr ApiDispatchKind kR = ApiDispatchKind::kRequest;
 constexpr ApiDispatchKind kV = ApiDispatchKind::kVariable;
@@ -389,7 +428,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {571, kR, OpNothing},
     {572, kR, nullptr}, {573, kR, nullptr}, {575, kR, nullptr}, {576, kR, nullptr},
     {577, kR, OpNothing},
-    {579, kV, nullptr}, {580, kR, nullptr}, {581, kR, nullptr}, {582, kR, nullptr},
+    {579, kV, nullptr}, {580, kR, OpSelectionTargetFrames}, {581, kR, OpSelectionFrameLink}, {582, kR, nullptr},
     {583, kR, nullptr},
     {584, kR, OpExtractionRecordType},
     {585, kT, nullptr}, {586, kR, nullptr}, {587, kR, nullptr}, {588, kR, nullptr},

@@ -139,7 +139,7 @@ TEST_F(FrameSuiteTest, ChartTagsAreCopiedAndAFailedCopyEndsWith312) {
   EXPECT_EQ(std::memcmp(read.tagText, tag.tagText, 3), 0);
 
   test_.memory().FailAllocations(0);
-  EXPECT_EQ(suite->SetChartTag(UIDList(items.GetRef(0)), 0, &tag, 0), kChartTagMemoryErr);
+  EXPECT_EQ(suite->SetChartTag(UIDList(items.GetRef(0)), 0, &tag, 0), 312);
   test_.memory().FailAllocations(std::nullopt);
   lorrinTagRec first{};
   EXPECT_EQ(suite->GetChartTag(UIDList(items.GetRef(0)), 0, &first, 0), 0);

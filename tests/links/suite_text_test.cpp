@@ -15,7 +15,6 @@
 
 namespace {
 
-using suite_testing::LinkBytes;
 using suite_testing::TheLog;
 
 // Which characters of the story carry a data tag of either product mode: '#' variable
@@ -30,6 +29,19 @@ std::string TagMap(const host::testing::DocumentBuilder& doc, const UIDRef& stor
                                                                    : '.';
   }
   return map;
+}
+
+// A link blob to put on text as a tag's data.
+std::vector<std::uint8_t> LinkBytes(const std::string& key) {
+  dbLinkRec link{};
+  SetField(link.key, key);
+  SetField(link.extractionRecord, "Rec");
+  void* blob = nullptr;
+  EXPECT_EQ(FlattenLinkRecord(&link, &blob, 0), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(blob);
+  std::vector<std::uint8_t> copy(bytes, bytes + GetPtrSize(blob));
+  DisposePtr(blob);
+  return copy;
 }
 
 class TextSuiteTest : public suite_testing::SuiteTest {
@@ -289,21 +301,21 @@ TEST_F(TextSuiteTest, ChangeKeysHandsTheKeyOnUnderTheModesSequenceName) {
 }
 
 TEST_F(TextSuiteTest, ACallbackThatCannotBeBuiltAnswersTheEngineErrorWord) {
-  const UIDRef story = doc_.AddStory(u"one two");
-  // A key-change callback that could not be built (its construction ran out of memory).
-  class NotReadyCallback : public VORAStoryCallback {
+  // A callback whose start-up failed.
+  class FailedCallback : public suite_testing::LoggingStoryCallback {
    public:
     std::int32_t GetStatus() const override { return 1; }
   };
-  SetSuiteStoryCallbackForTesting([](SuiteWalk, std::uint16_t, std::uint32_t, const PMString&,
-                                     ConstStr255Param) -> std::unique_ptr<IStoryCallback> {
-    return std::make_unique<NotReadyCallback>();
-  });
-  Globals().errorWord = 0;
+  const UIDRef story = doc_.AddStory(u"one two");
+  SetSuiteStoryCallbackForTesting(
+      [](SuiteWalk, std::uint16_t, std::uint32_t, const PMString&, ConstStr255Param) {
+        return std::unique_ptr<IStoryCallback>(new FailedCallback);
+      });
   InterfacePtr<IVORASuiteText> suite = Select(story, 0, 7);
   unsigned char key[] = {1, 'K'};
   Globals().errorWord = 44;
   EXPECT_EQ(suite->ChangeKeys(0, 7, 0, key, 0), 44);
+  EXPECT_TRUE(TheLog().runs.empty());
 }
 
 // --- Data tags --------------------------------------------------------------------------------

@@ -269,12 +269,24 @@ int MergeJob(host::Session& session, const Options& options, std::ostream& out) 
 }
 
 int PullJob(host::Session& session, const Options& options, std::ostream& out) {
-  const auto& arguments = options.arguments;
+  BuildRequest request;
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < options.arguments.size(); ++i) {
+    if (options.arguments[i] != "--header") {
+      arguments.push_back(options.arguments[i]);
+      continue;
+    }
+    const std::string value = i + 1 < options.arguments.size() ? options.arguments[++i] : "";
+    if (value != "on" && value != "off") {
+      out << "vtd: --header takes on or off, not " << value << "\n";
+      return 2;
+    }
+    request.header = value == "on" ? 1 : 0;
+  }
   if (arguments.size() < 3 || arguments.size() > 4) {
     out << "vtd: pull needs a document, a DDF, a data file and at most one record number\n";
     return 2;
   }
-  BuildRequest request;
   request.document = arguments[0];
   request.ddf = arguments[1];
   request.data = arguments[2];

@@ -29,10 +29,10 @@ namespace vtd {
 // message.
 int MergeJob(host::Session& session, const Options& options, std::ostream& out);
 
-// pull DOCUMENT DDF DATAFILE [RECORD]: merge's messages for the range RECORD to RECORD
-// (default 1); saves nothing and prints, from the host's document, every story's text and
-// what each linked frame holds (its file, page and natural size, or its text). Exit codes
-// as merge's.
+// pull DOCUMENT DDF DATAFILE [RECORD] [--header on|off]: merge's messages for the range
+// RECORD to RECORD (default 1), the header flag as merge's; saves nothing and prints, from the
+// host's document, every story's text and what each linked frame holds (its file, page and natural
+// size, or its text). Exit codes as merge's.
 int PullJob(host::Session& session, const Options& options, std::ostream& out);
 
 }  // namespace vtd

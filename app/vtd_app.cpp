@@ -161,7 +161,7 @@ const std::vector<JobEntry>& JobTable() {
         "build a document file from a template document, record by record, through the engine "
         "API, save it and print a summary of the build"},
        &MergeJob},
-      {{"pull", "pull DOCUMENT DDF DATAFILE [RECORD]",
+      {{"pull", "pull DOCUMENT DDF DATAFILE [RECORD] [--header on|off]",
         "build a template document for one record (default 1) through the engine API and "
         "print its stories' text and what its linked frames hold; saves nothing"},
        &PullJob},

@@ -34,7 +34,8 @@ struct PanelLayoutValues {
 
 struct EngineGlobals {
   EngineErrorWord errorWord = 0;
-  // A run started by a sibling module is running: error alerts follow the unattended rule.
+  // A run or fetch started by a sibling module through the engine API is running: error
+  // alerts follow the unattended rule and the run asks no dialog.
   std::uint8_t unattendedRun = 0;
   // Written only through SetCurrentDbDefName, so that no writer runs past the slot.
   unsigned char currentDefName[kCurrentDefNameSize] = {};
@@ -171,8 +172,6 @@ struct EngineGlobals {
 
   // A run step applies a record to the output document right now.
   std::uint16_t applyBusy = 0;
-  // The run was started by a sibling module through the engine API.
-  std::uint8_t apiRunFlag = 0;
   // An engine-API preflight report: copy the assets it found (a negative option, not yet
   // done), and keep its results in the document.
   std::int16_t assetCopyOption = 0;

@@ -159,8 +159,6 @@ std::int16_t VORAApiBuildDocumentFile() {
   }
   Prefs().i32_22060 = kRunModeFileBuildDoc;
   SavePrefsFile();
-  // The run reads its own flag; the engine's alerts follow the unattended one.
-  Globals().apiRunFlag = 1;
   Globals().unattendedRun = 1;
   run.phase = kRunPhaseSetup;
   return kApiDone;

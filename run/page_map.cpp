@@ -198,6 +198,9 @@ std::int32_t VORARunRecordOfPage(std::int32_t pageIndex) {
 std::int32_t VORARecordForSequence(std::uint32_t sequence) {
   const RunState& run = GetRunState();
   if (run.recordsPerPage == 0) return -1;
+  // A key that reads as no number (a key field's value such as "P0002") is the page's first
+  // record, not the one before it.
+  if (sequence < 1) sequence = 1;
   switch (run.rangeMode) {
     case kRangeModeDirect:
       return static_cast<std::int32_t>(sequence);

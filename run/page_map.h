@@ -88,9 +88,9 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
 // current record. -1 for a page outside the page index.
 std::int32_t VORARunRecordOfPage(std::int32_t pageIndex);
 
-// The record offset of a link's sequence number on a page: the number itself in direct range
-// mode; in the stacked and step modes the start of the sequence's stretch of the window; -1
-// in any other mode, or while there are no records per page.
+// The record offset of a link's sequence number on a page (a number below 1 counts as 1):
+// the number itself in direct range mode; in the stacked and step modes the start of the sequence's
+// stretch of the window; -1 in any other mode, or while there are no records per page.
 std::int32_t VORARecordForSequence(std::uint32_t sequence);
 
 // The text pull met an overset story during a run: counts it on the page's group, marks the

@@ -11,7 +11,7 @@
 #include "reports/asset_table.h"
 #include "reports/item_data.h"
 #include "reports/preflight_data.h"
-#include "run/preflight_check_standins.h"
+#include "run/preflight_results_seam.h"
 #include "run/run_queries.h"
 #include "run/run_state.h"
 
@@ -49,17 +49,17 @@ constexpr Problem kReadProblems[] = {
 // (none for a code that has no message).
 Problem CheckStoredResults(const UIDRef& document, const std::uint32_t* from,
                            const std::uint32_t* to) {
-  const PreflightCheckStandIns& report = PreflightCheckStandInsInUse();
+  const PreflightResultsSeam& report = PreflightResultsSeamInUse();
   PMString results;
   if (GetPreflightInfo(document, results) != 0) return {kReadFailed, kReadErrorKey};
   const std::int32_t problem = report.readPreflightResults(results, from, to);
   if (problem >= 1 && problem <= 6) return kReadProblems[problem - 1];
   if (problem != 0) return {static_cast<std::int16_t>(problem), nullptr};
 
-  std::int16_t framesChanged = 0;
-  if (report.collectLinkedFrames(document, &framesChanged) != 0)
-    return {kDocumentModified, kDocumentModifiedKey};
   InterfacePtr<IDocument> doc = InstantiateUID<IDocument>(document);
+  std::int16_t framesChanged = 0;
+  if (CollectLinkedFrames(doc.get(), &framesChanged) != 0)
+    return {kDocumentModified, kDocumentModifiedKey};
   std::int16_t filesChanged = 0;
   const bool missing = CheckFileListStatus(doc.get(), &filesChanged) != 0;
   if (framesChanged || filesChanged) {
@@ -117,7 +117,7 @@ std::int32_t VORACheckPreflightInfo(const UIDRef* documentRef, const std::uint32
 void VORARerunPreflight(const UIDRef* documentRef, std::uint32_t from, std::int32_t to,
                         std::uint32_t recordsPerPage, std::uint32_t rangeMode,
                         std::uint8_t* answer) {
-  const PreflightCheckStandIns& report = PreflightCheckStandInsInUse();
+  const PreflightResultsSeam& report = PreflightResultsSeamInUse();
   RunState& run = GetRunState();
   ClearPreflightLists();
   run.outputDocument = documentRef ? *documentRef : UIDRef();

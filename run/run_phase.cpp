@@ -447,7 +447,7 @@ std::uint16_t VORARunLoop(std::uint16_t err) {
 
   if (mode == kRunModePreflightReport && run.doneSteps == run.totalSteps && run.abortFlag == 0 &&
       run.preflightDialogShown == 0) {
-    if (Globals().apiRunFlag == 0) {
+    if (Globals().unattendedRun == 0) {
       preFltRptContext.continueMode = 0;
       steps.openDialog(kRunPreflightReportDialogViewId, false);
       run.preflightDialogShown = 1;
@@ -522,7 +522,7 @@ std::int32_t VORARunReport(std::uint16_t err) {
   run.reportStepCount = 0;
   run.phase = kRunPhaseIdle;
   if (run.apiBuildState == 2) run.apiBuildState = 0;
-  globals.apiRunFlag = 0;
+  globals.unattendedRun = 0;
   VORARequestPanelRefresh();
   NotifyRunStartOrEnd(false);
   steps.barcodeRunNotice();

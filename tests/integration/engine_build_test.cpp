@@ -67,6 +67,38 @@ class EngineBuildTest : public ::testing::Test {
     std::sort(texts.begin(), texts.end());
     return texts;
   }
+  // The messages of a build of records first to last of the example's data into the open
+  // front document, then idle ticks until the build state is none; answers that state.
+  std::int32_t BuildToIdle(const std::string& data, std::uint8_t header, std::int32_t first,
+                           std::int32_t last, std::int32_t* links = nullptr,
+                           std::int32_t* perPage = nullptr) {
+    std::string ddf = ExamplePath("Sample.ddf");
+    EXPECT_EQ(Send(kApiOpLoadDdf, {ddf.data()}), kApiDone);
+    UIDRef front = kInvalidUIDRef;
+    unsigned char definition[256] = {6, 'S', 'a', 'm', 'p', 'l', 'e'};
+    EXPECT_EQ(Send(kApiOpSelectDefinition, {&front, definition}), kApiDone);
+    EXPECT_EQ(Send(kApiOpOpenDataFile, {}, ExamplePath(data)), kApiDone);
+    std::uint8_t allowed = 1;
+    std::int32_t directCode = 0, linkCount = 0, recordsPerPage = 0;
+    EXPECT_EQ(Send(kApiOpShowAlerts, {&allowed}), kApiDone);
+    EXPECT_EQ(Send(kApiOpSetRecordRangeText, {nullptr, &header, nullptr, &directCode}), kApiDone);
+    EXPECT_EQ(Send(kApiOpArmBuild,
+                   {&front, nullptr, nullptr, nullptr, nullptr, &linkCount, &recordsPerPage}),
+              kApiDone);
+    if (links) *links = linkCount;
+    if (perPage) *perPage = recordsPerPage;
+    EXPECT_EQ(Send(kApiOpSetRecordRange, {&first, &last}), kApiDone);
+    EXPECT_EQ(Send(kApiOpBuildDocumentFile), kApiDone);
+    std::int32_t state = -1;
+    for (int tick = 0; tick < 1000 && state != 0; ++tick) {
+      test_.session().IdleTasks().RunOnce();
+      std::vector<void*> outputs(16, nullptr);
+      outputs[2] = &state;
+      EXPECT_EQ(Send(kApiOpGetBuildStatus, outputs), 0);
+    }
+    return state;
+  }
+
   static std::int32_t Pages(IDocument* document) {
     return InterfacePtr<IPageList>(document, IID_IPAGELIST)->GetPageCount();
   }
@@ -83,30 +115,10 @@ TEST_F(EngineBuildTest, ABuildToIdleFillsEachGroupWithItsRecordsAndIsOneUndoStep
   ASSERT_NE(document, nullptr);
   const std::vector<std::string> before = StoryTexts(document);
 
-  std::string ddf = ExamplePath("Sample.ddf");
-  ASSERT_EQ(Send(kApiOpLoadDdf, {ddf.data()}), kApiDone);
-  UIDRef front = kInvalidUIDRef;
-  unsigned char definition[256] = {6, 'S', 'a', 'm', 'p', 'l', 'e'};
-  ASSERT_EQ(Send(kApiOpSelectDefinition, {&front, definition}), kApiDone);
-  ASSERT_EQ(Send(kApiOpOpenDataFile, {}, ExamplePath("Merge.txt")), kApiDone);
-  std::uint8_t allowed = 1, header = 1;
-  std::int32_t directCode = 0, links = 0, perPage = 0, first = 1, last = 4;
-  ASSERT_EQ(Send(kApiOpShowAlerts, {&allowed}), kApiDone);
-  ASSERT_EQ(Send(kApiOpSetRecordRangeText, {nullptr, &header, nullptr, &directCode}), kApiDone);
-  ASSERT_EQ(Send(kApiOpArmBuild, {&front, nullptr, nullptr, nullptr, nullptr, &links, &perPage}),
-            kApiDone);
+  std::int32_t links = 0, perPage = 0;
+  ASSERT_EQ(BuildToIdle("Merge.txt", 1, 1, 4, &links, &perPage), 0);
   EXPECT_EQ(links, 8);
   EXPECT_EQ(perPage, 2);
-  ASSERT_EQ(Send(kApiOpSetRecordRange, {&first, &last}), kApiDone);
-  ASSERT_EQ(Send(kApiOpBuildDocumentFile), kApiDone);
-  std::int32_t state = -1;
-  for (int tick = 0; tick < 1000 && state != 0; ++tick) {
-    test_.session().IdleTasks().RunOnce();
-    std::vector<void*> outputs(16, nullptr);
-    outputs[2] = &state;
-    EXPECT_EQ(Send(kApiOpGetBuildStatus, outputs), 0);
-  }
-  ASSERT_EQ(state, 0);
 
   // Two groups of two records, each record in its own place.
   EXPECT_EQ(Pages(document), 2);
@@ -125,6 +137,34 @@ TEST_F(EngineBuildTest, ABuildToIdleFillsEachGroupWithItsRecordsAndIsOneUndoStep
   ASSERT_TRUE(document->GetDocumentDataBase()->Undo());
   EXPECT_EQ(Pages(document), 1);
   EXPECT_EQ(StoryTexts(document), before);
+}
+
+// A build of one record of the links example, whose links are keyed by a key field's value
+// ("P0002") and not by their place on the page: each link shows the page's record, the one
+// asked for, whatever the key.
+TEST_F(EngineBuildTest, ABuildOfOneRecordOfTheLinksExampleShowsThatRecord) {
+  struct Case {
+    std::int32_t record;
+    const char* lives;
+    const char* visit;
+  };
+  const Case cases[] = {
+      {2, "Olga Hahn lives in Krakow.", "Visit Krakow again."},
+      {1, "Hugo Lang lives in Florence.", "Visit Florence again."},
+      {5, "Paul Kern lives in Bern.", "Visit Bern again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    IDocument* document =
+        test_.session().Documents().OpenDocument(IDFile::FromUtf8(ExamplePath("Links.indd")));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(BuildToIdle("Sample.txt", 0, c.record, c.record), 0);
+    std::string all;
+    for (const std::string& text : StoryTexts(document)) all += text + "|";
+    EXPECT_NE(all.find(c.lives), std::string::npos) << all;
+    EXPECT_NE(all.find(c.visit), std::string::npos) << all;
+    test_.session().Documents().CloseDocument(document);
+  }
 }
 
 }  // namespace

@@ -111,4 +111,18 @@ TEST_F(VtdMergeTest, PullPrintsTheStoriesAndTheLinkedFramesOfOneRecordAndSavesNo
   EXPECT_EQ(r.output.find("saved"), std::string::npos) << r.output;
 }
 
+// The links example's data has no header record: its record 2 is P0002, whose values every
+// link shows whatever its key.
+TEST_F(VtdMergeTest, PullOfTheLinksExampleWithoutAHeaderShowsItsRecord) {
+  Result r = Vtd("pull", Example("Links.indd") + " " + Example("Sample.ddf") + " " +
+                             Example("Sample.txt") + " 2 --header off");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* line : {"  \"Olga Hahn lives in Krakow.\"\n", "  \"Visit Krakow again.\"\n",
+                           "    \"Olga Hahn\"\n"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  }
+  EXPECT_NE(Vtd("pull", Inputs() + " 2 --header maybe").output.find("takes on or off"),
+            std::string::npos);
+}
+
 }  // namespace

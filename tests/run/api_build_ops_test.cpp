@@ -242,7 +242,6 @@ TEST_F(ApiBuildOpsTest, ABuildStartsOnlyWhenArmedAndThenEntersTheSetupPhase) {
   EXPECT_EQ(GetRunState().phase, kRunPhaseSetup);
   EXPECT_EQ(Prefs().i32_22060, kRunModeFileBuildDoc);
   EXPECT_EQ(Globals().unattendedRun, 1);
-  EXPECT_EQ(Globals().apiRunFlag, 1);
   EXPECT_EQ(run.apiBuildState, 1);  // the setup makes it running
   // A second start finds no armed run.
   run.apiBuildState = 2;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine_globals.h"
@@ -12,7 +13,7 @@
 #include "host/testing/document_builder.h"
 #include "reports/item_data.h"
 #include "reports/preflight_objects.h"
-#include "run/preflight_check_standins.h"
+#include "run/preflight_results_seam.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
 
@@ -32,8 +33,9 @@ class PreflightCheckTest : public source_test::SourceFixture {
     ASSERT_EQ(SetDocumentStringData(doc_->document(), PMString("{\"version\": 1}")), 0);
   }
   void TearDown() override {
-    SetPreflightCheckStandInsForTesting({});
+    SetPreflightResultsSeamForTesting({});
     PreflightAssetEntries().clear();
+    PreflightObjects().Clear();
     GetRunState() = RunState{};
     doc_.reset();
     SourceFixture::TearDown();
@@ -80,7 +82,7 @@ TEST_F(PreflightCheckTest, ProblemsAnswerTheirCodesAndAskWhetherToPreflightAgain
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GetRunState().warningCodes[0] = 0;
-    PreflightCheckStandIns standIns;
+    PreflightResultsSeam standIns;
     standIns.readPreflightResults = [&](const PMString&, const std::uint32_t* from,
                                         const std::uint32_t* to) {
       EXPECT_EQ(*from, 1u);
@@ -90,10 +92,14 @@ TEST_F(PreflightCheckTest, ProblemsAnswerTheirCodesAndAskWhetherToPreflightAgain
         PreflightAssetEntries().push_back({PMString(), PMString("gone.jpg"), PMString(), 0});
       return c.readResult;
     };
-    standIns.collectLinkedFrames = [&](const UIDRef&, std::int16_t*) {
-      return c.collectFails ? 3 : 0;
-    };
-    SetPreflightCheckStandInsForTesting(standIns);
+    // Seven records of frames the document does not have: the list is not the document's.
+    PreflightObjects().Clear();
+    for (std::uint32_t n = 0; c.collectFails && n < 7; ++n) {
+      PreflightObjectRecord record;
+      record.frameUID = UID(900 + n);
+      PreflightObjects().Append(std::move(record));
+    }
+    SetPreflightResultsSeamForTesting(standIns);
     user_.PressButton(AlertKind::kQuestion, 2, c.message[0] ? c.message : "Problem: . ");
     const Outcome outcome = Check();
     EXPECT_EQ(outcome.code, c.code);
@@ -105,12 +111,12 @@ TEST_F(PreflightCheckTest, ProblemsAnswerTheirCodesAndAskWhetherToPreflightAgain
 
 TEST_F(PreflightCheckTest, NothingIsReadWithoutFrameLinksAndGoodResultsLeaveTheOutputs) {
   bool read = false;
-  PreflightCheckStandIns standIns;
+  PreflightResultsSeam standIns;
   standIns.readPreflightResults = [&](const PMString&, const std::uint32_t*, const std::uint32_t*) {
     read = true;
     return 0;
   };
-  SetPreflightCheckStandInsForTesting(standIns);
+  SetPreflightResultsSeamForTesting(standIns);
   EXPECT_EQ(Check().code, 0);
   EXPECT_TRUE(read);
   const Outcome good = Check();
@@ -139,7 +145,7 @@ TEST_F(PreflightCheckTest, ResultsThatAreMissingAreAnErrorAndAnUnattendedRunIsNo
 TEST_F(PreflightCheckTest, PreflightingAgainRunsTheRecordsAndTakesTheDialogsAnswer) {
   GetRunState().recordCount = 3;
   std::vector<std::uint8_t> steps;
-  PreflightCheckStandIns standIns;
+  PreflightResultsSeam standIns;
   standIns.readPreflightResults = [](const PMString&, const std::uint32_t*, const std::uint32_t*) {
     return 6;
   };
@@ -150,7 +156,7 @@ TEST_F(PreflightCheckTest, PreflightingAgainRunsTheRecordsAndTakesTheDialogsAnsw
     return err;
   };
   standIns.preflightReportDialog = [] { return std::uint8_t{7}; };
-  SetPreflightCheckStandInsForTesting(standIns);
+  SetPreflightResultsSeamForTesting(standIns);
   user_.PressButton(AlertKind::kQuestion, 1);
   GetRunState().snapshotTaken = 1;
   const Outcome outcome = Check();
@@ -170,7 +176,7 @@ TEST_F(PreflightCheckTest, ALoopStepThatDoesNoRecordEndsTheRerun) {
   GetRunState().recordCount = 3;
   int calls = 0;
   bool shown = false;
-  PreflightCheckStandIns standIns;
+  PreflightResultsSeam standIns;
   // Would hang without the unchanged-counter rule: bounded, it aborts on its second call.
   standIns.recordLoopStep = [&](std::uint8_t, std::int16_t* abortFlag, std::uint16_t err) {
     if (++calls == 2) *abortFlag = 1;
@@ -180,7 +186,7 @@ TEST_F(PreflightCheckTest, ALoopStepThatDoesNoRecordEndsTheRerun) {
     shown = true;
     return std::uint8_t{1};
   };
-  SetPreflightCheckStandInsForTesting(standIns);
+  SetPreflightResultsSeamForTesting(standIns);
   std::uint8_t answer = 5;
   VORARerunPreflight(&document_, 1, 3, 1, 1, &answer);
   EXPECT_EQ(calls, 1);
@@ -192,20 +198,20 @@ TEST_F(PreflightCheckTest, ALoopStepThatDoesNoRecordEndsTheRerun) {
 TEST_F(PreflightCheckTest, RecordsPerPageBelowOneCountAsOne) {
   GetRunState().recordCount = 3;
   std::vector<std::int32_t> perPage;
-  PreflightCheckStandIns standIns;
+  PreflightResultsSeam standIns;
   standIns.recordLoopStep = [&](std::uint8_t, std::int16_t*, std::uint16_t err) {
     perPage.push_back(GetRunState().recordsPerPage);
     GetRunState().doneSteps = GetRunState().totalSteps;
     return err;
   };
-  SetPreflightCheckStandInsForTesting(standIns);
+  SetPreflightResultsSeamForTesting(standIns);
   for (std::uint32_t given : {0u, 2u}) {
     VORARerunPreflight(&document_, 1, 3, given, 1, nullptr);
   }
   EXPECT_EQ(perPage, (std::vector<std::int32_t>{1, 2}));
   // No data list: answer 1, no record.
   standIns.newPreflightData = [](std::int16_t) { return std::int16_t{347}; };
-  SetPreflightCheckStandInsForTesting(standIns);
+  SetPreflightResultsSeamForTesting(standIns);
   std::uint8_t answer = 0;
   VORARerunPreflight(&document_, 1, 3, 1, 1, &answer);
   EXPECT_EQ(answer, 1);

@@ -119,7 +119,7 @@ class RunPhaseTest : public ::testing::Test {
     GetRunState() = RunState{};
     Globals().requestedFrom = Globals().requestedTo = 0;
     Globals().requestedRecordsPerPage = 0;
-    Globals().apiRunFlag = 0;
+    Globals().unattendedRun = 0;
     Prefs() = savedPrefs_;
   }
 
@@ -441,6 +441,16 @@ TEST_F(RunPhaseTest, EachBuildSavesItsOwnWorkingCopy) {
     EXPECT_EQ(GetRunState().snapshotTaken, 0);
   }
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "save copy"), 2);
+}
+
+// A run a sibling module started asks no dialog up to its report, which ends it.
+TEST_F(RunPhaseTest, TheReportEndsAnEngineApiRun) {
+  Globals().unattendedRun = 1;
+  Arm(kRunModeMergeCurrentDocument, 1, 1);
+  EXPECT_EQ(Globals().unattendedRun, 1);
+  TicksInPhase2();
+  EXPECT_EQ(GetRunState().phase, kRunPhaseIdle);
+  EXPECT_EQ(Globals().unattendedRun, 0);
 }
 
 TEST_F(RunPhaseTest, TheCreatedItemsListLivesFromSetupToTheReport) {

@@ -1,9 +1,8 @@
 // What the preflight check needs of the preflight report that is not here yet: reading the
-// stored results against the run, bringing the preflight list up to date with the linked
-// frames, writing the results back, and the preflight report dialog. The defaults do what a
-// missing report does: results that parse and match, frames already listed, empty results,
-// a dialog answering 0, a data list made, a loop step that does nothing. A test can stand functions
-// in.
+// stored results against the run, writing the results back, and the preflight report
+// dialog; beside them the preflight data list and the record loop's step. The defaults do
+// what a missing report does: results that parse and match, empty results, a dialog
+// answering 0, a data list made, the run's own loop step. A test can stand functions in.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,11 @@
 
 #include "host/base/pm_string.h"
 
-class UIDRef;
-
-struct PreflightCheckStandIns {
+struct PreflightResultsSeam {
   // 0, or the problem 1 to 6 of the results against the range.
   std::function<std::int32_t(const PMString& results, const std::uint32_t* from,
                              const std::uint32_t* to)>
       readPreflightResults;
-  // 0, 1 without a document, else the walk's status; *changed when it added to the list.
-  std::function<std::int32_t(const UIDRef& document, std::int16_t* changed)> collectLinkedFrames;
   // The results again, only the stored preflight records with storedOnly set.
   std::function<void(PMString* results, std::uint8_t storedOnly)> writePreflightResults;
   // The preflight report dialog: answers its answer.
@@ -31,5 +26,5 @@ struct PreflightCheckStandIns {
   std::function<std::uint16_t(std::uint8_t firstStep, std::int16_t* abortFlag, std::uint16_t err)>
       recordLoopStep;
 };
-void SetPreflightCheckStandInsForTesting(PreflightCheckStandIns standIns);
-const PreflightCheckStandIns& PreflightCheckStandInsInUse();
+void SetPreflightResultsSeamForTesting(PreflightResultsSeam standIns);
+const PreflightResultsSeam& PreflightResultsSeamInUse();

@@ -1,4 +1,4 @@
-#include "run/preflight_check_standins.h"
+#include "run/preflight_results_seam.h"
 
 #include <utility>
 
@@ -19,13 +19,9 @@ std::uint8_t PreflightReportDialog() {
   return preFltRptContext.answer;
 }
 
-PreflightCheckStandIns Defaults() {
-  PreflightCheckStandIns defaults;
+PreflightResultsSeam Defaults() {
+  PreflightResultsSeam defaults;
   defaults.readPreflightResults = [](const PMString&, const std::uint32_t*, const std::uint32_t*) {
-    return 0;
-  };
-  defaults.collectLinkedFrames = [](const UIDRef&, std::int16_t* changed) {
-    if (changed) *changed = 0;
     return 0;
   };
   defaults.writePreflightResults = [](PMString* results, std::uint8_t) {
@@ -37,16 +33,15 @@ PreflightCheckStandIns Defaults() {
   return defaults;
 }
 
-PreflightCheckStandIns& InUse() {
-  static PreflightCheckStandIns standIns = Defaults();
+PreflightResultsSeam& InUse() {
+  static PreflightResultsSeam standIns = Defaults();
   return standIns;
 }
 }  // namespace
 
-void SetPreflightCheckStandInsForTesting(PreflightCheckStandIns standIns) {
-  PreflightCheckStandIns defaults = Defaults();
+void SetPreflightResultsSeamForTesting(PreflightResultsSeam standIns) {
+  PreflightResultsSeam defaults = Defaults();
   if (!standIns.readPreflightResults) standIns.readPreflightResults = defaults.readPreflightResults;
-  if (!standIns.collectLinkedFrames) standIns.collectLinkedFrames = defaults.collectLinkedFrames;
   if (!standIns.writePreflightResults)
     standIns.writePreflightResults = defaults.writePreflightResults;
   if (!standIns.preflightReportDialog)
@@ -56,6 +51,6 @@ void SetPreflightCheckStandInsForTesting(PreflightCheckStandIns standIns) {
   InUse() = std::move(standIns);
 }
 
-const PreflightCheckStandIns& PreflightCheckStandInsInUse() {
+const PreflightResultsSeam& PreflightResultsSeamInUse() {
   return InUse();
 }

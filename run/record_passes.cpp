@@ -38,6 +38,7 @@
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_story_callback.h"
 #include "walk/query_callbacks.h"
+#include "walk/smart_tags_callback.h"
 #include "walk/tag_display_callbacks.h"
 
 namespace {
@@ -355,7 +356,7 @@ std::int32_t VORAFindNamedObject(const UIDRef* document, ConstStr255Param name,
 }
 
 std::int32_t VORASmartTagsPass(IPMUnknown* document) {
-  VORASmartTagsCallback callback;
+  VORASmartTagsCallback callback(0, nullptr, nullptr, PMString());
   if (callback.GetStatus() != 0) return callback.GetStatus();
   return WalkDocument(document, nullptr, &callback, 0, 0, kAllPages, Prefs().SkipHiddenLayers,
                       Prefs().runVariantFlag, nullptr, nullptr, nullptr, 0);

@@ -258,7 +258,7 @@ std::int16_t VORAApiStartDocumentPass() {
   EngineGlobals& g = Globals();
   if (g.docPassRunning) return kApiBuildRunning;
   g.docPassPending = 1;
-  g.apiRunFlag = 1;
+  g.unattendedRun = 1;
   GetRunState().passCount = 2;
   return kApiDone;
 }

@@ -353,7 +353,7 @@ TEST_F(ApiBuildOpsTest, TheDocumentPassOperationsPrepareStartAndReportAPass) {
   EXPECT_EQ(g.walkFirstPage, 3u);  // the last range taken
   EXPECT_EQ(g.walkLastPage, 3u);
   EXPECT_EQ(g.docPassPending, 1);
-  EXPECT_EQ(g.apiRunFlag, 1);
+  EXPECT_EQ(g.unattendedRun, 1);
 
   // 550 again: all pages, the run's results reset, the assets kept; an invalid document is
   // the front one, and only without one is there no document.

@@ -6,17 +6,12 @@
 #include <utility>
 
 #include "core/sibling_modules.h"
+#include "run/output_drivers.h"
 
 namespace host::testing {
 namespace {
 
 constexpr std::int32_t kRegisterDriver = 302;
-constexpr std::size_t kJobBlockSize = 224;
-// The registration as the caller record carries it.
-constexpr std::size_t kRegistrationDriverId = 12;
-constexpr std::size_t kRegistrationKind = 16;
-constexpr std::size_t kRegistrationName = 28;
-constexpr std::size_t kRegistrationModuleCode = 160;
 
 template <class T>
 void Put(void* block, std::size_t offset, T value) {
@@ -34,7 +29,7 @@ FakeOutputDriver::FakeOutputDriver(FakeModule& module, std::uint32_t moduleCode,
     : moduleCode_(moduleCode), engine_(std::move(engine)) {
   module.On(kOutputDriverOpJobSettings, [this](ModuleMessage& message) {
     jobSettings.push_back(
-        {Copy(message.params, kJobBlockSize), Copy(message.extra, kModuleArgumentBlockSize)});
+        {Copy(message.params, kDriverJobBlockSize), Copy(message.extra, kModuleArgumentBlockSize)});
     return jobAnswer;
   });
   module.On(kOutputDriverOpRunJob, [this](ModuleMessage& message) { return RunStep(message); });
@@ -65,7 +60,7 @@ std::int32_t FakeOutputDriver::Call(std::int32_t opcode, void* arguments) {
 }
 
 std::int32_t FakeOutputDriver::RunStep(ModuleMessage& message) {
-  runs.push_back(Copy(message.params, kJobBlockSize));
+  runs.push_back(Copy(message.params, kDriverJobBlockSize));
   const auto step = static_cast<std::int32_t>(runs.size());
   if (auto* block = static_cast<ModuleArgumentBlock*>(message.extra)) {
     void** results = &block->slots[0].pointer;

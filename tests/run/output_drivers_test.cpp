@@ -112,6 +112,7 @@ class OutputDriversTest : public source_test::SourceFixture {
     SetAddOutputFormatMenuItemForTesting({});
     GetRunState() = RunState{};
     Globals().productMode = kProductModeVariableData;
+    Globals().apiRunFlag = Globals().unattendedRun = 0;  // as the build's sender ends it
     driver_.reset();
     modules_.reset();
     SourceFixture::TearDown();

@@ -86,15 +86,6 @@ static_assert(offsetof(ModuleCallerRecord, callerModule) == 360);
 // Zeroes the record and names this plug-in as its sender.
 void InitModuleCallerRecord(ModuleCallerRecord* record);
 
-// The completion notice (kModuleOpCompletionNotice) sent to the module that started an
-// asynchronous engine request.
-struct ModuleCompletionNotice {
-  std::int16_t resultCode;
-  std::uint8_t flag;
-};
-static_assert(offsetof(ModuleCompletionNotice, resultCode) == 0);
-static_assert(offsetof(ModuleCompletionNotice, flag) == 2);
-
 // --- Operations ------------------------------------------------------------------------------
 
 // Rules engine (unrouted: every message keeps its preset, -1018).
@@ -204,5 +195,6 @@ inline constexpr std::int32_t kServiceOp475 = 475;
 inline constexpr std::int32_t kOutputDriverOpJobSettings = 306;
 inline constexpr std::int32_t kOutputDriverOpRunJob = 307;
 
-// To the module that started an asynchronous engine request, with a ModuleCompletionNotice.
+// To the module that started an asynchronous engine request, with the engine API's reply
+// block (ModuleReplyBlock, run/engine_api.h).
 inline constexpr std::int32_t kModuleOpCompletionNotice = 402;

@@ -25,6 +25,7 @@
 #include "links/selection_suites.h"
 #include "run/api_build_ops.h"
 #include "run/api_data_ops.h"
+#include "run/output_drivers.h"
 #include "run/page_flags.h"
 #include "run/run_queries.h"
 
@@ -82,6 +83,11 @@ void OpApiVersion(ModuleCallerRecord*, const ApiArgs& args) {
     WriteBlockField<std::int32_t>(block, 180, 5);
     WriteBlockField<std::int32_t>(block, 184, 12);
   }
+}
+
+// A driver module registers itself with its caller record.
+void OpRegisterDriver(ModuleCallerRecord* caller, const ApiArgs&) {
+  if (caller) RegisterOutputDriver(caller);
 }
 
 void OpOpenDataFile(ModuleCallerRecord* caller, const ApiArgs&) {
@@ -428,7 +434,7 @@ constexpr ApiDispatchKind kP = ApiDispatchKind::kPricing;
 // sender's blocks untouched, no mode switch and no error report.
 // clang-format off
 constexpr ApiOpcodeEntry kApiOpcodes[] = {
-    {59, kR, nullptr}, {302, kT, nullptr}, {305, kT, nullptr},
+    {59, kR, nullptr}, {302, kT, OpRegisterDriver}, {305, kT, OpRegisterDriver},
     {401, kT, OpApiVersion},
     {503, kT, OpOpenDataFile},
     {504, kR, nullptr}, {506, kV, OpSetRecordRange},

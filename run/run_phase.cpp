@@ -162,6 +162,12 @@ bool IsDriverMode(std::int32_t mode) {
   return mode == kRunModeDriverOutput || mode == kRunModeDriverJob;
 }
 
+// The driver the merge dialog or the engine API chose for the driver mode.
+std::uint32_t SelectedDriver(std::int32_t mode) {
+  return static_cast<std::uint32_t>(mode == kRunModeDriverOutput ? Prefs().i32_22548
+                                                                 : Prefs().i32_22552);
+}
+
 void SetSingleRecordCheck(RunState& run) {
   if (run.rangeMode == 1) run.singleRecordCheck = Prefs().u8_18971 == 1 ? 1 : 0;
 }
@@ -381,7 +387,7 @@ std::uint16_t VORARunSetup(std::uint16_t err) {
     case kRunModeDriverOutput:
       if (mode == kRunModeDriverJob) run.groupsPerStep = 1;
       SetSingleRecordCheck(run);
-      if (VORASendDriverJobSettings() == 0) run.stepDone = 0;
+      if (VORASendDriverJobSettings(SelectedDriver(mode)) == 0) run.stepDone = 0;
       run.outputDocument = UIDRef();
       break;
     case kRunModeFileBuildDoc:
@@ -438,7 +444,15 @@ std::uint16_t VORARunLoop(std::uint16_t err) {
     EndCmdSequence(sequence);
   } else if (IsDriverMode(mode)) {
     std::uint8_t done = 0;
-    const std::int16_t result = VORARunOutputDriver(&done);
+    void* const results[kDriverResultCount] = {&done,
+                                               &run.driverStatus,
+                                               &run.percentDone,
+                                               &run.driverCounter1,
+                                               &run.driverCounter2,
+                                               &run.driverCounter3,
+                                               &run.driverFlag1,
+                                               &run.driverFlag2};
+    const std::int16_t result = VORARunOutputDriver(SelectedDriver(mode), results);
     if (err == 0) err = static_cast<std::uint16_t>(result);
     if (done == 0) run.stepDone = 1;
   } else if (IsRecordLoopMode(mode)) {

@@ -16,3 +16,18 @@ void RebuildMenusForMode(std::uint16_t mode) {
 void SetRebuildMenusForModeForTesting(RebuildMenusForModeFn fn) {
   Override() = std::move(fn);
 }
+
+namespace {
+AddOutputFormatMenuItemFn& MenuItemOverride() {
+  static AddOutputFormatMenuItemFn fn;
+  return fn;
+}
+}  // namespace
+
+void AddOutputFormatMenuItem(std::uint32_t driverId) {
+  if (MenuItemOverride()) MenuItemOverride()(driverId);
+}
+
+void SetAddOutputFormatMenuItemForTesting(AddOutputFormatMenuItemFn fn) {
+  MenuItemOverride() = std::move(fn);
+}

@@ -12,9 +12,11 @@
 
 #include "core/engine_globals.h"
 #include "core/engine_services.h"
+#include "core/module_gateway.h"
 #include "core/plugin_entry.h"
 #include "core/prefs_block.h"
 #include "core/progress.h"
+#include "core/sibling_modules.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/layout/placement.h"
@@ -22,12 +24,15 @@
 #include "host/session/plugin_loader.h"
 #include "host/session/session_preferences.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
+#include "host/testing/fake_output_driver.h"
 #include "host/testing/test_session.h"
 #include "host/ui/alerts.h"
 #include "host/ui/dialog_manager.h"
 #include "host/ui/widgets.h"
 #include "reports/overset_report.h"
 #include "reports/preflight_data.h"
+#include "run/engine_api.h"
 #include "run/output_drivers.h"
 #include "run/page_map.h"
 #include "run/run_queries.h"
@@ -111,7 +116,6 @@ class RunPhaseTest : public ::testing::Test {
 
   void TearDown() override {
     SetRunPhaseStepsForTesting({});
-    SetOutputDriverJobForTesting({});
     SetIsPreflightDataActiveForTesting({});
     SetOversetReportForTesting({});
     ShowProgressKey("", -1, 1, 0, 0, 0);
@@ -256,28 +260,26 @@ TEST_F(RunPhaseTest, EachModeRunsItsWorkOverItsTicksAndDialogs) {
 }
 
 TEST_F(RunPhaseTest, ADriverHoldsTheRunningPhaseWhileItWantsAnotherStep) {
-  std::int32_t driverSteps = 0;
-  SetOutputDriverJobForTesting({[] { return std::int16_t{0}; },
-                                [&](std::uint8_t* done) {
-                                  *done = ++driverSteps < 3 ? 1 : 0;
-                                  return std::int16_t{0};
-                                }});
+  host::testing::FakeModules modules(test_.session());
+  host::testing::FakeOutputDriver driver(modules.Install(ModuleInterfaceID(kModuleZrkC)),
+                                         kModuleZrkC,
+                                         [](ModuleMessage& m) { ModuleApiDispatch(&m); });
+  driver.Register(11001, 0, "Fake PDF");
+  Prefs().i32_22548 = 11001;
+  driver.steps = 3;
   Arm(kRunModeDriverOutput, 1, 3);
   EXPECT_EQ(TicksInPhase2(), 2);
-  EXPECT_EQ(driverSteps, 3);
+  EXPECT_EQ(driver.jobSettings.size(), 1u);
+  EXPECT_EQ(driver.runs.size(), 3u);
   EXPECT_EQ(GetRunState().phase, kRunPhaseIdle);
-  EXPECT_EQ(GetRunState().percentDone, 0);  // the driver reports its own progress
 
   // A driver that does not take the job: one step in the tick of the setup.
-  driverSteps = 2;
-  SetOutputDriverJobForTesting({[] { return std::int16_t{-1}; },
-                                [&](std::uint8_t* done) {
-                                  *done = ++driverSteps < 3 ? 1 : 0;
-                                  return std::int16_t{0};
-                                }});
+  driver.jobAnswer = -1;
+  driver.steps = 1;
+  driver.runs.clear();
   Arm(kRunModeDriverOutput, 1, 3);
   EXPECT_EQ(TicksInPhase2(), 0);
-  EXPECT_EQ(driverSteps, 3);
+  EXPECT_EQ(driver.runs.size(), 1u);
 }
 
 TEST_F(RunPhaseTest, ProgressIsShownEveryTenthOfTheSteps) {

@@ -106,30 +106,18 @@ std::int32_t VORACopyFitPrepareFrame(const UIDRef& item) {
   return static_cast<std::uint16_t>(block.result);
 }
 
-namespace {
-// A scripting message with a caller record and the seven argument slots.
-std::int16_t SendItemLabel(std::int32_t opcode, void* const (&slots)[7]) {
-  ModuleCallerRecord caller;
-  InitModuleCallerRecord(&caller);
-  ModuleArgumentBlock arguments{};
-  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
-  ModuleMessage message = MakeModuleMessage(opcode, &caller, &arguments);
-  VORACallModule(kModuleScripting, &message);
-  return static_cast<std::int16_t>(message.result);
-}
-}  // namespace
-
 std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
                                     void* f, void* g) {
-  void* const slots[] = {const_cast<UIDRef*>(item), label, c, d, e, f, g};
-  return SendItemLabel(kScriptingOpItemLabel, slots);
+  return static_cast<std::int16_t>(SendArguments(kModuleScripting, kScriptingOpItemLabel,
+                                                 {const_cast<UIDRef*>(item), label, c, d, e, f, g},
+                                                 true));
 }
 
 std::int16_t VORAScriptSetItemLabel(const UIDRef* item, ConstStr255Param b, void* c,
                                     std::uint8_t flag, void* e, void* f, void* g) {
-  void* const slots[] = {
-      const_cast<UIDRef*>(item), const_cast<unsigned char*>(b), c, &flag, e, f, g};
-  return SendItemLabel(kScriptingOpWriteItemLabel, slots);
+  return static_cast<std::int16_t>(SendArguments(
+      kModuleScripting, kScriptingOpWriteItemLabel,
+      {const_cast<UIDRef*>(item), const_cast<unsigned char*>(b), c, &flag, e, f, g}, true));
 }
 
 std::int16_t VORAGroupPictureMsg56(const UIDRef* document, UIDRef* frame, void* passThrough1,

@@ -115,8 +115,13 @@ inline constexpr std::int32_t kRulesOpReportDataLast = 2036;
 inline constexpr std::int32_t kCopyFitOpFirst = 900;
 inline constexpr std::int32_t kCopyFitOpFitFrame = 900;
 inline constexpr std::int32_t kCopyFitOpMethodName = 906;
+inline constexpr std::int32_t kCopyFitOpSelectMethod = 907;
 inline constexpr std::int32_t kCopyFitOpIsFitFrame = 909;
+inline constexpr std::int32_t kCopyFitOpTurnOn = 910;
+inline constexpr std::int32_t kCopyFitOpTurnOff = 911;
+inline constexpr std::int32_t kCopyFitOpIsOn = 912;
 inline constexpr std::int32_t kCopyFitOpPrepareFrame = 913;
+inline constexpr std::int32_t kCopyFitOpIsAvailable = 914;
 inline constexpr std::int32_t kCopyFitOpLast = 914;
 
 // Barcode. Encoding is preset -1, the others -1018; a type name is filled only when

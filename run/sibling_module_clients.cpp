@@ -1,12 +1,17 @@
 #include "run/sibling_module_clients.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
 
+#include "core/engine_globals.h"
 #include "core/module_gateway.h"
+#include "core/product_mode.h"
 #include "core/sibling_modules.h"
+#include "data/ddf_model.h"
+#include "data/ddf_records.h"
 #include "host/base/file_utils.h"
 #include "host/base/idfile.h"
 #include "run/output_drivers.h"
@@ -21,6 +26,27 @@ CopyFitGetMethodNameFn& Override() {
 // A copy-fit message whose module answered.
 bool SendCopyFit(CopyFitBlock* block, std::int32_t opcode) {
   return SendModuleServiceMessage(block, nullptr, opcode) == 0;
+}
+
+// A message with the argument block as its extra block, the slots holding the pointers
+// given; with a caller record as the parameter block when asked.
+std::int32_t SendArguments(std::uint32_t moduleCode, std::int32_t opcode,
+                           std::initializer_list<void*> slots, bool withCaller = false) {
+  ModuleCallerRecord caller;
+  InitModuleCallerRecord(&caller);
+  ModuleArgumentBlock arguments{};
+  std::size_t i = 0;
+  for (void* slot : slots) arguments.slots[i++].pointer = slot;
+  ModuleMessage message = MakeModuleMessage(opcode, withCaller ? &caller : nullptr, &arguments);
+  VORACallModule(moduleCode, &message);
+  return message.result;
+}
+
+// A copy-fit message on an empty block: the result word, or -1 when the module is absent.
+std::int32_t CopyFitResultWord(std::int32_t opcode, std::uint16_t number = 0) {
+  CopyFitBlock block{};
+  block.number = number;
+  return SendCopyFit(&block, opcode) ? block.result : -1;
 }
 
 // The group-picture messages 56 and 57 differ only in what A5 carries.
@@ -80,30 +106,18 @@ std::int32_t VORACopyFitPrepareFrame(const UIDRef& item) {
   return static_cast<std::uint16_t>(block.result);
 }
 
-namespace {
-// A scripting message with a caller record and the seven argument slots.
-std::int16_t SendItemLabel(std::int32_t opcode, void* const (&slots)[7]) {
-  ModuleCallerRecord caller;
-  InitModuleCallerRecord(&caller);
-  ModuleArgumentBlock arguments{};
-  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
-  ModuleMessage message = MakeModuleMessage(opcode, &caller, &arguments);
-  VORACallModule(kModuleScripting, &message);
-  return static_cast<std::int16_t>(message.result);
-}
-}  // namespace
-
 std::int16_t VORAScriptGetItemLabel(const UIDRef* item, StringPtr label, void* c, void* d, void* e,
                                     void* f, void* g) {
-  void* const slots[] = {const_cast<UIDRef*>(item), label, c, d, e, f, g};
-  return SendItemLabel(kScriptingOpItemLabel, slots);
+  return static_cast<std::int16_t>(SendArguments(kModuleScripting, kScriptingOpItemLabel,
+                                                 {const_cast<UIDRef*>(item), label, c, d, e, f, g},
+                                                 true));
 }
 
 std::int16_t VORAScriptSetItemLabel(const UIDRef* item, ConstStr255Param b, void* c,
                                     std::uint8_t flag, void* e, void* f, void* g) {
-  void* const slots[] = {
-      const_cast<UIDRef*>(item), const_cast<unsigned char*>(b), c, &flag, e, f, g};
-  return SendItemLabel(kScriptingOpWriteItemLabel, slots);
+  return static_cast<std::int16_t>(SendArguments(
+      kModuleScripting, kScriptingOpWriteItemLabel,
+      {const_cast<UIDRef*>(item), const_cast<unsigned char*>(b), c, &flag, e, f, g}, true));
 }
 
 std::int16_t VORAGroupPictureMsg56(const UIDRef* document, UIDRef* frame, void* passThrough1,
@@ -125,23 +139,17 @@ std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* 
 }
 
 std::int32_t VORAFrameTaggerMsg1352(const UIDRef* item, void* b) {
-  ModuleArgumentBlock arguments{};
-  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
-  arguments.slots[1].pointer = b;
-  ModuleMessage message = MakeModuleMessage(kFrameTaggerOp1352, nullptr, &arguments);
-  VORACallModule(kModuleFrameTagger, &message);
-  return message.result;
+  return SendArguments(kModuleFrameTagger, kFrameTaggerOp1352, {const_cast<UIDRef*>(item), b});
 }
 
 std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c, void* d) {
-  ModuleArgumentBlock arguments{};
-  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
-  arguments.slots[1].pointer = &n;
-  arguments.slots[2].pointer = c;
-  arguments.slots[3].pointer = d;
-  ModuleMessage message = MakeModuleMessage(kFrameTaggerOp1353, nullptr, &arguments);
-  VORACallModule(kModuleFrameTagger, &message);
-  return message.result;
+  return SendArguments(kModuleFrameTagger, kFrameTaggerOp1353,
+                       {const_cast<UIDRef*>(item), &n, c, d});
+}
+
+std::int32_t VORAFrameTaggerTagFrame(const UIDRef* item) {
+  return SendArguments(kModuleFrameTagger, kFrameTaggerOpTagFrame, {const_cast<UIDRef*>(item)},
+                       true);
 }
 
 namespace {
@@ -182,21 +190,13 @@ std::int32_t VORA2DBarcodeGenerateText(const UIDRef* item, PMString text) {
 }
 
 std::int16_t VORAGroupPictureMsg58(const UIDRef* item, std::uint8_t* first, std::uint8_t* second) {
-  ModuleArgumentBlock arguments{};
-  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
-  arguments.slots[1].pointer = first;
-  arguments.slots[2].pointer = second;
-  ModuleMessage message = MakeModuleMessage(kGroupPictureOp58, nullptr, &arguments);
-  VORACallModule(kModuleGroupPicture, &message);
-  return static_cast<std::int16_t>(message.result);
+  return static_cast<std::int16_t>(SendArguments(kModuleGroupPicture, kGroupPictureOp58,
+                                                 {const_cast<UIDRef*>(item), first, second}));
 }
 
 std::int16_t VORAGroupPictureMsg59(const UIDRef* item) {
-  ModuleArgumentBlock arguments{};
-  arguments.slots[0].pointer = const_cast<UIDRef*>(item);
-  ModuleMessage message = MakeModuleMessage(kGroupPictureOpPageItem, nullptr, &arguments);
-  VORACallModule(kModuleGroupPicture, &message);
-  return static_cast<std::int16_t>(message.result);
+  return static_cast<std::int16_t>(
+      SendArguments(kModuleGroupPicture, kGroupPictureOpPageItem, {const_cast<UIDRef*>(item)}));
 }
 
 std::int32_t VORAModuleLinkDataMsg1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
@@ -223,12 +223,8 @@ std::uint16_t VORABarcodeModuleProbe() {
 }
 
 std::int16_t VORAGroupPictureProbe(void* a, void* b, void* c, void* d) {
-  ModuleArgumentBlock arguments{};
-  void* const slots[] = {a, b, c, d};
-  for (std::size_t i = 0; i < std::size(slots); ++i) arguments.slots[i].pointer = slots[i];
-  ModuleMessage message = MakeModuleMessage(kGroupPictureOpQuery, nullptr, &arguments);
-  VORACallModule(kModuleGroupPicture, &message);
-  return static_cast<std::int16_t>(message.result);
+  return static_cast<std::int16_t>(
+      SendArguments(kModuleGroupPicture, kGroupPictureOpQuery, {a, b, c, d}));
 }
 
 std::int32_t VORA2DBarcodeRunNotice() {
@@ -253,4 +249,158 @@ std::uint16_t VORAScriptRunFile(const IDFile& folder, const PMString& name) {
       MakeModuleMessage(kScriptingOpRunScriptFile, &caller, &arguments, kModuleResultUnanswered);
   VORACallModule(kModuleScripting, &message);
   return static_cast<std::uint16_t>(message.result);
+}
+
+// --- Copy fitting -------------------------------------------------------------------------
+
+std::int32_t VORACopyFitSelectMethod(std::uint16_t method) {
+  return CopyFitResultWord(kCopyFitOpSelectMethod, method);
+}
+
+std::int32_t VORACopyFitTurnOn() {
+  return CopyFitResultWord(kCopyFitOpTurnOn);
+}
+
+std::int32_t VORACopyFitTurnOff() {
+  return CopyFitResultWord(kCopyFitOpTurnOff);
+}
+
+std::int32_t VORACopyFitIsAvailable() {
+  return CopyFitResultWord(kCopyFitOpIsAvailable);
+}
+
+bool VORACopyFitIsOn() {
+  CopyFitBlock block{};
+  return SendCopyFit(&block, kCopyFitOpIsOn) && block.result >= 0;
+}
+
+// --- Group-picture and index-builder menu actions ------------------------------------------
+
+namespace {
+std::int16_t GroupPictureMenuAction(std::int32_t opcode) {
+  return static_cast<std::int16_t>(SendArguments(kModuleGroupPicture, opcode, {}));
+}
+}  // namespace
+
+std::int16_t VORAGroupPictureMsg61() {
+  return GroupPictureMenuAction(kGroupPictureOpMenuFirst);
+}
+std::int16_t VORAGroupPictureMsg62() {
+  return GroupPictureMenuAction(kGroupPictureOpMenuFirst + 1);
+}
+std::int16_t VORAGroupPictureMsg63() {
+  return GroupPictureMenuAction(kGroupPictureOpMenuFirst + 2);
+}
+std::int16_t VORAGroupPictureMsg64() {
+  return GroupPictureMenuAction(kGroupPictureOpMenuFirst + 3);
+}
+std::int16_t VORAGroupPictureMsg65() {
+  return GroupPictureMenuAction(kGroupPictureOpMenuLast);
+}
+
+std::int32_t VORAIndexBuilderMenuState(void* a1, void* a2, void* a3, void* a4, void* a5) {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpMenuState, {a1, a2, a3, a4, a5});
+}
+std::int32_t VORAIndexBuilderPageProof() {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpPageProof, {});
+}
+std::int32_t VORAIndexBuilderBuildIndex() {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpBuildIndex, {});
+}
+std::int32_t VORAIndexBuilderTogglePalette() {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpPalette, {});
+}
+std::int32_t VORAIndexBuilderImportTags() {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpImportTags, {});
+}
+std::int32_t VORAIndexBuilderPreferences() {
+  return SendArguments(kModuleIndexBuilder, kIndexBuilderOpPrefs, {});
+}
+
+// --- Barcodes ---------------------------------------------------------------------------------
+
+namespace {
+// Where the barcode module finds the kind asked for and writes its name.
+constexpr std::size_t kBarcodeKindOffset = 20;
+constexpr std::size_t kBarcodeNameOffset = 904;
+}  // namespace
+
+std::int32_t VORABarcodeGetName(std::uint16_t n, StringPtr name) {
+  ModuleArgumentBlock arguments{};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&arguments);
+  std::memcpy(bytes + kBarcodeKindOffset, &n, sizeof n);
+  ModuleMessage message = MakeModuleMessage(kBarcodeOpTypeName, &arguments, nullptr);
+  VORACallModule(kModuleBarcode, &message);
+  if (message.result == 0) PStrCopy(name, bytes + kBarcodeNameOffset);
+  return message.result;
+}
+
+std::uint16_t VORABarcodeModuleDialog() {
+  return static_cast<std::uint16_t>(SendProbe(kModuleBarcode, kBarcodeOpOpenDialog));
+}
+
+// --- Data-source setups -----------------------------------------------------------------------
+
+namespace {
+// The three connection texts of the current definition, each a length byte and its text.
+template <std::size_t Size>
+std::uint16_t SendDataSourceSetup(std::uint32_t moduleCode, std::int32_t opcode,
+                                  std::size_t firstTextOffset) {
+  EngineGlobals& g = Globals();
+  RecordDefinition* definition = nullptr;
+  g.errorWord = FindRecordDefinition(g.currentDefName, &definition, g.errorWord);
+  DataSourceSetupBlock<Size> block{};
+  if (definition) {
+    const auto* body = reinterpret_cast<const unsigned char*>(&definition->body);
+    const unsigned char* first = body + firstTextOffset;
+    if (first[0] != 0) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        const unsigned char* text = first + i * sizeof(Str255);
+        block.texts[i] = {text + 1, text[0]};
+      }
+    }
+  }
+  ModuleMessage message = MakeModuleMessage(opcode, &block, nullptr);
+  VORACallModule(moduleCode, &message);
+  return ModuleResultError(message);
+}
+}  // namespace
+
+std::uint16_t VORAOdbcDataSourceDialog() {
+  return SendDataSourceSetup<sizeof(OdbcSetupBlock)>(
+      kModuleOdbcData, kOdbcDataOp812, offsetof(RecordDefinitionBody, odbcDataSourceName));
+}
+
+std::uint16_t VORAHttpDataSourceDialog() {
+  return SendDataSourceSetup<sizeof(HttpSetupBlock)>(
+      kModuleHttpData, kHttpDataOp862, offsetof(RecordDefinitionBody, httpDataSourceName));
+}
+
+// --- Probes, version and menu actions -------------------------------------------------------
+
+std::int32_t VORA2DBarcodeCreate(const UIDRef* item) {
+  return Send2DBarcode(k2DBarcodeOpCreate, {const_cast<UIDRef*>(item)});
+}
+
+std::int32_t VORA2DBarcodeEdit(const UIDRef* item) {
+  return Send2DBarcode(k2DBarcodeOpEdit, {const_cast<UIDRef*>(item)});
+}
+
+std::int16_t VORAProbeReportModule() {
+  return static_cast<std::int16_t>(SendProbe(kModuleReport, kReportOpPresence));
+}
+
+std::int16_t VORASendVersion(std::uint16_t productMode) {
+  ModuleArgumentBlock arguments{};
+  arguments.slots[0].pointer = const_cast<char*>(kVersionListenerText);
+  ModuleMessage message = MakeModuleMessage(kVersionListenerOpVersion, &arguments, nullptr);
+  VORACallModule(
+      productMode == kProductModePricing ? kModuleVersionListener : kModuleVersionListenerAlt,
+      &message);
+  return static_cast<std::int16_t>(message.result);
+}
+
+std::int16_t VORAVdpOptimizerMsg578() {
+  return static_cast<std::int16_t>(
+      SendArguments(kModuleVariableDataOptimizer, kOptimizerOpMenuAction, {}, true));
 }

@@ -56,6 +56,17 @@ std::int16_t VORACopyFitFrame(const UIDRef& item);
 // 0xFFFF when the module is absent.
 std::int32_t VORACopyFitPrepareFrame(const UIDRef& item);
 
+// Each answers the module's result word, -1 when the module is absent: selecting the method
+// numbered `method` (message 907), switching copy fitting on (910) and off (911), and whether
+// copy fitting can be used (914; non-zero disables the copy-fit command).
+std::int32_t VORACopyFitSelectMethod(std::uint16_t method);
+std::int32_t VORACopyFitTurnOn();
+std::int32_t VORACopyFitTurnOff();
+std::int32_t VORACopyFitIsAvailable();
+// Whether copy fitting is on (message 912): the module answered and its result word is not
+// negative.
+bool VORACopyFitIsOn();
+
 // --- Group pictures -------------------------------------------------------------------------
 
 // Has the group-picture module build a group picture in the frame of the document from a
@@ -75,6 +86,66 @@ std::int16_t VORAGroupPictureMsg57(const UIDRef* document, UIDRef* frame, void* 
                                    std::int16_t pictureBoxAction, std::uint8_t addPicBoxToGroup,
                                    std::int16_t importPosition, std::int64_t last1,
                                    std::int64_t last2);
+
+// The group-picture module's menu actions (messages 61 to 65, an empty argument block as the
+// extra block): its result, -1018 when the module is absent.
+std::int16_t VORAGroupPictureMsg61();
+std::int16_t VORAGroupPictureMsg62();
+std::int16_t VORAGroupPictureMsg63();
+std::int16_t VORAGroupPictureMsg64();
+std::int16_t VORAGroupPictureMsg65();
+
+// --- Barcodes ---------------------------------------------------------------------------------
+
+// Asks the barcode module for the name of its barcode kind `n` (message 1101: the argument
+// block as the parameter block, n at byte 20). The name receives the block's text at byte
+// 904 when the module answered 0 and is left as it was otherwise. Answers the message's
+// result, -1018 when the module is absent.
+std::int32_t VORABarcodeGetName(std::uint16_t n, StringPtr name);
+// Opens the barcode module's dialog (message 1102, no blocks). Answers the result as 16 bits:
+// 64518 when the module is absent.
+std::uint16_t VORABarcodeModuleDialog();
+
+// --- Index building ---------------------------------------------------------------------------
+
+// The index builder's messages, each with the argument block as the extra block; each answers
+// the message's result, -1018 when the module is absent. The menu state (1371) hands its five
+// arguments on in A1 to A5; the menu actions (1372 to 1376) carry an empty block.
+std::int32_t VORAIndexBuilderMenuState(void* a1, void* a2, void* a3, void* a4, void* a5);
+std::int32_t VORAIndexBuilderPageProof();
+std::int32_t VORAIndexBuilderBuildIndex();
+std::int32_t VORAIndexBuilderTogglePalette();
+std::int32_t VORAIndexBuilderImportTags();
+std::int32_t VORAIndexBuilderPreferences();
+
+// --- Data-source setups -----------------------------------------------------------------------
+
+// The block of the data-source setup dialogs, zeroed by the sender: the connection texts of
+// the current record definition (the data-source name, the user id and the password), each as
+// its bytes (no length prefix) and their count, filled only when the name is not empty.
+template <std::size_t Size>
+struct DataSourceSetupBlock {
+  struct Text {
+    const unsigned char* bytes;
+    std::uint64_t length;
+  };
+  std::uint8_t reserved0[24];
+  Text texts[3];
+  std::uint8_t reserved72[Size - 72];
+};
+using OdbcSetupBlock = DataSourceSetupBlock<152>;
+using HttpSetupBlock = DataSourceSetupBlock<160>;
+static_assert(sizeof(OdbcSetupBlock) == 152);
+static_assert(sizeof(HttpSetupBlock) == 160);
+static_assert(offsetof(OdbcSetupBlock, texts) == 24);
+
+// Opens the ODBC (message 812) or HTTP (862) module's setup dialog over the connection texts
+// of the current record definition, looked up by the engine's current name with its error
+// word passed on; without a definition the block goes out empty. The texts are handed over
+// where the definition holds them and never logged. Answers the result as 16 bits: 64518 when
+// the module is absent.
+std::uint16_t VORAOdbcDataSourceDialog();
+std::uint16_t VORAHttpDataSourceDialog();
 
 // --- Scripting --------------------------------------------------------------------------
 
@@ -105,6 +176,10 @@ std::int32_t VORAFrameTaggerMsg1352(const UIDRef* item, void* b);
 // kModuleResultAbsent (-1018) when the module is absent.
 std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c, void* d);
 
+// Has the frame tagger tag the item's frame (message 1350: a caller record and an argument
+// block with the item in A1). Answers the message's result, -1018 when the module is absent.
+std::int32_t VORAFrameTaggerTagFrame(const UIDRef* item);
+
 // --- 2D barcodes -------------------------------------------------------------------------
 
 // Each sends a caller record and an argument block to the 2D-barcode module and answers
@@ -116,6 +191,9 @@ std::int32_t VORAFrameTaggerMsg1353(const UIDRef* item, std::uint16_t n, void* c
 // whether the item is a 2D barcode).
 std::int32_t VORA2DBarcodeQuery(const UIDRef* item, std::uint8_t flag1, std::uint8_t flag2, void* d,
                                 std::uint32_t e, void* f, void* g, void* h);
+// Makes the item a 2D barcode (message 1332) or opens the module's editor on it (1333).
+std::int32_t VORA2DBarcodeCreate(const UIDRef* item);
+std::int32_t VORA2DBarcodeEdit(const UIDRef* item);
 // Makes the item a 2D barcode of the data (message 1334): the item and the data, then the
 // addresses of copies of the length, the flag and e and f.
 std::int32_t VORA2DBarcodeGenerate(const UIDRef* item, const void* data, std::uint32_t length,
@@ -157,3 +235,17 @@ std::int16_t VORAStylesEnablerProbe();
 // UTF-8). Answers the result as 16 bits: 0 done, 29446 no such script file, 65535 without the
 // module.
 std::uint16_t VORAScriptRunFile(const IDFile& folder, const PMString& name);
+// Asks the report module whether it is there (message 1180, no blocks): 0 when it is.
+std::int16_t VORAProbeReportModule();
+
+// --- Version and menu actions -----------------------------------------------------------------
+
+// Sends the plug-in's version text to the product module of the mode (message 1403: the
+// argument block as the parameter block, the NUL-terminated text in A1): the pricing mode's
+// module or the variable-data mode's. Answers the message's result: 0 when the product module
+// showed its own about box; anything else leaves that to the caller.
+std::int16_t VORASendVersion(std::uint16_t productMode);
+
+// The variable-data optimizer's menu action (message 578: a caller record and an empty
+// argument block). The optimizer is unrouted, so this always answers the preset, -1018.
+std::int16_t VORAVdpOptimizerMsg578();

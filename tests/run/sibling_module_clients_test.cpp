@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/engine_globals.h"
 #include "core/module_gateway.h"
+#include "core/product_mode.h"
 #include "core/sibling_modules.h"
+#include "data/ddf_model.h"
+#include "data/ddf_records.h"
 #include "host/base/idfile.h"
 #include "host/db/database.h"
 #include "host/testing/document_builder.h"
@@ -356,34 +362,284 @@ TEST_F(SiblingModuleClientsTest, GroupPicture59AndModuleLinkDataHandTheirArgumen
 
 // --- Probes, run notices and scripts ---------------------------------------------------------
 
-TEST_F(SiblingModuleClientsTest, ProbesAnswerTheModuleOrItsAbsence) {
+// Every client of a message that hands its arguments on: where it sends (routed code and
+// opcode), with which preset, how its blocks are laid out, what it answers without the
+// module and what it makes of the module's answer.
+class ClientTableTest : public SiblingModuleClientsTest {
+ protected:
+  void SetUp() override {
+    DDF* ddf = nullptr;
+    ASSERT_EQ(NewDDF(PStr("Test.ddf"), &ManagerDDFList(), &ddf, 0), 0);
+    DefinitionNode* node = nullptr;
+    ASSERT_EQ(CreateRecordDefinition(ddf, PStr("Prices"), PStr("SIG"), PStr(""), PStr(""), PStr(""),
+                                     PStr(""), &node, 0),
+              0);
+    body_ = &node->definition->body;
+    std::memcpy(body_->odbcDataSourceName, PStr("Sales"), 6);
+    std::memcpy(body_->odbcUserId, PStr("ann"), 4);
+    std::memcpy(body_->odbcPassword, PStr("secret"), 7);
+    std::memcpy(body_->httpDataSourceName, PStr("https://prices"), 15);
+    std::memcpy(body_->httpUserId, PStr("web"), 4);
+    std::memcpy(body_->httpPassword, PStr("token"), 6);
+    std::memcpy(Globals().currentDefName, PStr("Prices"), 7);
+  }
+  void TearDown() override {
+    DisposeDDFs(0);
+    Globals() = EngineGlobals{};
+  }
+
+  // The module's side of a message with the given number of leading argument pointers, all
+  // further slots null, and no caller record unless asked.
+  static void ExpectArguments(const ModuleArgumentBlock& a,
+                              std::initializer_list<const void*> slots) {
+    std::size_t i = 0;
+    for (const void* slot : slots) EXPECT_EQ(a.slots[i++].pointer, slot) << "A" << i;
+    for (; i < kModuleArgumentSlotCount; ++i)
+      ASSERT_EQ(a.slots[i].pointer, nullptr) << "A" << i + 1;
+  }
+  static void ExpectCaller(const ModuleMessage& message) {
+    ASSERT_NE(message.params, nullptr);
+    EXPECT_EQ(static_cast<const ModuleCallerRecord*>(message.params)->callerModule, kModuleSelf);
+  }
+  template <typename Block>
+  static void ExpectSetupTexts(const ModuleMessage& message,
+                               std::initializer_list<const unsigned char*> texts) {
+    EXPECT_EQ(message.extra, nullptr);
+    const auto* block = static_cast<const Block*>(message.params);
+    std::size_t i = 0;
+    for (const unsigned char* text : texts) {
+      std::uint64_t length = 0;
+      const unsigned char* bytes = nullptr;
+      const auto* raw = reinterpret_cast<const std::uint8_t*>(block);
+      std::memcpy(&bytes, raw + 24 + 16 * i, sizeof bytes);
+      std::memcpy(&length, raw + 32 + 16 * i, sizeof length);
+      EXPECT_EQ(bytes, text + 1) << i;
+      EXPECT_EQ(length, text[0]) << i;
+      ++i;
+    }
+  }
+
+  RecordDefinitionBody* body_ = nullptr;
+};
+
+TEST_F(ClientTableTest, EachClientSendsItsMessageAndAnswersTheModuleOrItsAbsence) {
+  using Check = std::function<std::int32_t(ModuleMessage&)>;
+  const Check noBlocks = [](ModuleMessage& message) {
+    EXPECT_EQ(message.params, nullptr);
+    EXPECT_EQ(message.extra, nullptr);
+    return 7;
+  };
+  // A copy-fit message: its block, method number and the result word the module writes.
+  const auto copyFit = [](std::uint16_t number, std::int16_t word) -> Check {
+    return [=](ModuleMessage& message) {
+      EXPECT_EQ(message.extra, nullptr);
+      auto* block = static_cast<CopyFitBlock*>(message.params);
+      EXPECT_EQ(block->number, number);
+      EXPECT_EQ(block->item, UIDRef());
+      block->result = word;
+      return 0;
+    };
+  };
+  const auto emptyArguments = [](bool caller, std::int32_t answer) -> Check {
+    return [=](ModuleMessage& message) {
+      if (caller) {
+        ExpectCaller(message);
+      } else {
+        EXPECT_EQ(message.params, nullptr);
+      }
+      ExpectArguments(Arguments(message), {});
+      return answer;
+    };
+  };
+  const Check twoD = [this](ModuleMessage& message) {
+    ExpectCaller(message);
+    ExpectArguments(Arguments(message), {&item_});
+    static_cast<ModuleCallerRecord*>(message.params)->answer = 12;
+    return 0;
+  };
+  int values[5] = {};
+  PStr name("as it was");
+  const Check version = [](ModuleMessage& message) {
+    EXPECT_EQ(message.extra, nullptr);
+    const auto* a = static_cast<const ModuleArgumentBlock*>(message.params);
+    EXPECT_STREQ(static_cast<const char*>(a->slots[0].pointer), "17.7.5.2");
+    EXPECT_EQ(a->slots[1].pointer, nullptr);
+    return 0;
+  };
+
   struct Case {
     const char* what;
     std::uint32_t module;
     std::int32_t opcode;
-    std::function<std::int32_t()> probe;
+    std::int32_t preset;
+    std::function<std::int32_t()> client;
     std::int32_t absent;
+    Check module_side;  // null: the module answers 0 to a message it does not look into
+    std::int32_t present;
+    bool routed = true;
   } cases[] = {
-      {"barcode", kModuleBarcode, kBarcodeOpPresence, [] { return VORABarcodeModuleProbe(); },
-       64518},
-      {"styles", kModuleStylesEnabler, kStylesEnablerOpPresence,
-       [] { return VORAStylesEnablerProbe(); }, kModuleResultAbsent},
-      {"group pictures", kModuleGroupPicture, kGroupPictureOpQuery,
+      {"barcode probe", kModuleBarcode, kBarcodeOpPresence, kModuleResultAbsent,
+       [] { return VORABarcodeModuleProbe(); }, 64518, nullptr, 0},
+      {"styles probe", kModuleStylesEnabler, kStylesEnablerOpPresence, kModuleResultAbsent,
+       [] { return VORAStylesEnablerProbe(); }, kModuleResultAbsent, nullptr, 0},
+      {"group-picture probe", kModuleGroupPicture, kGroupPictureOpQuery, kModuleResultAbsent,
        [] { return VORAGroupPictureProbe(nullptr, nullptr, nullptr, nullptr); },
-       kModuleResultAbsent},
+       kModuleResultAbsent, nullptr, 0},
+      {"select method", kModuleCopyFit, kCopyFitOpSelectMethod, kModuleResultUnanswered,
+       [] { return VORACopyFitSelectMethod(3); }, -1, copyFit(3, 5), 5},
+      {"turn on", kModuleCopyFit, kCopyFitOpTurnOn, kModuleResultUnanswered,
+       [] { return VORACopyFitTurnOn(); }, -1, copyFit(0, -4), -4},
+      {"turn off", kModuleCopyFit, kCopyFitOpTurnOff, kModuleResultUnanswered,
+       [] { return VORACopyFitTurnOff(); }, -1, copyFit(0, 2), 2},
+      {"is on", kModuleCopyFit, kCopyFitOpIsOn, kModuleResultUnanswered,
+       [] { return VORACopyFitIsOn(); }, 0, copyFit(0, 0), 1},
+      {"is on, negative word", kModuleCopyFit, kCopyFitOpIsOn, kModuleResultUnanswered,
+       [] { return VORACopyFitIsOn(); }, 0, copyFit(0, -1), 0},
+      {"is available", kModuleCopyFit, kCopyFitOpIsAvailable, kModuleResultUnanswered,
+       [] { return VORACopyFitIsAvailable(); }, -1, copyFit(0, 1), 1},
+      {"barcode name", kModuleBarcode, kBarcodeOpTypeName, kModuleResultAbsent,
+       [&] { return VORABarcodeGetName(3, name); }, kModuleResultAbsent,
+       [](ModuleMessage& message) {
+         EXPECT_EQ(message.extra, nullptr);
+         auto* raw = static_cast<std::uint8_t*>(message.params);
+         std::uint16_t n = 0;
+         std::memcpy(&n, raw + 20, sizeof n);
+         EXPECT_EQ(n, 3);
+         std::memcpy(raw + 904, PStr("EAN-13"), 7);
+         return 0;
+       },
+       0},
+      {"barcode dialog", kModuleBarcode, kBarcodeOpOpenDialog, kModuleResultAbsent,
+       [] { return VORABarcodeModuleDialog(); }, 64518, noBlocks, 7},
+      {"2D create", kModule2DBarcode, k2DBarcodeOpCreate, kModuleResultUnanswered,
+       [this] { return VORA2DBarcodeCreate(&item_); }, k2DBarcodeFailed, twoD, 12},
+      {"2D edit", kModule2DBarcode, k2DBarcodeOpEdit, kModuleResultUnanswered,
+       [this] { return VORA2DBarcodeEdit(&item_); }, k2DBarcodeFailed, twoD, 12},
+      {"group picture 61", kModuleGroupPicture, 61, kModuleResultAbsent,
+       [] { return VORAGroupPictureMsg61(); }, kModuleResultAbsent, emptyArguments(false, 9), 9},
+      {"group picture 62", kModuleGroupPicture, 62, kModuleResultAbsent,
+       [] { return VORAGroupPictureMsg62(); }, kModuleResultAbsent, emptyArguments(false, 9), 9},
+      {"group picture 63", kModuleGroupPicture, 63, kModuleResultAbsent,
+       [] { return VORAGroupPictureMsg63(); }, kModuleResultAbsent, emptyArguments(false, 9), 9},
+      {"group picture 64", kModuleGroupPicture, 64, kModuleResultAbsent,
+       [] { return VORAGroupPictureMsg64(); }, kModuleResultAbsent, emptyArguments(false, 9), 9},
+      {"group picture 65", kModuleGroupPicture, 65, kModuleResultAbsent,
+       [] { return VORAGroupPictureMsg65(); }, kModuleResultAbsent, emptyArguments(false, 9), 9},
+      {"tag frame", kModuleFrameTagger, kFrameTaggerOpTagFrame, kModuleResultAbsent,
+       [this] { return VORAFrameTaggerTagFrame(&item_); }, kModuleResultAbsent,
+       [this](ModuleMessage& message) {
+         ExpectCaller(message);
+         ExpectArguments(Arguments(message), {&item_});
+         return 4;
+       },
+       4},
+      {"index menu state", kModuleIndexBuilder, kIndexBuilderOpMenuState, kModuleResultAbsent,
+       [&] {
+         return VORAIndexBuilderMenuState(&values[0], &values[1], &values[2], &values[3],
+                                          &values[4]);
+       },
+       kModuleResultAbsent,
+       [&](ModuleMessage& message) {
+         EXPECT_EQ(message.params, nullptr);
+         ExpectArguments(Arguments(message),
+                         {&values[0], &values[1], &values[2], &values[3], &values[4]});
+         return 3;
+       },
+       3},
+      {"page proof", kModuleIndexBuilder, kIndexBuilderOpPageProof, kModuleResultAbsent,
+       [] { return VORAIndexBuilderPageProof(); }, kModuleResultAbsent, emptyArguments(false, 2),
+       2},
+      {"build index", kModuleIndexBuilder, kIndexBuilderOpBuildIndex, kModuleResultAbsent,
+       [] { return VORAIndexBuilderBuildIndex(); }, kModuleResultAbsent, emptyArguments(false, 2),
+       2},
+      {"palette", kModuleIndexBuilder, kIndexBuilderOpPalette, kModuleResultAbsent,
+       [] { return VORAIndexBuilderTogglePalette(); }, kModuleResultAbsent,
+       emptyArguments(false, 2), 2},
+      {"import tags", kModuleIndexBuilder, kIndexBuilderOpImportTags, kModuleResultAbsent,
+       [] { return VORAIndexBuilderImportTags(); }, kModuleResultAbsent, emptyArguments(false, 2),
+       2},
+      {"index preferences", kModuleIndexBuilder, kIndexBuilderOpPrefs, kModuleResultAbsent,
+       [] { return VORAIndexBuilderPreferences(); }, kModuleResultAbsent, emptyArguments(false, 2),
+       2},
+      {"ODBC setup", kModuleOdbcData, kOdbcDataOp812, kModuleResultAbsent,
+       [] { return VORAOdbcDataSourceDialog(); }, 64518,
+       [this](ModuleMessage& message) {
+         ExpectSetupTexts<OdbcSetupBlock>(
+             message, {body_->odbcDataSourceName, body_->odbcUserId, body_->odbcPassword});
+         return -2;
+       },
+       65534},
+      {"HTTP setup", kModuleHttpData, kHttpDataOp862, kModuleResultAbsent,
+       [] { return VORAHttpDataSourceDialog(); }, 64518,
+       [this](ModuleMessage& message) {
+         ExpectSetupTexts<HttpSetupBlock>(
+             message, {body_->httpDataSourceName, body_->httpUserId, body_->httpPassword});
+         return 1;
+       },
+       1},
+      {"report probe", kModuleReport, kReportOpPresence, kModuleResultAbsent,
+       [] { return VORAProbeReportModule(); }, kModuleResultAbsent, noBlocks, 7},
+      {"version, pricing", kModuleVersionListener, kVersionListenerOpVersion, kModuleResultAbsent,
+       [] { return VORASendVersion(kProductModePricing); }, kModuleResultAbsent, version, 0},
+      {"version, variable data", kModuleVersionListenerAlt, kVersionListenerOpVersion,
+       kModuleResultAbsent, [] { return VORASendVersion(kProductModeVariableData); },
+       kModuleResultAbsent, version, 0},
+      {"optimizer", kModuleVariableDataOptimizer, kOptimizerOpMenuAction, kModuleResultAbsent,
+       [] { return VORAVdpOptimizerMsg578(); }, kModuleResultAbsent, nullptr, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.probe(), c.absent);
+    name = PStr("as it was");
+    EXPECT_EQ(c.client(), c.absent);
+    EXPECT_EQ(name.Text(), "as it was");
+    if (!c.routed) continue;
+
     std::int32_t preset = 0;
     FakeModule& module = Install(c.module).On(c.opcode, [&](ModuleMessage& message) {
       preset = message.result;
-      return 0;
+      return c.module_side ? c.module_side(message) : 0;
     });
-    EXPECT_EQ(c.probe(), 0);
-    EXPECT_EQ(preset, kModuleResultAbsent);
+    EXPECT_EQ(c.client(), c.present);
+    EXPECT_EQ(preset, c.preset);
     EXPECT_EQ(module.Received(), std::vector<std::int32_t>{c.opcode});
+    EXPECT_EQ(name.Text(), c.opcode == kBarcodeOpTypeName ? "EAN-13" : "as it was");
     modules_.Uninstall(ModuleInterfaceID(c.module));
+  }
+}
+
+// The setup dialogs hand over no texts without a definition or a data-source name.
+TEST_F(ClientTableTest, SetupBlocksGoOutEmptyWithoutConnectionTexts) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"no data-source name",
+       [this] {
+         body_->odbcDataSourceName[0] = 0;
+         body_->httpDataSourceName[0] = 0;
+       }},
+      {"no such definition", [] { std::memcpy(Globals().currentDefName, PStr("Other"), 6); }},
+      {"an error pending", [] { Globals().errorWord = 12; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    std::vector<std::uint8_t> sent;
+    const auto record = [&](std::size_t size) {
+      return [&sent, size](ModuleMessage& message) {
+        const auto* raw = static_cast<const std::uint8_t*>(message.params);
+        sent.assign(raw, raw + size);
+        return 0;
+      };
+    };
+    Install(kModuleOdbcData).On(kOdbcDataOp812, record(sizeof(OdbcSetupBlock)));
+    Install(kModuleHttpData).On(kHttpDataOp862, record(sizeof(HttpSetupBlock)));
+    EXPECT_EQ(VORAOdbcDataSourceDialog(), 0);
+    EXPECT_EQ(sent, std::vector<std::uint8_t>(sizeof(OdbcSetupBlock), 0));
+    EXPECT_EQ(VORAHttpDataSourceDialog(), 0);
+    EXPECT_EQ(sent, std::vector<std::uint8_t>(sizeof(HttpSetupBlock), 0));
+    TearDown();
+    SetUp();
   }
 }
 

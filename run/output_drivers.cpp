@@ -143,7 +143,7 @@ std::int16_t VORASendDriverJobSettings(std::uint32_t driverId) {
   WriteBlockField<std::int32_t>(params, kDriverJobGroupsPerStep, run.groupsPerStep);
   params[kDriverJobPrefsByte8701] = prefs.u8_8701;
   WriteBlockField<std::uint32_t>(params, kServiceModuleCodeOffset, moduleCode);
-  params[kDriverJobApiRunFlag] = globals.apiRunFlag;
+  params[kDriverJobApiRunFlag] = globals.unattendedRun;
   params[kDriverJobShowAlerts] = globals.alertsAllowed;
   params[kDriverJobPrefsByte8705] = prefs.u8_8705;
   params[kDriverJobPrefsByte8706] = prefs.u8_8706;

@@ -112,7 +112,7 @@ class OutputDriversTest : public source_test::SourceFixture {
     SetAddOutputFormatMenuItemForTesting({});
     GetRunState() = RunState{};
     Globals().productMode = kProductModeVariableData;
-    Globals().apiRunFlag = Globals().unattendedRun = 0;  // as the build's sender ends it
+    Globals().unattendedRun = 0;  // as the build's sender ends it
     driver_.reset();
     modules_.reset();
     SourceFixture::TearDown();
@@ -321,7 +321,7 @@ std::int16_t StartDriverBuildStandIn(std::uint32_t driverId) {
   }
   Prefs().i32_22548 = static_cast<std::int32_t>(driverId);
   Prefs().i32_22060 = kRunModeDriverOutput;
-  Globals().apiRunFlag = 1;
+  Globals().unattendedRun = 1;
   Globals().unattendedRun = 1;
   run.phase = kRunPhaseSetup;
   return kApiDone;

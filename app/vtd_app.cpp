@@ -168,6 +168,10 @@ const std::vector<JobEntry>& JobTable() {
         "build a template document for one record (default 1) through the engine API and "
         "print its stories' text and what its linked frames hold; saves nothing"},
        &PullJob},
+      {{"pass", "pass DOCUMENT DDF DATAFILE [--pages FROM-TO] [--out FILE]",
+        "pull a document's links in place in one document pass through the engine API, print "
+        "its stories' text and a summary of the pass, and save it"},
+       &PassJob},
       {{"layout", "layout FILE",
         "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
         "and its bounds in its spread), its rotation, and each text frame's line spans and "

@@ -16,7 +16,6 @@
 #include "core/memory.h"
 #include "core/product_mode.h"
 #include "core/slug_store.h"
-#include "host/ids/text_ids.h"
 #include "host/testing/document_builder.h"
 #include "links/link_blob.h"
 #include "links/link_record.h"
@@ -64,15 +63,10 @@ inline void TagLinks(DocumentBuilder& doc, const UIDRef& story, std::u16string_v
   for (const ExampleLink& link : links) {
     const std::size_t at = text.find(link.text, from);
     ASSERT_NE(at, std::u16string::npos);
-    host::testing::TextTag tag;
-    tag.stamp = stamp++;
-    tag.data = LinkBlob(link.key, link.extractionRecord);
-    if (mode == kProductModePricing) {
-      tag.owner = kOwnerNamePricing;
-      tag.attributeClass = kPricingDataTagTextAttrBoss;
-    }
     doc.AddTag(story, offset + static_cast<TextIndex>(at),
-               static_cast<std::int32_t>(link.text.size()), tag);
+               static_cast<std::int32_t>(link.text.size()),
+               host::testing::ModeTag(stamp++, LinkBlob(link.key, link.extractionRecord),
+                                      mode == kProductModePricing));
     from = at + link.text.size();
   }
 }

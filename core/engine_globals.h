@@ -133,6 +133,9 @@ struct EngineGlobals {
   // above says that a pass or a run's setup works on a document.)
   std::uint8_t docPassPending = 0;
   std::uint8_t docPassRunning = 0;
+  // The document that the next single-document pass asked for through the engine API works
+  // on (an invalid one: the front document when the pass starts).
+  UIDRef docPassDocument;
   // A pull met a value-state problem, reported once at the end of the pass.
   std::uint8_t deferredValueAlert = 0;
   // A first- or last-occurrence link could not be resolved in the first cycle; the caller

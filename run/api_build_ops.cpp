@@ -36,6 +36,17 @@ void TakeHeaderFlag(const std::uint8_t* headerFlag) {
   GetRunState().headerOffset = Prefs().recordBaseOne != 0 ? 1 : 0;
 }
 
+bool IsValid(const UIDRef& ref) {
+  return ref.GetDataBase() && ref.GetUID() != kInvalidUID;
+}
+
+// The document given, or the front document for an invalid or missing one.
+UIDRef DocumentOrFront(const UIDRef* document) {
+  if (document && IsValid(*document)) return *document;
+  IDocument* front = VORAGetFrontDocument();
+  return front ? ::GetUIDRef(front) : UIDRef();
+}
+
 template <class T>
 void Clear(T* out) {
   if (out) *out = T{};
@@ -105,12 +116,8 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
   g.apiCopiesField[0] = 0;
   VORAClearDocumentFontList();
 
-  UIDRef target = document ? *document : UIDRef();
-  if (!target.GetDataBase() || target.GetUID() == kInvalidUID) {
-    IDocument* front = VORAGetFrontDocument();
-    target = front ? ::GetUIDRef(front) : UIDRef();
-  }
-  if (!target.GetDataBase() || target.GetUID() == kInvalidUID) return kApiNoDocument;
+  const UIDRef target = DocumentOrFront(document);
+  if (!IsValid(target)) return kApiNoDocument;
 
   run.outputDocument = target;
   run.pageRuleCount = static_cast<std::int32_t>(VORACountRulePages(target));
@@ -166,8 +173,12 @@ std::int16_t VORAApiBuildDocumentFile() {
   return kApiDone;
 }
 
-std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::uint8_t* stepFlag,
-                                   const BuildStatusOutputs& out) {
+namespace {
+
+// The status both senders poll: the build's or the pass's state and the count of overset
+// frames or of text-frame problems in their places.
+std::int16_t FillRunStatus(const std::uint8_t* driverFlag, const std::uint8_t* stepFlag,
+                           const BuildStatusOutputs& out, bool pass) {
   RunState& run = GetRunState();
   for (std::int32_t* value :
        {out.buildState, out.percentDone, out.fontCount, out.oversetFrameCount, out.oversetTextCount,
@@ -184,11 +195,12 @@ std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::ui
   if (stepFlag) run.driverFlag2 = *stepFlag;
   if (run.driverFlag2) RunIdleTaskTick();
 
-  if (out.buildState) *out.buildState = run.apiBuildState;
+  if (out.buildState) *out.buildState = pass ? run.passCount : run.apiBuildState;
   if (out.percentDone) *out.percentDone = run.percentDone;
   if (out.fontCount) *out.fontCount = static_cast<std::int32_t>(DocumentFontList().size());
   if (out.oversetFrameCount)
-    *out.oversetFrameCount = static_cast<std::int32_t>(OversetFrameList().size());
+    *out.oversetFrameCount =
+        static_cast<std::int32_t>(pass ? TextFrameProblemList().size() : OversetFrameList().size());
   if (out.oversetTextCount)
     *out.oversetTextCount = static_cast<std::int32_t>(OversetTextList().size());
   const std::int32_t counters[] = {run.driverCounter1, run.driverCounter2, run.driverCounter3};
@@ -202,4 +214,53 @@ std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::ui
   if (out.dataErrors) *out.dataErrors = run.dataErrors;
   CountAssets(out.assetsFound, out.assetsMissing);
   return static_cast<std::int16_t>(run.lastError);
+}
+
+}  // namespace
+
+std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::uint8_t* stepFlag,
+                                   const BuildStatusOutputs& outputs) {
+  return FillRunStatus(driverFlag, stepFlag, outputs, false);
+}
+
+std::int16_t VORAApiGetPassStatus(const std::uint8_t* stepFlag, const BuildStatusOutputs& outputs) {
+  return FillRunStatus(nullptr, stepFlag, outputs, true);
+}
+
+std::int16_t VORAApiPrepareDocumentPass(const UIDRef* document) {
+  const UIDRef target = DocumentOrFront(document);
+  if (!IsValid(target)) return kApiNoDocument;
+  SavePrefsFile();
+  EngineGlobals& g = Globals();
+  RunState& run = GetRunState();
+  g.docPassDocument = target;
+  g.walkFirstPage = g.walkLastPage = 0;
+  g.pullKind = 1;
+  ClearRunCountersAndLists();
+  run.doneSteps = run.totalSteps = 0;
+  VORAClearDocumentFontList();
+  g.pullDataSwitch = 1;
+  Prefs().docPassBatchMode = 0;
+  g.batchRequested = 0;
+  g.reportModeSwitch = 0;
+  run.passCount = 1;
+  return kApiDone;
+}
+
+std::int16_t VORAApiSetPassPageRange(const std::int32_t* first, const std::int32_t* last) {
+  EngineGlobals& g = Globals();
+  if (g.docPassRunning) return kApiBuildRunning;
+  if (!first || !last || *first < 0 || *first > *last) return kApiBadRange;
+  g.walkFirstPage = static_cast<std::uint32_t>(*first);
+  g.walkLastPage = static_cast<std::uint32_t>(*last);
+  return kApiDone;
+}
+
+std::int16_t VORAApiStartDocumentPass() {
+  EngineGlobals& g = Globals();
+  if (g.docPassRunning) return kApiBuildRunning;
+  g.docPassPending = 1;
+  g.apiRunFlag = 1;
+  GetRunState().passCount = 2;
+  return kApiDone;
 }

@@ -77,3 +77,26 @@ struct BuildStatusOutputs {
 };
 std::int16_t VORAApiGetBuildStatus(const std::uint8_t* driverFlag, const std::uint8_t* stepFlag,
                                    const BuildStatusOutputs& outputs);
+
+// Document passes asked for through the engine API: prepared (passCount 1), started
+// (passCount 2, the idle task takes the pass on), running (docPassRunning), and ended
+// (passCount 0). The page range may change only while no pass runs.
+
+// Prepares a pass on the document (an invalid or missing one: the front document; none is
+// kApiNoDocument): all pages, the current record's data, the run's counters and lists reset
+// as an armed build's are (copies, job entries and assets kept), a single document without
+// the report mode. The pass starts only with VORAApiStartDocumentPass.
+std::int16_t VORAApiPrepareDocumentPass(const UIDRef* document);
+
+// The walk's page range := first to last when both are given and 0 <= first <= last, else
+// kApiBadRange; kApiBuildRunning while a pass runs.
+std::int16_t VORAApiSetPassPageRange(const std::int32_t* first, const std::int32_t* last);
+
+// Asks the idle task for the prepared pass on its next tick, unattended; kApiBuildRunning
+// while a pass runs.
+std::int16_t VORAApiStartDocumentPass();
+
+// A pass's sender polls this as a build's sender polls VORAApiGetBuildStatus (the driver
+// flag is not taken): the build state's place gives passCount, the overset-frame count's the
+// text-frame problem count.
+std::int16_t VORAApiGetPassStatus(const std::uint8_t* stepFlag, const BuildStatusOutputs& outputs);

@@ -225,7 +225,7 @@ void OpSetRecordRangeText(ModuleCallerRecord* caller, const ApiArgs& args) {
                                                     args.Pointer<const std::int32_t>(4)));
 }
 
-void OpGetBuildStatus(ModuleCallerRecord* caller, const ApiArgs& args) {
+BuildStatusOutputs StatusOutputs(const ApiArgs& args) {
   BuildStatusOutputs out;
   out.buildState = args.Pointer<std::int32_t>(3);
   out.percentDone = args.Pointer<std::int32_t>(4);
@@ -239,8 +239,32 @@ void OpGetBuildStatus(ModuleCallerRecord* caller, const ApiArgs& args) {
   out.dataErrors = args.Pointer<std::int32_t>(14);
   out.assetsFound = args.Pointer<std::uint32_t>(15);
   out.assetsMissing = args.Pointer<std::uint32_t>(16);
-  SetCallerStatus(caller, VORAApiGetBuildStatus(args.Pointer<const std::uint8_t>(1),
-                                                args.Pointer<const std::uint8_t>(2), out));
+  return out;
+}
+
+void OpGetBuildStatus(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller,
+                  VORAApiGetBuildStatus(args.Pointer<const std::uint8_t>(1),
+                                        args.Pointer<const std::uint8_t>(2), StatusOutputs(args)));
+}
+
+// The pass's status fills the build status's slots; its A1 is not read.
+void OpGetPassStatus(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller,
+                  VORAApiGetPassStatus(args.Pointer<const std::uint8_t>(2), StatusOutputs(args)));
+}
+
+void OpPrepareDocumentPass(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiPrepareDocumentPass(args.Pointer<const UIDRef>(1)));
+}
+
+void OpSetPassPageRange(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiSetPassPageRange(args.Pointer<const std::int32_t>(1),
+                                                  args.Pointer<const std::int32_t>(2)));
+}
+
+void OpStartDocumentPass(ModuleCallerRecord* caller, const ApiArgs&) {
+  SetCallerStatus(caller, VORAApiStartDocumentPass());
 }
 
 void OpBuildDocumentFile(ModuleCallerRecord* caller, const ApiArgs&) {
@@ -381,10 +405,10 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {542, kR, nullptr}, {543, kR, nullptr},
     {545, kT, OpProductModulePresent},
     {546, kT, nullptr}, {547, kR, nullptr}, {548, kR, nullptr}, {549, kR, nullptr},
-    {550, kP, nullptr}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},
+    {550, kP, OpPrepareDocumentPass}, {553, kP, nullptr}, {556, kT, nullptr}, {557, kP, nullptr},
     {558, kP, OpSelectDefinition},
-    {559, kP, nullptr}, {560, kP, nullptr}, {561, kP, nullptr}, {562, kP, nullptr},
-    {566, kP, OpRuleContext}, {567, kP, nullptr}, {568, kR, nullptr}, {569, kT, nullptr},
+    {559, kP, nullptr}, {560, kP, OpSetPassPageRange}, {561, kP, nullptr}, {562, kP, OpStartDocumentPass},
+    {566, kP, OpRuleContext}, {567, kP, OpGetPassStatus}, {568, kR, nullptr}, {569, kT, nullptr},
     {570, kR, nullptr},
     {571, kR, OpNothing},
     {572, kR, nullptr}, {573, kR, nullptr}, {575, kR, nullptr}, {576, kR, nullptr},

@@ -171,6 +171,10 @@ inline constexpr std::int32_t kApiOpSetRecordRangeText = 610;
 inline constexpr std::int32_t kApiOpGetBuildStatus = 1206;
 inline constexpr std::int32_t kApiOpBuildDocumentFile = 1212;
 inline constexpr std::int32_t kApiOpShowAlerts = 1213;
+inline constexpr std::int32_t kApiOpPrepareDocumentPass = 550;
+inline constexpr std::int32_t kApiOpSetPassPageRange = 560;
+inline constexpr std::int32_t kApiOpStartDocumentPass = 562;
+inline constexpr std::int32_t kApiOpGetPassStatus = 567;
 
 // --- The opcode table ------------------------------------------------------------------------
 

@@ -189,6 +189,12 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 }  // namespace
 
 void ClearRunResults() {
+  ClearRunCountersAndLists();
+  ClearAssetTable();
+  FreePreflightData(0);
+}
+
+void ClearRunCountersAndLists() {
   RunState& run = GetRunState();
   run.percentDone = run.driverStatus = 0;
   run.driverFlag1 = 0;
@@ -202,8 +208,6 @@ void ClearRunResults() {
   GroupCopiesList().clear();
   Globals().duplicateFromControlFrame = 0;
   std::fill(std::begin(run.warningCodes), std::end(run.warningCodes), 0u);
-  ClearAssetTable();
-  FreePreflightData(0);
 }
 
 std::int32_t VORAScanRunTextLinks(const UIDRef* documentRef) {

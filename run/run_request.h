@@ -22,6 +22,8 @@ std::uint16_t VORABeginRun(std::uint16_t error, std::int16_t showDialog);
 // (overset texts and frames, report order, record list, group copies), the asset table and
 // the preflight data.
 void ClearRunResults();
+// The same but for the asset table and the preflight data, which a document pass keeps.
+void ClearRunCountersAndLists();
 
 // The engine API's start checks, without alerts or dialogs: 0 or an engine-API status. The
 // caller sets the mode and the setup phase.

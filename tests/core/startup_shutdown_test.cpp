@@ -34,6 +34,7 @@
 #include "host/session/idle_tasks.h"
 #include "host/session/plugin_loader.h"
 #include "host/session/session.h"
+#include "host/testing/fake_batch_processor.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
@@ -59,9 +60,9 @@ std::string Text(const unsigned char* p) {
 // What start-up and shut-down did, in order, as the stand-ins saw it.
 std::vector<std::string> gSteps;
 
-class TestBatchProcessor : public CPMUnknown<IQVLBatchProcessor> {
+class TestBatchProcessor : public host::testing::FakeBatchProcessor {
  public:
-  explicit TestBatchProcessor(IPMUnknown* boss) : CPMUnknown<IQVLBatchProcessor>(boss) {}
+  explicit TestBatchProcessor(IPMUnknown* boss) : FakeBatchProcessor(boss) {}
   std::int32_t Begin(PluginID owner, PMString name) override {
     gSteps.push_back("batch begin " + std::to_string(owner.Get()) + " " + name.GetUtf8String());
     return 0;

@@ -314,4 +314,110 @@ TEST_F(ApiBuildOpsTest, TheStepFlagStaysAndRunsAnIdleTickPerCall) {
   SetRunIdleStepForTesting({});
 }
 
+// 550, 560, 562 and 567 in the order a pass's sender calls them, with the state each finds.
+TEST_F(ApiBuildOpsTest, TheDocumentPassOperationsPrepareStartAndReportAPass) {
+  host::DocumentList& documents = test_.session().Documents();
+  host::testing::DocumentBuilder given(1);
+  EngineGlobals& g = Globals();
+  RunState& run = GetRunState();
+  const std::int32_t zero = 0, two = 2, three = 3, minus = -1;
+  const UIDRef none;
+  const UIDRef givenRef = ::GetUIDRef(given.document());
+
+  struct Case {
+    const char* name;
+    std::int32_t opcode;
+    const void* a1;
+    const void* a2;
+    std::uint8_t running;  // docPassRunning before the call
+    std::int32_t status;
+    std::int32_t passCountAfter;
+  };
+  const Case cases[] = {
+      {"550 with a document", kApiOpPrepareDocumentPass, &givenRef, nullptr, 0, kApiDone, 1},
+      {"560 in order", kApiOpSetPassPageRange, &two, &three, 0, kApiDone, 1},
+      {"560 one page", kApiOpSetPassPageRange, &three, &three, 0, kApiDone, 1},
+      {"560 reversed", kApiOpSetPassPageRange, &three, &two, 0, kApiBadRange, 1},
+      {"560 negative", kApiOpSetPassPageRange, &minus, &two, 0, kApiBadRange, 1},
+      {"560 missing last", kApiOpSetPassPageRange, &zero, nullptr, 0, kApiBadRange, 1},
+      {"560 while running", kApiOpSetPassPageRange, &zero, &zero, 1, kApiBuildRunning, 1},
+      {"562 while running", kApiOpStartDocumentPass, nullptr, nullptr, 1, kApiBuildRunning, 1},
+      {"562", kApiOpStartDocumentPass, nullptr, nullptr, 0, kApiDone, 2},
+  };
+  for (const Case& c : cases) {
+    g.docPassRunning = c.running;
+    EXPECT_EQ(Message().Arg(1, c.a1).Arg(2, c.a2).Send(c.opcode), c.status) << c.name;
+    EXPECT_EQ(run.passCount, c.passCountAfter) << c.name;
+  }
+  g.docPassRunning = 0;
+  EXPECT_EQ(g.docPassDocument, givenRef);
+  EXPECT_EQ(g.walkFirstPage, 3u);  // the last range taken
+  EXPECT_EQ(g.walkLastPage, 3u);
+  EXPECT_EQ(g.docPassPending, 1);
+  EXPECT_EQ(g.apiRunFlag, 1);
+
+  // 550 again: all pages, the run's results reset, the assets kept; an invalid document is
+  // the front one, and only without one is there no document.
+  run.lastError = -6099;
+  run.warningCodes[0] = 12;
+  VORAAddOversetFrameEntry(UIDRef(), 1);
+  g.batchRequested = 1;
+  g.reportModeSwitch = 1;
+  Prefs().docPassBatchMode = 1;
+  IDocument* front = documents.NewDocument();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(Message().Arg(1, &none).Send(kApiOpPrepareDocumentPass), kApiDone);
+  EXPECT_EQ(g.docPassDocument, ::GetUIDRef(front));
+  EXPECT_EQ(Message().Send(kApiOpPrepareDocumentPass), kApiDone);  // A1 missing
+  EXPECT_EQ(g.walkFirstPage, 0u);
+  EXPECT_EQ(g.walkLastPage, 0u);
+  EXPECT_EQ(g.pullKind, 1);
+  EXPECT_EQ(g.pullDataSwitch, 1);
+  EXPECT_EQ(g.batchRequested, 0);
+  EXPECT_EQ(g.reportModeSwitch, 0);
+  EXPECT_EQ(Prefs().docPassBatchMode, 0);
+  EXPECT_EQ(run.lastError, 0);
+  EXPECT_EQ(run.warningCodes[0], 0u);
+  EXPECT_TRUE(OversetFrameList().empty());
+  documents.CloseDocument(front);
+}
+
+TEST_F(ApiBuildOpsTest, APassWithoutADocumentOrAFrontOneIsNotPrepared) {
+  RunState& run = GetRunState();
+  const UIDRef none;
+  EXPECT_EQ(Message().Arg(1, &none).Send(kApiOpPrepareDocumentPass), kApiNoDocument);
+  EXPECT_EQ(Message().Send(kApiOpPrepareDocumentPass), kApiNoDocument);
+  EXPECT_EQ(run.passCount, 0);
+}
+
+TEST_F(ApiBuildOpsTest, ThePassStatusGivesThePassCountAndTheTextFrameProblems) {
+  RunState& run = GetRunState();
+  run.apiBuildState = 2;
+  run.passCount = 2;
+  run.percentDone = 30;
+  run.lastError = -6100;
+  VORAClearTextFrameProblemList();
+  VORAClearOversetFrameList();
+  VORAAddOversetFrameEntry(UIDRef(), 1);
+  for (unsigned char page : {'1', '2', '3'}) {
+    const unsigned char name[] = {1, page};
+    VORAAddTextFrameProblemEntry(name);
+  }
+  const std::uint8_t driverFlag = 4;
+  std::int32_t state = 77, percent = 77, frames = 77;
+  EXPECT_EQ(Message()
+                .Arg(1, &driverFlag)
+                .Arg(3, &state)
+                .Arg(4, &percent)
+                .Arg(6, &frames)
+                .Send(kApiOpGetPassStatus),
+            -6100);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(percent, 30);
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(run.driverFlag1, 0);  // A1 is not read
+  VORAClearTextFrameProblemList();
+  VORAClearOversetFrameList();
+}
+
 }  // namespace

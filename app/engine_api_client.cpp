@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "app/document_pass_ops_standin.h"
 #include "core/plugin_ids.h"
 #include "host/session/session.h"
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document_pass_ops_standin.h"
 #include "app/engine_api_client.h"
 #include "bench/linked_pages.h"
 #include "core/plugin_entry.h"

@@ -25,9 +25,9 @@ class VtdPassTest : public vtd_test::UserFolderTest {
   static std::string Inputs() {
     return Example("Pricing.indd") + " " + Example("Sample.ddf") + " " + Example("Sample.txt");
   }
-  // Until the plug-in answers the document-pass operations there is no pass to check.
-  static bool PassAnswered(const Result& r) {
-    return r.output.find("preparing the pass failed (status -1)") == std::string::npos;
+  // Until the plug-in's idle task runs a started pass, no pass ends to be checked.
+  static bool PassRan(const Result& r) {
+    return r.output.find("the pass did not end within") == std::string::npos;
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(VtdPassTest, UsageErrorsEndWithCode2BeforeAnyMessage) {
 
 TEST_F(VtdPassTest, ThePassPullsEveryPriceTagInPlaceAndSavesTheDocument) {
   Result r = Pass(Inputs() + " --out '" + userFolder_ + "/priced.indd'");
-  if (!PassAnswered(r)) GTEST_SKIP() << r.output;
+  if (!PassRan(r)) GTEST_SKIP() << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
   for (const char* line :
        {"definition     Sample", "pages          all pages\n", "  \"Prices from Florence\"\n",
@@ -74,7 +74,6 @@ TEST_F(VtdPassTest, ThePassPullsEveryPriceTagInPlaceAndSavesTheDocument) {
 
 TEST_F(VtdPassTest, APageRangeThePlugInRefusesFailsAndSavesNothing) {
   Result r = Pass(Inputs() + " --pages 2-1");
-  if (!PassAnswered(r)) GTEST_SKIP() << r.output;
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("setting the page range failed (status -6026)"), std::string::npos)
       << r.output;

@@ -50,6 +50,35 @@ std::int32_t EngineApi::BuildDocumentFile() {
 }
 
 std::int32_t EngineApi::GetBuildStatus(BuildStatus& status) {
+  return ReadStatus(kApiOpGetBuildStatus, status);
+}
+
+std::int32_t EngineApi::PrepareDocumentPass(UIDRef document) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  args.slots[0].pointer = &document;
+  return Send(kApiOpPrepareDocumentPass, caller, &args);
+}
+
+std::int32_t EngineApi::SetPassPageRange(std::int32_t first, std::int32_t last) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  args.slots[0].pointer = &first;
+  args.slots[1].pointer = &last;
+  return Send(kApiOpSetPassPageRange, caller, &args);
+}
+
+std::int32_t EngineApi::StartDocumentPass() {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  return Send(kApiOpStartDocumentPass, caller, &args);
+}
+
+std::int32_t EngineApi::GetPassStatus(BuildStatus& status) {
+  return ReadStatus(kApiOpGetPassStatus, status);
+}
+
+std::int32_t EngineApi::ReadStatus(std::int32_t opcode, BuildStatus& status) {
   ModuleCallerRecord caller{};
   ModuleArgumentBlock args{};
   std::int32_t* outputs[] = {&status.buildState,        &status.percentDone,
@@ -63,7 +92,7 @@ std::int32_t EngineApi::GetBuildStatus(BuildStatus& status) {
   args.slots[13].pointer = &status.dataErrors;
   args.slots[14].pointer = &status.assetsFound;
   args.slots[15].pointer = &status.assetsMissing;
-  status.lastError = Send(kApiOpGetBuildStatus, caller, &args);
+  status.lastError = Send(opcode, caller, &args);
   return status.lastError;
 }
 

@@ -151,7 +151,19 @@ class EngineApi {
   // Answers the message's status, the run's last error.
   std::int32_t GetBuildStatus(BuildStatus& status);
 
+  // The document pass of vtd pass, in the pricing mode the preparation switches to.
+  // On the document (invalid: the front document).
+  std::int32_t PrepareDocumentPass(UIDRef document);
+  std::int32_t SetPassPageRange(std::int32_t first, std::int32_t last);
+  std::int32_t StartDocumentPass();
+  // As the build's status: buildState is the pass count (0 when the pass is done) and
+  // oversetTexts the text-frame problems.
+  std::int32_t GetPassStatus(BuildStatus& status);
+
  private:
+  // 1206's and 567's status, which share their outputs.
+  std::int32_t ReadStatus(std::int32_t opcode, BuildStatus& status);
+
   IVORAModule* module_;
 };
 

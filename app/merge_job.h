@@ -35,4 +35,14 @@ int MergeJob(host::Session& session, const Options& options, std::ostream& out);
 // size, or its text). Exit codes as merge's.
 int PullJob(host::Session& session, const Options& options, std::ostream& out);
 
+// pass DOCUMENT DDF DATAFILE [--pages FROM-TO] [--out FILE]: opens DOCUMENT, DDF and DATAFILE
+// as merge does, then has the plug-in pull the document's links in place, in one document
+// pass without dialogs: alerts allowed, the pass prepared on DOCUMENT (which leaves the
+// plug-in in pricing mode), the page range FROM to TO given when asked (the plug-in refuses
+// what it cannot take), the pass started, and idle ticks (bounded) until the pass status
+// shows it done. Prints the definition, data file and pages, every story's text, the job's
+// alerts and the pass's last error, counts and warning codes, and saves the document as
+// FILE (default "C:\Documents\NAME passed.indd" in the user folder). Exit codes as merge's.
+int PassJob(host::Session& session, const Options& options, std::ostream& out);
+
 }  // namespace vtd

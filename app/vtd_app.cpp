@@ -170,6 +170,10 @@ const std::vector<JobEntry>& JobTable() {
         "selection's target frames and their link as the engine API answers them; saves "
         "nothing"},
        &SelectJob},
+      {{"pass", "pass DOCUMENT DDF DATAFILE [--pages FROM-TO] [--out FILE]",
+        "pull a document's links in place in one document pass through the engine API, print "
+        "its stories' text and a summary of the pass, and save it"},
+       &PassJob},
       {{"layout", "layout FILE",
         "open a document and print each page item's page and bounds in it (or \"pasteboard\" "
         "and its bounds in its spread), its rotation, and each text frame's line spans and "

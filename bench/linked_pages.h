@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/product_mode.h"
 #include "host/testing/document_builder.h"
 #include "walk/document_walker.h"
 #include "walk/frame_callback.h"
@@ -59,9 +60,10 @@ class LinkedPages {
   using TagData = std::function<std::vector<std::uint8_t>(std::int64_t n)>;
 
   // links / 100 pages whose stories hold `words` (by default 100 words, each tagged with the
-  // data given); without tag data the stories stay untagged.
+  // data given, in the tags of the product mode); without tag data the stories stay untagged.
   explicit LinkedPages(std::int64_t links, const TagData& data = DefaultData,
-                       const std::u16string& words = Words())
+                       const std::u16string& words = Words(),
+                       std::uint16_t mode = kProductModeVariableData)
       : pages_(static_cast<std::int32_t>(links / kLinksPerStory)), doc_(pages_) {
     for (std::int32_t page = 0; page < pages_; ++page) {
       const UIDRef frame = doc_.AddTextFrame(PMRect(36, 36, 576, 400), words, page);
@@ -69,8 +71,9 @@ class LinkedPages {
       stories_.push_back(story);
       for (std::int32_t n = 0; data && n < kLinksPerStory; ++n) {
         const std::int64_t link = std::int64_t{page} * kLinksPerStory + n;
-        doc_.AddTag(story, n * kWordLength, kWordLength - 1, static_cast<std::uint32_t>(link + 1),
-                    data(link));
+        doc_.AddTag(story, n * kWordLength, kWordLength - 1,
+                    host::testing::ModeTag(static_cast<std::uint32_t>(link + 1), data(link),
+                                           mode == kProductModePricing));
       }
       doc_.AddFrame(PMRect(36, 420, 236, 620), page);
       const UIDRef group = doc_.AddGroup(PMRect(300, 420, 576, 620), page);

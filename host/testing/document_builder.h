@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/base/pm_geometry.h"
@@ -58,6 +59,18 @@ struct TextTag {
   std::string colour = "Green";
   std::string spare = "Spare";
 };
+
+// A data tag of the stamp and data, as the pricing mode writes it when pricing is set.
+inline TextTag ModeTag(std::uint32_t stamp, std::vector<std::uint8_t> data, bool pricing) {
+  TextTag tag;
+  tag.stamp = stamp;
+  tag.data = std::move(data);
+  if (pricing) {
+    tag.owner = "Tallivo";
+    tag.attributeClass = kPricingDataTagTextAttrBoss;
+  }
+  return tag;
+}
 
 // A four-character code, as slug tags are.
 constexpr std::uint32_t SlugTag(const char (&code)[5]) {

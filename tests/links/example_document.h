@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/product_mode.h"
 #include "core/slug_store.h"
 #include "host/testing/document_builder.h"
 #include "links/link_blob.h"
@@ -53,17 +54,19 @@ inline Bytes LinkBlob(const std::string& key, const std::string& extractionRecor
   return walk_test::LinkBlobBytes(key, extractionRecord);
 }
 
-// Tags each link's text, searched from where the previous link ended.
+// Tags each link's text, searched from where the previous link ended, with the tags of the
+// product mode.
 inline void TagLinks(DocumentBuilder& doc, const UIDRef& story, std::u16string_view text,
-                     TextIndex offset, const std::vector<ExampleLink>& links,
-                     std::uint32_t& stamp) {
+                     TextIndex offset, const std::vector<ExampleLink>& links, std::uint32_t& stamp,
+                     std::uint16_t mode = kProductModeVariableData) {
   std::size_t from = 0;
   for (const ExampleLink& link : links) {
     const std::size_t at = text.find(link.text, from);
     ASSERT_NE(at, std::u16string::npos);
     doc.AddTag(story, offset + static_cast<TextIndex>(at),
-               static_cast<std::int32_t>(link.text.size()), stamp++,
-               LinkBlob(link.key, link.extractionRecord));
+               static_cast<std::int32_t>(link.text.size()),
+               host::testing::ModeTag(stamp++, LinkBlob(link.key, link.extractionRecord),
+                                      mode == kProductModePricing));
     from = at + link.text.size();
   }
 }

@@ -142,6 +142,9 @@ bool SettleRange() {
     startInside = from <= run.recordCount;
   }
   to = std::min(to, run.recordCount);
+  // "All records" becomes the range itself: the run's setup starts from the requested
+  // start, which must not stay 0.
+  globals.requestedFrom = from;
   globals.requestedTo = to;
   globals.effectiveFrom = from;
   globals.effectiveTo = to;

@@ -98,6 +98,16 @@ TEST_F(VtdMergeTest, TheTemplateIsBuiltForTheRangeAndSavedInTheUserFolder) {
   }
 }
 
+// Without a range every record is built once, from the first: six records, two a page.
+TEST_F(VtdMergeTest, WithoutARangeEveryRecordIsBuiltOnce) {
+  Result r = Vtd("merge", Inputs() + " --header on --range-mode 1");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* line : {"range          all records\n", "pages after    3\n",
+                           "records        0 missing, 0 module failures, 0 data errors\n"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  }
+}
+
 TEST_F(VtdMergeTest, PullPrintsTheStoriesAndTheLinkedFramesOfOneRecordAndSavesNothing) {
   Result r = Vtd("pull", Inputs() + " 2");
   EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -121,24 +121,6 @@ void ItemOverhang(PMRect* overhang, const UIDRef& item, OverhangBox kind) {
   *overhang = OverhangBeyond(itemBox, box);
 }
 
-// Spread index and page index of the page UID among the document's spreads.
-bool FindPageInSpreads(const IDocument* document, UID page, std::int32_t* spreadIndex,
-                       std::int32_t* pageIndex) {
-  InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
-  if (!spreads) return false;
-  IDataBase* database = document->GetDocumentDataBase();
-  for (std::int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
-    InterfacePtr<ISpread> spread =
-        InstantiateUID<ISpread>(UIDRef(database, spreads->GetNthSpreadUID(s)));
-    const std::int32_t index = spread ? spread->GetPageIndex(page) : -1;
-    if (index < 0) continue;
-    *spreadIndex = s;
-    *pageIndex = index;
-    return true;
-  }
-  return false;
-}
-
 UID DocumentPageUID(const IDocument* document, std::int32_t pageNumber) {
   InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
   return pages ? pages->GetNthPageUID(pageNumber) : kInvalidUID;
@@ -171,6 +153,33 @@ UIDRef ResolveFrameItem(const UIDRef& item) {
 }
 
 }  // namespace
+
+bool FindPageInSpreads(const IDocument* document, UID page, std::int32_t* spreadIndex,
+                       std::int32_t* pageIndex) {
+  InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+  if (!spreads) return false;
+  IDataBase* database = document->GetDocumentDataBase();
+  const auto found = [&](std::int32_t s, const ISpread& spread) {
+    const std::int32_t index = spread.GetPageIndex(page);
+    if (index < 0) return false;
+    *spreadIndex = s;
+    *pageIndex = index;
+    return true;
+  };
+  // The page's own spread first: asking every spread in turn grows with the document.
+  const UID own = PageItemUtils::GetSpreadUID(UIDRef(database, page));
+  const std::int32_t ownIndex = own == kInvalidUID ? -1 : spreads->GetSpreadIndex(own);
+  if (ownIndex >= 0) {
+    InterfacePtr<ISpread> spread = InstantiateUID<ISpread>(UIDRef(database, own));
+    if (spread && found(ownIndex, *spread)) return true;
+  }
+  for (std::int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
+    InterfacePtr<ISpread> spread =
+        InstantiateUID<ISpread>(UIDRef(database, spreads->GetNthSpreadUID(s)));
+    if (spread && found(s, *spread)) return true;
+  }
+  return false;
+}
 
 void GetItemPasteboardBounds(const UIDRef& item, PMRect* bounds) {
   PMRect inner;

@@ -52,6 +52,10 @@ void GetItemOverhangBeyondPage(PMRect* overhang, const UIDRef& item);
 void GetItemOverhangBeyondInset(PMRect* overhang, const UIDRef& item);
 
 // --- pages, spreads and owners ---------------------------------------------------------------
+// The spread index and the index within it of the page UID among the document's spreads;
+// false when no spread holds it.
+bool FindPageInSpreads(const IDocument* document, UID page, std::int32_t* spreadIndex,
+                       std::int32_t* pageIndex);
 // The spread index and the index within it of the document's page n (from 0); answers 1
 // when found. spreadIndex is -1 until then; pageIndex is written only when found.
 std::int16_t GetSpreadAndPageIndex(const IDocument* document, std::int32_t pageNumber,

@@ -54,16 +54,9 @@ void VORAGetItemPageInfo(UIDRef* item, std::uint32_t* pageIndex, std::uint32_t* 
       PMStringToPStr(name, pageName, kStr255Max);
     }
   }
-  InterfacePtr<ISpreadList> spreads(document.get(), IID_ISPREADLIST);
-  if (!spreads || !spreadIndex) return;
-  for (std::int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
-    InterfacePtr<ISpread> spread =
-        InstantiateUID<ISpread>(UIDRef(database, spreads->GetNthSpreadUID(s)));
-    if (spread && spread->GetPageIndex(page) >= 0) {
-      *spreadIndex = static_cast<std::uint32_t>(s);
-      return;
-    }
-  }
+  std::int32_t spread = -1, index = -1;
+  if (spreadIndex && FindPageInSpreads(document.get(), page, &spread, &index))
+    *spreadIndex = static_cast<std::uint32_t>(spread);
 }
 
 void SetGetItemPageInfoForTesting(GetItemPageInfoFn fn) {

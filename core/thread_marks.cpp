@@ -1,6 +1,7 @@
 #include "core/thread_marks.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/graphic_helper.h"
 #include "core/item_marks.h"
@@ -70,6 +71,24 @@ bool CarriesLinkOrControlBox(const UIDRef& item) {
   return GetControlBoxKind(item, &kind);
 }
 
+// Links, thread by thread, the marked frames of the list in the order of their positions.
+void LinkMarkedThreads(IDataBase* database, const UIDList& marked) {
+  for (std::int32_t thread = 0;; ++thread) {
+    const std::int32_t head = FindItemByThreadKey(marked, thread, 0);
+    if (head < 0) return;
+    UIDList followers = marked;
+    UID previous = followers[head];
+    followers.Remove(head);
+    for (std::int32_t position = 1;; ++position) {
+      const std::int32_t next = FindItemByThreadKey(followers, thread, position);
+      if (next < 0) break;
+      LinkFrameThreads(database, previous, followers[next]);
+      previous = followers[next];
+      followers.Remove(next);
+    }
+  }
+}
+
 }  // namespace
 
 void VORAMarkThreadedFrames(IDocument* document) {
@@ -100,21 +119,38 @@ void VORARethreadFrames(IDocument* document, std::uint32_t firstPage, std::uint3
   VORAThreadedTextFramesCallback collector(&marked, 0, 0, PMString());
   WalkDocument(document, &collector, nullptr, firstPage, lastPage, 0, 0, 0, nullptr, nullptr,
                nullptr, 0);
+  LinkMarkedThreads(database, marked);
+}
 
-  for (std::int32_t thread = 0;; ++thread) {
-    const std::int32_t head = FindItemByThreadKey(marked, thread, 0);
-    if (head < 0) return;
-    UIDList followers = marked;
-    UID previous = followers[head];
-    followers.Remove(head);
-    for (std::int32_t position = 1;; ++position) {
-      const std::int32_t next = FindItemByThreadKey(followers, thread, position);
-      if (next < 0) break;
-      LinkFrameThreads(database, previous, followers[next]);
-      previous = followers[next];
-      followers.Remove(next);
+void VORARethreadPageRuns(IDocument* document, const std::vector<PageRun>& runs) {
+  if (document == nullptr || runs.empty()) return;
+  IDataBase* database = ::GetDataBase(document);
+  UIDList marked(database);
+  VORAThreadedTextFramesCallback collector(&marked, 0, 0, PMString());
+  WalkDocument(document, &collector, nullptr, runs.front().firstPage, runs.back().lastPage, 0, 0, 0,
+               nullptr, nullptr, nullptr, 0);
+
+  // Each run gets the frames its own walk would collect, in walk order: those on its pages
+  // and those that lie on no page, which a walk of any page range visits.
+  std::vector<UIDList> perRun(runs.size(), UIDList(database));
+  InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+  Utils<ILayoutUtils> layout;
+  for (std::int32_t n = 0; n < marked.Length(); ++n) {
+    InterfacePtr<IHierarchy> item = InstantiateUID<IHierarchy>(marked.GetRef(n));
+    const UID page = layout && item ? layout->GetOwnerPageUID(item.get()) : kInvalidUID;
+    const std::int32_t index = pages ? pages->GetPageIndex(page) : -1;
+    if (index < 0) {
+      for (UIDList& list : perRun) list.Append(marked[n]);
+      continue;
     }
+    const auto number = static_cast<std::uint32_t>(index) + 1;
+    const auto after = std::upper_bound(
+        runs.begin(), runs.end(), number,
+        [](std::uint32_t value, const PageRun& run) { return value < run.firstPage; });
+    if (after == runs.begin() || number > std::prev(after)->lastPage) continue;
+    perRun[static_cast<std::size_t>(std::prev(after) - runs.begin())].Append(marked[n]);
   }
+  for (const UIDList& list : perRun) LinkMarkedThreads(database, list);
 }
 
 std::int32_t VORACollectLinkedMasters(IDocument* document) {

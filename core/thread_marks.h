@@ -24,6 +24,14 @@ void VORAMarkThreadedFrames(IDocument* document);
 // thread 0, 1, ... until a thread has no head, each frame after the one before it, until
 // a position is missing.
 void VORARethreadFrames(IDocument* document, std::uint32_t firstPage, std::uint32_t lastPage);
+// Pages firstPage..lastPage, counted from 1.
+struct PageRun {
+  std::uint32_t firstPage = 0;
+  std::uint32_t lastPage = 0;
+};
+// As VORARethreadFrames for each run in turn, in one walk of the document: the runs ascend
+// and do not overlap.
+void VORARethreadPageRuns(IDocument* document, const std::vector<PageRun>& runs);
 
 struct MasterLinkEntry {
   PMString name;

@@ -144,13 +144,15 @@ void PrepareDocument(const UIDRef& document, IDocument* doc, std::uint8_t firstS
 // Threads again the frames of each run of pages that belong to one group.
 void RethreadGroups(IDocument* doc) {
   const RunState& run = GetRunState();
+  std::vector<PageRun> runs;
   std::int32_t first = 0;
   for (std::int32_t i = 1; i <= run.pageIndexCount; ++i) {
     if (i < run.pageIndexCount && run.pageIndex[i].entryNumber == run.pageIndex[first].entryNumber)
       continue;
-    VORARethreadFrames(doc, static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(i));
+    runs.push_back(PageRun{static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(i)});
     first = i;
   }
+  VORARethreadPageRuns(doc, runs);
 }
 
 }  // namespace

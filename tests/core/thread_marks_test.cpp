@@ -92,7 +92,7 @@ class ThreadMarksTest : public ::testing::Test {
   }
 
   host::testing::TestSession session_;
-  DocumentBuilder doc_{2};
+  DocumentBuilder doc_{4};
 };
 
 TEST_F(ThreadMarksTest, MarksThreadsOfThreeAndTwoInListOrderAndNotSingleFrames) {
@@ -190,6 +190,27 @@ TEST_F(ThreadMarksTest, AGapInThePositionsEndsTheThread) {
   EXPECT_EQ(ContainersOf(copies[0]), 1);
   EXPECT_EQ(ContainersOf(copies[1]), 1);
   EXPECT_NE(doc_.StoryOf(copies[0]), doc_.StoryOf(copies[1]));
+}
+
+TEST_F(ThreadMarksTest, EachRunOfPagesIsThreadedOnItsOwnInOneWalk) {
+  const std::vector<UIDRef> three = AddThread(u"one\rtwo\rthree", 3);
+  VORAMarkThreadedFrames(doc_.document());
+  const std::vector<UIDRef> second = CopyTo(three, 1);
+  const std::vector<UIDRef> third = CopyTo(three, 2);
+  const std::vector<UIDRef> fourth = CopyTo(three, 3);
+
+  VORARethreadPageRuns(doc_.document(), {{2, 2}, {3, 3}});
+  for (const std::vector<UIDRef>* copies : {&second, &third}) {
+    EXPECT_EQ(ContainersOf((*copies)[0]), 3);
+    EXPECT_EQ(TextOf((*copies)[0]), TextOf(three[0]));
+    EXPECT_EQ(doc_.StoryOf((*copies)[2]), doc_.StoryOf((*copies)[0]));
+  }
+  EXPECT_NE(doc_.StoryOf(second[0]), doc_.StoryOf(third[0]));
+  // A page outside every run stays as copied.
+  EXPECT_EQ(ContainersOf(fourth[0]), 1);
+  EXPECT_EQ(ContainersOf(three[0]), 3);
+  VORARethreadPageRuns(doc_.document(), {});
+  VORARethreadPageRuns(nullptr, {{1, 1}});
 }
 
 TEST_F(ThreadMarksTest, RelatedMastersShareTheLinkFlagAsTheOnePassReachesThem) {

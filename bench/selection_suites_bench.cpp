@@ -34,6 +34,7 @@
 #include "links/selection_suites.h"
 #include "links/suite_callbacks.h"
 #include "links/text_range_string.h"
+#include "walk/tag_descriptor.h"
 
 namespace {
 

@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "bench/linked_pages.h"
+#include "core/engine_globals.h"
 #include "core/memory.h"
 #include "core/plugin_entry.h"
+#include "core/prefs_block.h"
+#include "core/product_mode.h"
 #include "host/layout/selection.h"
 #include "host/object/utils.h"
 #include "host/session/plugin_loader.h"
@@ -58,6 +61,9 @@ struct SuiteSession {
   SuiteSession() {
     std::string error;
     session.session().PlugIns().Attach(GetPlugIn(), error);
+    InitGlobals();
+    SetDefaultPrefs(0);
+    Globals().productMode = kProductModeVariableData;
     CAlert::SetShowAlerts(false);
     SetSuiteStoryCallbackForTesting(
         [](SuiteWalk, std::uint16_t, std::uint32_t, const PMString&, ConstStr255Param) {
@@ -67,6 +73,7 @@ struct SuiteSession {
   ~SuiteSession() {
     SetSuiteStoryCallbackForTesting({});
     CAlert::SetShowAlerts(true);
+    ResetGlobals();
   }
   static ISelectionManager* Manager() { return Utils<ISelectionUtils>()->GetActiveSelection(); }
   host::testing::TestSession session;
@@ -101,14 +108,26 @@ void BM_SequenceMode1(benchmark::State& state) {
     state.PauseTiming();
     document.reset();
     document = std::make_unique<RowsDocument>(state.range(0));
-    host::SelectText(SuiteSession::Manager(), document->story, 0, document->Length());
+    if (!host::SelectText(SuiteSession::Manager(), document->story, 0, document->Length())) {
+      state.SkipWithError("the rows cannot be selected");
+      break;
+    }
     state.ResumeTiming();
     const std::int16_t err = TextSelectionInsertLinkSequence(
         SuiteSession::Manager(), 0, document->Length(), 0, &link, 0, 1, 1, 0);
-    if (err != 0) {
-      state.SkipWithError("the sequence failed");
+    state.PauseTiming();
+    InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(document->story);
+    dbLinkRec first{};
+    const std::int32_t found = GetNextTextLink(model.get(), 0, 0, &first, nullptr, nullptr);
+    if (err != 0 || found != 0) {
+      state.SkipWithError(("the sequence linked nothing: " + std::to_string(err) + " " +
+                           std::to_string(found) + " " +
+                           std::to_string(GetSelectionKind(SuiteSession::Manager())))
+                              .c_str());
       break;
     }
+    DisposeHandle(first.auxKeys);
+    state.ResumeTiming();
   }
   document.reset();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -331,13 +350,13 @@ void BM_TableReadEachCell(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SequenceMode1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequenceMode1)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequenceRowsTableAlone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequenceRowsOneRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellDataTagForward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OtherCellDataTagBackward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerNextTag)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedStoryOneRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableInsertLink)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TablePull)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableInsertLink)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TablePull)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableReadEachCell)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -93,6 +93,7 @@ std::u16string Rows(std::int64_t rows) {
 struct RowsDocument {
   explicit RowsDocument(std::int64_t rows) : text(Rows(rows)), story(doc.AddStory(text)) {
     doc.Clean();
+    doc.OpenWindow();
   }
   std::int32_t Length() const { return static_cast<std::int32_t>(text.size()); }
   host::testing::DocumentBuilder doc;
@@ -179,6 +180,7 @@ struct TaggedCellDocument {
       doc.AddTag(story, cellStart + static_cast<TextIndex>(n), 1,
                  static_cast<std::uint32_t>(kFirstStamp + n), {1});
     doc.Clean();
+    doc.OpenWindow();
     cellEnd = cellStart + static_cast<TextIndex>(tags);
   }
   host::testing::DocumentBuilder doc;
@@ -287,6 +289,7 @@ struct CellsDocument {
     table = doc.AddTable(story, 0, cells, 1, texts);
     for (std::int32_t n = 0; n < cells; ++n) starts.push_back(doc.CellStart(table, n, 0));
     doc.Clean();
+    doc.OpenWindow();
     host::SelectTableArea(SuiteSession::Manager(), table, area);
   }
   host::testing::DocumentBuilder doc;

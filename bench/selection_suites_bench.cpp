@@ -250,6 +250,10 @@ void BM_ManagerNextTag(benchmark::State& state) {
   TaggedCellDocument document(state.range(0));
   InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
   InterfacePtr<ITextModel> model = InstantiateUID<ITextModel>(document.story);
+  if (!manager) {
+    state.SkipWithError("no data-tag manager");
+    return;
+  }
   for (auto _ : state) {
     const std::int64_t found = StepThrough(
         document.cellStart, true,

@@ -121,10 +121,7 @@ void BM_SequenceMode1(benchmark::State& state) {
     dbLinkRec first{};
     const std::int32_t found = GetNextTextLink(model.get(), 0, 0, &first, nullptr, nullptr);
     if (err != 0 || found != 0) {
-      state.SkipWithError(("the sequence linked nothing: " + std::to_string(err) + " " +
-                           std::to_string(found) + " " +
-                           std::to_string(GetSelectionKind(SuiteSession::Manager())))
-                              .c_str());
+      state.SkipWithError("the sequence linked nothing");
       break;
     }
     DisposeHandle(first.auxKeys);

@@ -32,9 +32,12 @@ std::vector<std::pair<ClassID, ContentPlacer>>& ContentPlacers() {
 }
 
 const PageItemParentRegistrar kTreeRules[] = {
-    {kSpreadLayerBoss, kSplineItemBoss},  {kSpreadLayerBoss, kGroupItemBoss},
-    {kGroupItemBoss, kSplineItemBoss},    {kGroupItemBoss, kGroupItemBoss},
-    {kSplineItemBoss, kContentItemBoss},  {kAnchoredObjectBoss, kSplineItemBoss},
+    {kSpreadLayerBoss, kSplineItemBoss},
+    {kSpreadLayerBoss, kGroupItemBoss},
+    {kGroupItemBoss, kSplineItemBoss},
+    {kGroupItemBoss, kGroupItemBoss},
+    {kSplineItemBoss, kContentItemBoss},
+    {kAnchoredObjectBoss, kSplineItemBoss},
     {kAnchoredObjectBoss, kGroupItemBoss},
     // A graphic frame may hold a group pasted into it, as its content.
     {kSplineItemBoss, kGroupItemBoss}};

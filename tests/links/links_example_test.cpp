@@ -46,7 +46,6 @@ namespace {
 using example_document::Bytes;
 using example_document::DocSettings;
 using example_document::ExampleLink;
-using example_document::Bytes;
 using example_document::ExamplePath;
 using example_document::LinkBlob;
 using example_document::ReadNative;

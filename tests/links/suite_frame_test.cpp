@@ -13,8 +13,8 @@
 #include "host/ids/doc_ids.h"
 #include "host/text/text_model.h"
 #include "links/chart_tag_rec.h"
-#include "run/run_engine_ops.h"
 #include "links/rule_records.h"
+#include "run/run_engine_ops.h"
 #include "tests/links/suite_fixture.h"
 #include "walk/selection_walkers.h"
 

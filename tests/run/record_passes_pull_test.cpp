@@ -19,60 +19,24 @@
 #include "run/page_map.h"
 #include "run/record_passes.h"
 #include "run/run_state.h"
-#include "tests/data/source_fixture.h"
+#include "tests/data/example_source_fixture.h"
 #include "walk/first_on_tracker.h"
 
 namespace {
 
-std::string ExamplePath(const std::string& name) {
-  return std::string(VTD_EXAMPLES_DIR) + "/" + name;
-}
+using source_test::ExamplePath;
 
-std::string ReadExample(const std::string& name) {
-  std::ifstream in(ExamplePath(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class RecordPassesPullTest : public source_test::SourceFixture {
+class RecordPassesPullTest : public source_test::ExampleSourceFixture {
  public:
   void SetUp() override {
-    SourceFixture::SetUp();
-    std::string error;
-    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
-    Prefs().verifyDataFile = 0;
-    // The example's missing picture is marked in its frame without asking.
-    Prefs().PromptOnFileErrors = 0;
-    DisposeDDF(ddf_, &ManagerDDFList(), 0);
-    ddf_ = nullptr;
-    const std::string ddf = ReadExample("Sample.ddf");
-    Handle handle = NewHandle(static_cast<std::int32_t>(ddf.size()));
-    std::memcpy(*handle, ddf.data(), ddf.size());
-    DDF* loaded = nullptr;
-    const std::int16_t err =
-        LoadDDFFromHandle(PStr("Sample.ddf"), kNoFileRef, handle, &ManagerDDFList(), &loaded, 0, 0);
-    DisposeHandle(handle);
-    ASSERT_EQ(err, 0);
-    for (std::int32_t n = 0; loaded; ++n) {
-      RecordDefinition* definition = nullptr;
-      GetListRecordDefinitionAt(loaded->definitions, n, &definition, 0);
-      if (!definition) break;
-      if (source_test::Text(definition->body.name) == "Sample") definition_ = definition;
-    }
-    ASSERT_NE(definition_, nullptr);
-    SetCurrentDbDefName(PStr("Sample"));
-    SetCurrentRecordDefinition(definition_);
-    source_ = OpenData(WriteData(ReadExample("Sample.txt"), "Sample.txt"));
-    ASSERT_NE(source_, nullptr);
+    ExampleSourceFixture::SetUp();
     ASSERT_EQ(VORAAllocPageMap(0), 0);
   }
   void TearDown() override {
-    Globals().firstOnLinkTracker = nullptr;
     VORAFreePageMap(0);
     GetRunState() = RunState{};
-    SourceFixture::TearDown();
+    ExampleSourceFixture::TearDown();
   }
-
-  OpenSourceRecord* source_ = nullptr;
 };
 
 TEST_F(RecordPassesPullTest, AStepPullsTheCurrentRecordIntoTheDocumentAndAdvances) {

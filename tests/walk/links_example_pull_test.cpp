@@ -32,7 +32,7 @@
 #include "links/link_record.h"
 #include "links/selection_suites.h"
 #include "platform/paths.h"
-#include "tests/data/source_fixture.h"
+#include "tests/data/example_source_fixture.h"
 #include "walk/document_walker.h"
 #include "walk/first_on_tracker.h"
 #include "walk/pull_frame_callback.h"
@@ -41,14 +41,7 @@
 
 namespace {
 
-std::string ExamplePath(const std::string& name) {
-  return std::string(VTD_EXAMPLES_DIR) + "/" + name;
-}
-
-std::string ReadExample(const std::string& name) {
-  std::ifstream in(ExamplePath(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using source_test::ExamplePath;
 
 // What a linked frame holds: the file placed, its PDF page (from 0; -1 for none) and natural
 // size, or the text of a text proof.
@@ -108,44 +101,7 @@ std::map<std::string, Held> HeldByLink(IDataBase* database) {
   return held;
 }
 
-class LinksExamplePullTest : public source_test::SourceFixture {
- public:
-  void SetUp() override {
-    SourceFixture::SetUp();
-    std::string error;
-    ASSERT_TRUE(test_.session().PlugIns().Attach(GetPlugIn(), error)) << error;
-    Prefs().verifyDataFile = 0;
-    // A missing picture is marked in its frame without asking.
-    Prefs().PromptOnFileErrors = 0;
-
-    // The example's definitions take the place of the fixture's; its definition becomes the
-    // current one, its data file the open source.
-    DisposeDDF(ddf_, &ManagerDDFList(), 0);
-    ddf_ = nullptr;
-    const std::string ddf = ReadExample("Sample.ddf");
-    Handle handle = NewHandle(static_cast<std::int32_t>(ddf.size()));
-    std::memcpy(*handle, ddf.data(), ddf.size());
-    DDF* loaded = nullptr;
-    const std::int16_t err =
-        LoadDDFFromHandle(PStr("Sample.ddf"), kNoFileRef, handle, &ManagerDDFList(), &loaded, 0, 0);
-    DisposeHandle(handle);
-    ASSERT_EQ(err, 0);
-    for (std::int32_t n = 0; loaded; ++n) {
-      RecordDefinition* definition = nullptr;
-      GetListRecordDefinitionAt(loaded->definitions, n, &definition, 0);
-      if (!definition) break;
-      if (source_test::Text(definition->body.name) == "Sample") definition_ = definition;
-    }
-    ASSERT_NE(definition_, nullptr);
-    SetCurrentDbDefName(PStr("Sample"));
-    SetCurrentRecordDefinition(definition_);
-    ASSERT_NE(OpenData(WriteData(ReadExample("Sample.txt"), "Sample.txt")), nullptr);
-  }
-  void TearDown() override {
-    Globals().firstOnLinkTracker = nullptr;
-    SourceFixture::TearDown();
-  }
-};
+class LinksExamplePullTest : public source_test::ExampleSourceFixture {};
 
 TEST_F(LinksExamplePullTest, PulledForItsRecordEveryStoryReadsAsTheReadmeSays) {
   host::DocumentList& docs = test_.session().Documents();

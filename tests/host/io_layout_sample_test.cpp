@@ -16,9 +16,7 @@
 namespace {
 
 std::string LayoutSamplePath() {
-  std::string path = __FILE__;  // <checkout>/tests/host/io_layout_sample_test.cpp
-  for (int i = 0; i < 3; ++i) path = path.substr(0, path.find_last_of('/'));
-  return path + "/examples/Layout.indd";
+  return std::string(VTD_EXAMPLES_DIR) + "/Layout.indd";
 }
 
 std::string LayoutSampleText() {

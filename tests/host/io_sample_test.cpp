@@ -24,9 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 using host::testing::SlugTag;
 
 std::string SamplePath() {
-  std::string path = __FILE__;  // <checkout>/tests/host/io_sample_test.cpp
-  for (int i = 0; i < 3; ++i) path = path.substr(0, path.find_last_of('/'));
-  return path + "/examples/Sample.indd";
+  return std::string(VTD_EXAMPLES_DIR) + "/Sample.indd";
 }
 
 // A kind-0 variable link with a key and no names, notes, flags or aux keys.

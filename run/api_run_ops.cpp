@@ -130,7 +130,7 @@ void OpenApiDataFileFor(ModuleCallerRecord* caller, const char* path, void* coun
 }
 
 std::uint32_t OutputFormatCodeByName(ConstStr255Param name) {
-  static constexpr const char* kNames[] = {"None", "Native", "EPS",  "PDF", "PostScript",
+  static constexpr const char* kNames[] = {"None", "Native", "EPS", "PDF", "PostScript",
                                            "PPML", "VIPP",   "VPS", "JDT"};
   if (!name) return 0;
   for (std::uint32_t code = 0; code < std::size(kNames); ++code) {
@@ -144,8 +144,8 @@ std::uint32_t OutputFormatCodeByName(ConstStr255Param name) {
 void OpApplyRecordRange(ModuleCallerRecord* caller, const ApiArgs& args) {
   VORARunSetCurrentRecord(args.Value(1));
   VORARunSetDoneSteps(0);
-  VORARunSetTotalSteps(static_cast<std::int32_t>(static_cast<std::int64_t>(args.Value(2)) -
-                                                 args.Value(1)));
+  VORARunSetTotalSteps(
+      static_cast<std::int32_t>(static_cast<std::int64_t>(args.Value(2)) - args.Value(1)));
   VORARunSetRecordsPerPage(args.Value(3));
   VORARunSetRangeMode(args.Value(4));
 
@@ -270,8 +270,7 @@ void OpSetTemplateDocument(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpOpenTemplateDocument(ModuleCallerRecord* caller, const ApiArgs& args) {
-  if (const std::int16_t err = VORAOpenTemplateDocument(args.Pointer<UIDRef>(1), 0))
-    KeepError(err);
+  if (const std::int16_t err = VORAOpenTemplateDocument(args.Pointer<UIDRef>(1), 0)) KeepError(err);
   SetCallerStatus(caller, kApiDone);
 }
 
@@ -282,17 +281,16 @@ void OpRestorePageMapFor(ModuleCallerRecord* caller, const ApiArgs& args) {
 // --- Page queries of a driver --------------------------------------------------------------
 
 void OpCountPageGroups(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiCountPageGroups(
-                              args.Pointer<const UIDRef>(1), args.Value(1), args.Value(2),
-                              args.Pointer<std::uint32_t>(2), args.Pointer<std::uint32_t>(3),
-                              args.Pointer<std::uint32_t>(4)));
+  SetCallerStatus(
+      caller, VORAApiCountPageGroups(args.Pointer<const UIDRef>(1), args.Value(1), args.Value(2),
+                                     args.Pointer<std::uint32_t>(2), args.Pointer<std::uint32_t>(3),
+                                     args.Pointer<std::uint32_t>(4)));
 }
 
 void OpListDataPages(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller,
-                  VORAApiListDataPages(args.Pointer<UIDRef>(1), args.Value(1), args.Value(2),
-                                       args.Pointer<std::uint32_t*>(2),
-                                       args.Pointer<std::uint32_t*>(3)));
+  SetCallerStatus(caller, VORAApiListDataPages(args.Pointer<UIDRef>(1), args.Value(1),
+                                               args.Value(2), args.Pointer<std::uint32_t*>(2),
+                                               args.Pointer<std::uint32_t*>(3)));
 }
 
 void OpPageGroupInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
@@ -305,30 +303,30 @@ void OpPageGroupInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpPageInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiGetPageInfo(
-                              args.Pointer<const UIDRef>(1), args.Value(1),
-                              args.Pointer<std::uint32_t>(2), args.Pointer<std::uint32_t>(3),
-                              args.Pointer<std::uint32_t>(4), args.Pointer<std::uint32_t>(5)));
+  SetCallerStatus(
+      caller, VORAApiGetPageInfo(args.Pointer<const UIDRef>(1), args.Value(1),
+                                 args.Pointer<std::uint32_t>(2), args.Pointer<std::uint32_t>(3),
+                                 args.Pointer<std::uint32_t>(4), args.Pointer<std::uint32_t>(5)));
 }
 
 void OpControlBoxText(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiGetControlBoxText(args.Pointer<UIDRef>(1), args.Value(1),
-                                                   args.Value(2), args.Pointer<char*>(2),
-                                                   args.Pointer<std::uint16_t>(3)));
+  SetCallerStatus(caller,
+                  VORAApiGetControlBoxText(args.Pointer<UIDRef>(1), args.Value(1), args.Value(2),
+                                           args.Pointer<char*>(2), args.Pointer<std::uint16_t>(3)));
 }
 
 void OpMarkPage(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiMarkPage(args.Pointer<const UIDRef>(1),
-                                          args.Pointer<const std::int32_t>(2)));
+  SetCallerStatus(
+      caller, VORAApiMarkPage(args.Pointer<const UIDRef>(1), args.Pointer<const std::int32_t>(2)));
 }
 
 void OpCheckPreflightInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, Status16(VORACheckPreflightInfo(
-                              args.Pointer<const UIDRef>(1), args.Pointer<const std::uint32_t>(2),
-                              args.Pointer<const std::uint32_t>(3),
-                              args.Pointer<const std::uint32_t>(4),
-                              args.Pointer<const std::uint32_t>(5), args.Pointer<std::uint8_t>(6),
-                              args.Pointer<std::uint8_t>(7))));
+  SetCallerStatus(caller,
+                  Status16(VORACheckPreflightInfo(
+                      args.Pointer<const UIDRef>(1), args.Pointer<const std::uint32_t>(2),
+                      args.Pointer<const std::uint32_t>(3), args.Pointer<const std::uint32_t>(4),
+                      args.Pointer<const std::uint32_t>(5), args.Pointer<std::uint8_t>(6),
+                      args.Pointer<std::uint8_t>(7))));
 }
 
 // --- Documents, items and their links ------------------------------------------------------
@@ -356,17 +354,17 @@ void OpMasterHasLinks(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpFrameExtraction(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiGetFrameExtraction(args.Pointer<const UIDRef>(1),
-                                                    Cleared(args.Pointer<std::uint16_t>(2)),
-                                                    nullptr));
+  SetCallerStatus(caller,
+                  VORAApiGetFrameExtraction(args.Pointer<const UIDRef>(1),
+                                            Cleared(args.Pointer<std::uint16_t>(2)), nullptr));
 }
 
 void OpFindNamedObject(ModuleCallerRecord* caller, const ApiArgs& args) {
   const UIDRef document = DocumentOrFront(args.Pointer<const UIDRef>(1));
-  SetCallerStatus(caller, Status16(VORAFindNamedObject(
-                              document.IsValid() ? &document : nullptr,
-                              args.Pointer<const unsigned char>(2),
-                              args.Pointer<const std::uint32_t>(3), args.Pointer<UIDRef>(4))));
+  SetCallerStatus(
+      caller, Status16(VORAFindNamedObject(
+                  document.IsValid() ? &document : nullptr, args.Pointer<const unsigned char>(2),
+                  args.Pointer<const std::uint32_t>(3), args.Pointer<UIDRef>(4))));
 }
 
 void OpSetItemName(ModuleCallerRecord* caller, const ApiArgs& args) {
@@ -424,9 +422,9 @@ void OpTransferDocumentDdf(ModuleCallerRecord* caller, const ApiArgs& args) {
   if (!source || !target) return SetCallerStatus(caller, kApiFailed);
   Str255 scratch;
   auto* name = args.Pointer<unsigned char>(4);
-  SetCallerStatus(caller, TransferDocumentDdf(*source, *target,
-                                              args.Pointer<const std::uint16_t>(3),
-                                              name ? name : scratch));
+  SetCallerStatus(caller,
+                  TransferDocumentDdf(*source, *target, args.Pointer<const std::uint16_t>(3),
+                                      name ? name : scratch));
 }
 
 // --- Resources and fonts -------------------------------------------------------------------
@@ -435,8 +433,8 @@ void OpResourceCheck(ModuleCallerRecord* caller, const ApiArgs& args) {
   EngineGlobals& g = Globals();
   auto* answerOut = args.Pointer<std::uint8_t>(6);
   const std::uint8_t level = ValueOr<std::uint8_t>(args.Pointer<const std::uint8_t>(5), 1);
-  g.errorWord = VORACheckDocumentResources(args.Pointer<const UIDRef>(1), level,
-                                           answerOut ? 1 : 0, g.errorWord);
+  g.errorWord = VORACheckDocumentResources(args.Pointer<const UIDRef>(1), level, answerOut ? 1 : 0,
+                                           g.errorWord);
   std::uint32_t links = 0;
   std::uint32_t textFrames = 0;
   std::uint32_t fonts = 0;
@@ -451,9 +449,9 @@ void OpResourceCheck(ModuleCallerRecord* caller, const ApiArgs& args) {
 
   const std::uint32_t code = ReadBlockField<std::uint32_t>(caller, kCallerModuleCode);
   const bool namesCreated = created > 0 && code == kCreatedItemsModule;
-  const bool namesLinked = withLinks > 0 && std::find(std::begin(kLinkedItemsModules),
-                                                      std::end(kLinkedItemsModules),
-                                                      code) != std::end(kLinkedItemsModules);
+  const bool namesLinked =
+      withLinks > 0 && std::find(std::begin(kLinkedItemsModules), std::end(kLinkedItemsModules),
+                                 code) != std::end(kLinkedItemsModules);
   std::uint8_t answer = 0;
   if (args.Flag(0) && (links > 0 || textFrames > 0 || fonts > 0 || namesCreated || namesLinked)) {
     answer = VORAResourceCheckPrompt(code, links > 0, textFrames > 0, fonts > 0, created > 0,
@@ -476,8 +474,8 @@ void OpCollectDocumentFonts(ModuleCallerRecord* caller, const ApiArgs& args) {
   EngineGlobals& g = Globals();
   g.errorWord = VORAApiCollectDocumentFonts(
       args.Pointer<const UIDRef>(1), args.Pointer<const char>(2), args.Pointer<void*>(3),
-      args.Pointer<std::uint32_t>(4),
-      ValueOr<std::uint8_t>(args.Pointer<const std::uint8_t>(5), 1), g.errorWord);
+      args.Pointer<std::uint32_t>(4), ValueOr<std::uint8_t>(args.Pointer<const std::uint8_t>(5), 1),
+      g.errorWord);
   VORANotifyCallerModule(0, g.errorWord);
   SetCallerStatus(caller, kApiDone);
 }
@@ -493,10 +491,10 @@ void OpWorkFolderPath(ModuleCallerRecord* caller, const ApiArgs& args) {
 void OpOutputFileName(ModuleCallerRecord* caller, const ApiArgs& args) {
   auto* name = args.Pointer<unsigned char>(4);
   if (!name) return SetCallerStatus(caller, kApiFailed);
-  SetCallerStatus(caller, VORAMakeOutputFileName(
-                              OutputFormatCodeByName(args.Pointer<const unsigned char>(1)),
-                              args.Pointer<const unsigned char>(2),
-                              args.Pointer<const unsigned char>(3), name));
+  SetCallerStatus(
+      caller, VORAMakeOutputFileName(OutputFormatCodeByName(args.Pointer<const unsigned char>(1)),
+                                     args.Pointer<const unsigned char>(2),
+                                     args.Pointer<const unsigned char>(3), name));
 }
 
 void OpOpenDataFileForPass(ModuleCallerRecord* caller, const ApiArgs& args) {

@@ -94,8 +94,10 @@ class ApiRunOpsTest : public source_test::SourceFixture {
   }
 
   // Sends the request as the module; answers the caller record's status.
-  std::int32_t Send(std::int32_t opcode, std::uint32_t module, ModuleArgumentBlock* args) {
-    ModuleCallerRecord caller{};
+  std::int32_t Send(std::int32_t opcode, std::uint32_t module, ModuleArgumentBlock* args,
+                    ModuleCallerRecord* record = nullptr) {
+    ModuleCallerRecord own{};
+    ModuleCallerRecord& caller = record ? *record : own;
     caller.callerModule = module;
     SetCallerStatus(&caller, 0x5A5A);
     ModuleMessage message{0x5A5A5A5A, opcode, &caller, args};
@@ -420,6 +422,29 @@ TEST_F(ApiRunOpsTest, ARangeIsMappedPastSkippedRecordsUnlessTheyAreKept) {
   EXPECT_EQ(last, 8);
 }
 
+TEST_F(ApiRunOpsTest, TheDataFileOfAPassIsOpenedAsTheSenderNamesIt) {
+  const std::string path = WriteData("K1,Apple,1\r\nK2,Pear,2\r\nK3,Fig,3\r\n");
+  Prefs().recordBaseOne = 1;
+  struct Case {
+    std::int32_t opcode;
+    std::uint8_t runFlagAfter;  // only the request that ends a run clears the flag
+  };
+  for (const Case& c : {Case{559, 1}, Case{1209, 0}}) {
+    ModuleCallerRecord record{};
+    WriteBlockField<std::uint16_t>(&record, kCallerHeaderFlag, 9);
+    std::uint32_t count = 0;
+    Args args;
+    args.Slot(1, path.c_str()).Slot(2, &count);
+    EXPECT_EQ(Send(c.opcode, kModuleZrkC, &args.block, &record), kApiDone) << c.opcode;
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(ReadBlockField<std::uint16_t>(&record, kCallerHeaderFlag), 1);
+    EXPECT_EQ(ReadBlockField<std::uint16_t>(&record, kCallerCountError), 0);
+    EXPECT_EQ(ReadBlockField<std::uint32_t>(&record, kCallerCount), 0u);  // A2 takes it
+    EXPECT_EQ(Globals().unattendedRun, c.runFlagAfter) << c.opcode;
+  }
+  Globals().unattendedRun = 0;
+}
+
 TEST_F(ApiRunOpsTest, TheRunLogIsStartedAfreshAndWrittenWhereTheSenderSays) {
   const std::string logPath = "C:\\data\\run.log";
   source_test::WriteNative(logPath, "old run\r\n");
@@ -457,7 +482,21 @@ TEST_F(ApiRunOpsTest, SmallRequestsAnswerWithoutTheirOptionalSlots) {
   for (std::int32_t opcode : {576, 587, 614, 615, 1256, 1279, 1293, 1294})
     EXPECT_EQ(Send(opcode, none), kApiDone) << opcode;
 
-  // The item's name round-trips; an empty one removes it.
+  // Outputs cleared first are cleared without a document too.
+  for (std::int32_t opcode : {59, 548, 1407}) {
+    std::uint8_t out = 7;
+    Args args;
+    args.Slot(2, &out);
+    Send(opcode, args);
+    EXPECT_EQ(out, 0) << opcode;
+  }
+  std::uint16_t type = 7;
+  Args extraction;
+  extraction.Slot(2, &type);
+  EXPECT_EQ(Send(1278, extraction), kApiNothing);
+  EXPECT_EQ(type, 0);
+
+  // The item's name round-trips.
   PStr name("Logo");
   Str255 read = {};
   Args set, get;

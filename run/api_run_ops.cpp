@@ -71,8 +71,8 @@ std::int16_t Status16(std::int32_t status) {
   return static_cast<std::int16_t>(status);
 }
 
-// Engine steps chain the error word; a failure of the ones these operations start is
-// reported by the dispatcher's epilogue.
+// A failure of the engine steps these operations start is the engine's, not the request's:
+// it goes to the error word, which the dispatcher's epilogue reports.
 void KeepError(std::int16_t err) {
   Globals().errorWord = err;
 }
@@ -250,7 +250,7 @@ void OpPrepareWorkingCopy(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpOpenWorkingCopy(ModuleCallerRecord* caller, const ApiArgs& args) {
-  VORAApiOpenWorkingCopy(args.Pointer<UIDRef>(1), 0);
+  if (const std::int16_t err = VORAApiOpenWorkingCopy(args.Pointer<UIDRef>(1), 0)) KeepError(err);
   SetCallerStatus(caller, kApiDone);
 }
 
@@ -259,7 +259,7 @@ void OpCloseWorkingCopy(ModuleCallerRecord* caller, const ApiArgs& args) {
   UIDRef open;
   VORARunGetTemplateCopy(&open);
   if (!open.IsValid()) Cleared(document);
-  VORAApiCloseWorkingCopy(document, 0);
+  if (const std::int16_t err = VORAApiCloseWorkingCopy(document, 0)) KeepError(err);
   SetCallerStatus(caller, kApiDone);
 }
 

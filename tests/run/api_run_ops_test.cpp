@@ -19,6 +19,7 @@
 #include "host/db/database.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
+#include "reports/item_data.h"
 #include "run/font_check.h"
 #include "run/page_map.h"
 #include "run/placed_pictures.h"
@@ -126,8 +127,11 @@ TEST_F(ApiRunOpsTest, WithoutAWorkingCopyTheCallerHearsAtOnceAndALaterRequestRep
   UIDRef opened;
   Args open;
   open.Slot(1, &opened);
-  // No copy was saved, so none can be opened: the notice carries the failure.
+  // No copy was saved, so none can be opened: the notice carries the failure, and the
+  // engine reports it.
+  user_.PressButton(AlertKind::kError, 1);
   EXPECT_EQ(Send(531, open, kModuleZrkD), kApiDone);
+  EXPECT_EQ(Globals().errorWord, 0);
   EXPECT_EQ(notices_, (std::vector<Notice>{{kModuleZrkD, 0, 532, 0}, {kModuleZrkD, -1, 531, 0}}));
 
   // A request that ends later is waited for by its sender until another sender's request
@@ -519,6 +523,23 @@ TEST_F(ApiRunOpsTest, SmallRequestsAnswerWithoutTheirOptionalSlots) {
   pass.Slot(2, &passThrough);
   EXPECT_EQ(Send(587, pass), kApiDone);
   EXPECT_EQ(passThrough, 0);
+
+  // The PDF page to place in the item.
+  const std::uint32_t pdfPage = 4;
+  Args pdf;
+  pdf.Slot(1, &item).Slot(2, &pdfPage);
+  EXPECT_EQ(Send(1279, pdf), kApiDone);
+  EXPECT_EQ(GetPDFPageNumber(item), 4);
+
+  // The file whose definition is read again once it opens, and the flag taken back.
+  const IDFile file = IDFile::FromUtf8("C:\\jobs\\a.indd");
+  Args stored;
+  stored.Slot(1, &file);
+  EXPECT_EQ(Send(614, stored), kApiDone);
+  EXPECT_EQ(Globals().storedFile, file);
+  EXPECT_EQ(Globals().storedFileFlag, 1);
+  EXPECT_EQ(Send(615, none), kApiDone);
+  EXPECT_EQ(Globals().storedFileFlag, 0);
 
   // The group copies: none before a run collected them.
   const std::uint32_t* copies = reinterpret_cast<const std::uint32_t*>(&item);

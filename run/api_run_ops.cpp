@@ -1,8 +1,10 @@
 #include "run/api_run_ops.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "core/doc_watch.h"
@@ -144,8 +146,10 @@ std::uint32_t OutputFormatCodeByName(ConstStr255Param name) {
 void OpApplyRecordRange(ModuleCallerRecord* caller, const ApiArgs& args) {
   VORARunSetCurrentRecord(args.Value(1));
   VORARunSetDoneSteps(0);
+  // The sender's difference can pass the 32 bits; the run keeps at most its record count.
+  const std::int64_t steps = static_cast<std::int64_t>(args.Value(2)) - args.Value(1);
   VORARunSetTotalSteps(
-      static_cast<std::int32_t>(static_cast<std::int64_t>(args.Value(2)) - args.Value(1)));
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(steps, INT32_MIN, INT32_MAX)));
   VORARunSetRecordsPerPage(args.Value(3));
   VORARunSetRangeMode(args.Value(4));
 
@@ -186,12 +190,13 @@ void OpBuildRangePages(ModuleCallerRecord* caller, const ApiArgs& args) {
   const UIDRef* document = args.Pointer<const UIDRef>(1);
   // Without the block or a document that opens there is nothing to build into, and the page
   // limit below has no template pages to divide by.
-  if (!args.Block() || !OpenedDocument(document)) return SetCallerStatus(caller, kApiNoDocument);
+  const InterfacePtr<IDocument> doc = OpenedDocument(document);
+  if (!args.Block() || !doc) return SetCallerStatus(caller, kApiNoDocument);
 
   EngineGlobals& g = Globals();
   const PrefsBlock& prefs = Prefs();
   if (prefs.trimLinkSelection) {
-    VORASmartTagsPass(OpenedDocument(document).get());
+    VORASmartTagsPass(doc.get());
     g.smartTagsDone = 1;
   }
   if (args.Flag(0)) VORAOptimizePass(*document);

@@ -277,8 +277,17 @@ TEST_F(ApiRunOpsTest, RangePagesAreBuiltInStepsThatFitThePageLimit) {
     EXPECT_EQ(groups, c.groups) << c.pagesPerFile << " " << int(c.fit) << " " << c.most;
   }
 
-  // Nothing to build into: no block, no document, or an item that is no document.
+  // With smart tags on, the build's walk of them is done once here.
   host::testing::DocumentBuilder doc(3);
+  const UIDRef document = doc.Root();
+  Prefs().trimLinkSelection = 1;
+  Globals().smartTagsDone = 0;
+  Args smart;
+  smart.Slot(1, &document);
+  EXPECT_EQ(Send(573, smart), kApiDone);
+  EXPECT_EQ(Globals().smartTagsDone, 1);
+
+  // Nothing to build into: no block, no document, or an item that is no document.
   const UIDRef frame = doc.AddFrame(PMRect(0, 0, 10, 10));
   VORARunSetGroupsPerStep(7);
   EXPECT_EQ(Send(573, kModuleZrkC, nullptr), kApiNoDocument);

@@ -198,8 +198,7 @@ std::int16_t VORACopyDocumentFontsFolder(const UIDRef* documentRef, std::int16_t
 std::int16_t VORAPrepareTemplateCopy(const UIDRef* documentRef, std::uint8_t copyFonts) {
   std::int16_t err = 0;
   if (copyFonts) err = VORACopyDocumentFontsFolder(documentRef, err);
-  VORASavePageMap(VORASaveTemplateCopy(documentRef, err));
-  return 0;
+  return VORASavePageMap(VORASaveTemplateCopy(documentRef, err));
 }
 
 void VORARunGetDocumentFolder(const IDocument* document, char* path, std::int32_t capacity) {

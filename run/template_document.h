@@ -39,7 +39,7 @@ std::int64_t VORACloseTemplateCopy(UIDRef* documentRef, std::int16_t err);
 // the copy-fonts preference is on; a failure is shown as an error alert. Answers 0.
 std::int16_t VORACopyDocumentFontsFolder(const UIDRef* documentRef, std::int16_t err);
 // Engine operation 530: the fonts folder when asked, the working copy and the page map's
-// snapshot; answers 0.
+// snapshot; answers the first error met, 0 when all three were done.
 std::int16_t VORAPrepareTemplateCopy(const UIDRef* documentRef, std::uint8_t copyFonts);
 
 // The folder against which relative asset paths are resolved: the folder of the document's

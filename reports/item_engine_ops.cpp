@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/item_page_info.h"
 #include "core/prefs_block.h"
 #include "dialogs/consecutive_numbering_dialog.h"
 #include "dialogs/modal_dialog.h"
-#include "core/item_page_info.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/layout/selection.h"

@@ -52,12 +52,11 @@ void OpOpenDbDefsDialog(ModuleCallerRecord* caller, const ApiArgs&) {
 }
 
 void OpSetFrameLinkOnItems(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, SetFrameLinkOnItems(args.Pointer<const UIDList>(1),
-                                              args.Pointer<const unsigned char>(2),
-                                              args.Pointer<const unsigned char>(3),
-                                              args.Pointer<const unsigned char>(4),
-                                              args.Pointer<const std::uint8_t>(5),
-                                              args.Pointer<const std::uint32_t>(6)));
+  SetCallerStatus(caller,
+                  SetFrameLinkOnItems(
+                      args.Pointer<const UIDList>(1), args.Pointer<const unsigned char>(2),
+                      args.Pointer<const unsigned char>(3), args.Pointer<const unsigned char>(4),
+                      args.Pointer<const std::uint8_t>(5), args.Pointer<const std::uint32_t>(6)));
 }
 
 void OpClearFrameLinksOnItems(ModuleCallerRecord* caller, const ApiArgs& args) {
@@ -70,17 +69,17 @@ void OpCollectControlBoxes(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpCollectControlBoxesOnPages(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, CollectControlBoxesOnPages(args.Pointer<const UIDList>(1),
-                                                     args.Value(1), args.Value(2), args.Value(3),
-                                                     args.Pointer<UIDList>(2)));
+  SetCallerStatus(
+      caller, CollectControlBoxesOnPages(args.Pointer<const UIDList>(1), args.Value(1),
+                                         args.Value(2), args.Value(3), args.Pointer<UIDList>(2)));
 }
 
 void OpTagsReport(ModuleCallerRecord* caller, const ApiArgs& args) {
-  const std::int32_t status = VORATagsReport(
-      FrontOr(args.Pointer<const UIDRef>(1)), args.Pointer<PMString>(2),
-      args.Pointer<const std::uint16_t>(3), args.Pointer<const std::uint16_t>(4),
-      args.Pointer<const std::uint16_t>(5), args.Pointer<const std::uint16_t>(6),
-      args.Pointer<const std::uint16_t>(7));
+  const std::int32_t status =
+      VORATagsReport(FrontOr(args.Pointer<const UIDRef>(1)), args.Pointer<PMString>(2),
+                     args.Pointer<const std::uint16_t>(3), args.Pointer<const std::uint16_t>(4),
+                     args.Pointer<const std::uint16_t>(5), args.Pointer<const std::uint16_t>(6),
+                     args.Pointer<const std::uint16_t>(7));
   SetCallerStatus(caller, static_cast<std::int16_t>(status));
 }
 
@@ -93,9 +92,9 @@ void OpCloneFromPreflightInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
 
 void OpProcessCloneList(ModuleCallerRecord* caller, const ApiArgs& args) {
   const auto* document = args.Pointer<const UIDRef>(1);
-  SetCallerStatus(caller, document ? static_cast<std::int16_t>(ProcessCloneList(
-                                         *document, args.Pointer<std::uint16_t>(2),
-                                         args.Pointer<const std::uint32_t>(3)))
+  SetCallerStatus(caller, document ? static_cast<std::int16_t>(
+                                         ProcessCloneList(*document, args.Pointer<std::uint16_t>(2),
+                                                          args.Pointer<const std::uint32_t>(3)))
                                    : kApiFailed);
 }
 

@@ -54,8 +54,8 @@ TEST_F(RunDialogOpenersTest, TheLabelSortDialogAnswersItsSettingsOnlyAfterOK) {
     }
     LabelSortSettings settings{2, 2, 0, 1, 0};
     EXPECT_EQ(RunLabelSortDialog(&settings), outcome == Outcome::kOK);
-    const LabelSortSettings expected =
-        outcome == Outcome::kOK ? LabelSortSettings{3, 4, 1, 0, 1} : LabelSortSettings{2, 2, 0, 1, 0};
+    const LabelSortSettings expected = outcome == Outcome::kOK ? LabelSortSettings{3, 4, 1, 0, 1}
+                                                               : LabelSortSettings{2, 2, 0, 1, 0};
     EXPECT_EQ(settings.columns, expected.columns);
     EXPECT_EQ(settings.rows, expected.rows);
     EXPECT_EQ(settings.order, expected.order);

@@ -116,9 +116,10 @@ TEST_F(ItemEngineOpsTest, SetFrameLinkOnItemsRefusesWhatWouldStoreNothingOrAnoth
     const std::optional<PStr> extraction =
         c.extraction ? std::optional<PStr>(PStr(*c.extraction)) : std::nullopt;
     const PStr style(c.style);
-    EXPECT_EQ(SetFrameLinkOnItems(c.list ? &items : nullptr, extraction ? extraction->bytes : nullptr,
-                                  style.bytes, nullptr, nullptr, nullptr),
-              c.answer);
+    EXPECT_EQ(
+        SetFrameLinkOnItems(c.list ? &items : nullptr, extraction ? extraction->bytes : nullptr,
+                            style.bytes, nullptr, nullptr, nullptr),
+        c.answer);
     EXPECT_EQ(LinkOf(items.GetRef(0)), c.link);
   }
 }

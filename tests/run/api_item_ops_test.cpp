@@ -170,9 +170,9 @@ TEST_F(ApiItemOpsTest, TheReportSeamsAnswerWithoutDoingAnythingUntilTheyAreBuilt
   EXPECT_EQ(Send(616, {nullptr, &abort}), -1);
   EXPECT_EQ(Send(616, {const_cast<UIDRef*>(&document), &abort}), 0);
   EXPECT_EQ(Send(617, {nullptr, &noPageRules, const_cast<std::uint32_t*>(&mode)}), -1);
-  EXPECT_EQ(Send(617, {const_cast<UIDRef*>(&document), &noPageRules,
-                       const_cast<std::uint32_t*>(&mode)}),
-            0);
+  EXPECT_EQ(
+      Send(617, {const_cast<UIDRef*>(&document), &noPageRules, const_cast<std::uint32_t*>(&mode)}),
+      0);
   EXPECT_EQ(noPageRules, 7);
 
   // Doubles see the sender's slots: an invalid or missing document stays invalid (the
@@ -191,20 +191,19 @@ TEST_F(ApiItemOpsTest, TheReportSeamsAnswerWithoutDoingAnythingUntilTheyAreBuilt
     *abortFlag = 1;
     return 4;
   });
-  SetProcessCloneListForTesting(
-      [&](const UIDRef&, std::uint16_t* flag, const std::uint32_t* m) {
-        *flag = *m == 3 ? 1 : 0;
-        return 0;
-      });
+  SetProcessCloneListForTesting([&](const UIDRef&, std::uint16_t* flag, const std::uint32_t* m) {
+    *flag = *m == 3 ? 1 : 0;
+    return 0;
+  });
   EXPECT_EQ(Send(612, {nullptr, &text, nullptr, nullptr, nullptr, nullptr,
                        const_cast<std::uint16_t*>(&pretty)}),
             0);
   EXPECT_EQ(text.GetUtf8String(), "{}");
   EXPECT_EQ(Send(616, {const_cast<UIDRef*>(&document), &abort}), 4);
   EXPECT_EQ(abort, 1);
-  EXPECT_EQ(Send(617, {const_cast<UIDRef*>(&document), &noPageRules,
-                       const_cast<std::uint32_t*>(&mode)}),
-            0);
+  EXPECT_EQ(
+      Send(617, {const_cast<UIDRef*>(&document), &noPageRules, const_cast<std::uint32_t*>(&mode)}),
+      0);
   EXPECT_EQ(noPageRules, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{"front e=1", "clone doc"}));
 }

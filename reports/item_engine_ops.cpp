@@ -39,9 +39,9 @@ ISelectionManager* FrameSelection() {
 }
 
 // A link name as the link holds it; false for one too long to hold whole.
-bool CopyLinkName(unsigned char (&field)[kLinkNameMaxLength + 1], ConstStr255Param name) {
+bool CopyLinkName(unsigned char (&field)[kMaxNameLength + 1], ConstStr255Param name) {
   if (!name) return true;
-  if (name[0] > kLinkNameMaxLength) return false;
+  if (name[0] > kMaxNameLength) return false;
   PStrCopy(field, name);
   return true;
 }

@@ -10,15 +10,13 @@
 #include <cstdint>
 
 #include "core/pstring.h"
+#include "data/ddf_model.h"
 #include "host/db/uid_ref.h"
-
-// The longest name a link holds.
-inline constexpr std::int32_t kLinkNameMaxLength = 31;
 
 // Sets a frame link on every listed item: the extraction, style and rule names given (null:
 // none), locked when *lockFlag is set, and the decimal text of *keyNumber as its key (no
 // number: no key). -1 without a list, without an extraction-record name or for a name longer
-// than a link holds (a cut name would name another record); 1 when there is no selection
+// than kMaxNameLength (a cut name would name another record); 1 when there is no selection
 // whose frame suite could store it; else the suite's result.
 std::int16_t SetFrameLinkOnItems(const UIDList* items, ConstStr255Param extractionName,
                                  ConstStr255Param styleName, ConstStr255Param ruleName,

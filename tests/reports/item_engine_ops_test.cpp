@@ -87,8 +87,8 @@ TEST_F(ItemEngineOpsTest, SetFrameLinkOnItemsStoresOneLinkOnEveryListedItem) {
 
 TEST_F(ItemEngineOpsTest, SetFrameLinkOnItemsRefusesWhatWouldStoreNothingOrAnotherName) {
   const UIDList items = Frames(1);
-  const std::string longest(kLinkNameMaxLength, 'n');
-  const std::string tooLong(kLinkNameMaxLength + 1, 'n');
+  const std::string longest(kMaxNameLength, 'n');
+  const std::string tooLong(kMaxNameLength + 1, 'n');
   struct Case {
     const char* name;
     bool list;

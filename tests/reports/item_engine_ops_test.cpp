@@ -124,6 +124,29 @@ TEST_F(ItemEngineOpsTest, SetFrameLinkOnItemsRefusesWhatWouldStoreNothingOrAnoth
   }
 }
 
+TEST_F(ItemEngineOpsTest, ListedUidsThatNameNoItemAreNoHarm) {
+  const UIDList items = Frames(1);
+  ASSERT_TRUE(host::SelectPageItems(Manager(), items));
+  UIDList listed(doc_.database());
+  listed.Append(UID{987654});
+  listed.Append(items[0]);
+  UIDList noDatabase(nullptr, UID{5});
+  const PStr extraction("Price");
+  SetFrameLinkOnItems(&listed, extraction.bytes, nullptr, nullptr, nullptr, nullptr);
+  SetFrameLinkOnItems(&noDatabase, extraction.bytes, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(LinkOf(items.GetRef(0)), "/Price// 0");
+  ClearFrameLinksOnItems(&listed);
+  ClearFrameLinksOnItems(&noDatabase);
+  EXPECT_EQ(LinkOf(items.GetRef(0)), "-");
+  Prefs().u8_8702 = 1;
+  UIDList found;
+  EXPECT_EQ(CollectControlBoxesOnPages(&listed, 0, 0, 9, &found), 0);
+  EXPECT_EQ(CollectControlBoxesOnPages(&noDatabase, 0, 0, 9, &found), 0);
+  EXPECT_TRUE(found.IsEmpty());
+  const UIDRef unknown = doc_.Ref(UID{987654});
+  EXPECT_EQ(CollectControlBoxes(&unknown, &found), -6005);
+}
+
 TEST_F(ItemEngineOpsTest, ClearFrameLinksOnItemsRemovesTheListedItemsLinks) {
   const UIDList items = Frames(2);
   ASSERT_TRUE(host::SelectPageItems(Manager(), items));

@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/progress.h"
 #include "host/command/command_processor.h"
 #include "host/db/database.h"
 #include "host/doc/graphic_attributes.h"
+#include "host/object/class_table.h"
+#include "host/object/host_object.h"
 #include "host/object/utils.h"
+#include "host/session/subject.h"
 #include "host/testing/document_builder.h"
 #include "host/text/text_model.h"
 #include "links/text_tag_run.h"
 #include "tests/data/source_fixture.h"
 #include "tests/walk/derived_fakes.h"
+#include "tests/walk/progress_window.h"
 
 namespace {
 
@@ -27,6 +32,19 @@ using walk_test::WholeStoryText;
 
 constexpr const char* kLinksToTagsName = "0x1B9B00kVORAConvertVarLinksToTextTagsMenuKey";
 constexpr const char* kTagsToLinksName = "0x1B9B00kVORAConvertTextTagsToVarLinksMenuKey";
+
+// Keeps every value the progress bar it watches is set to.
+constexpr ClassID kBarWatcherBoss{0x7E571000};
+constexpr ImplementationID kBarWatcherImpl{0x7E571001};
+class BarWatcher : public CObserver {
+ public:
+  explicit BarWatcher(IPMUnknown* boss) : CObserver(boss) {}
+  void Update(const ClassID&, ISubject* subject, const PMIID&, void*) override {
+    InterfacePtr<IProgressBarControlData> bar(subject, IID_IPROGRESSBARCONTROLDATA);
+    if (bar) values.push_back(bar->GetValue());
+  }
+  std::vector<std::int32_t> values;
+};
 
 class TagConversionTest : public source_test::SourceFixture {
  protected:
@@ -91,6 +109,42 @@ TEST_F(TagConversionTest, LinksBecomeInlineTagsAndBackInTheDocumentGivenEachInOn
   ConvertVarLinksToTextTags(nullptr);
   ConvertTextTagsToVarLinks(nullptr);
   EXPECT_TRUE(SequencesRun().empty());
+}
+
+// The progress runs over the converted document's text, not the front document's.
+TEST_F(TagConversionTest, ProgressRunsOverTheConvertedDocumentsText) {
+  host::Session& session = test_.session();
+  host::testing::RegisterTestImplementation<BarWatcher>(session, kBarWatcherImpl);
+  session.Classes().Define(ClassDefinition{
+      kBarWatcherBoss, kInvalidClass, "kBarWatcherBoss", {{IID_IOBSERVER, kBarWatcherImpl}}});
+  // The front document holds far more text than the one converted.
+  front_->AddStory(std::u16string(5000, u'x'));
+  const UIDRef story = doc_->StoryOf(doc_->AddTextFrame(PMRect(36, 36, 236, 136), u"abc de"));
+  doc_->AddTag(story, 0, 3, 1, LinkBytes("7", "Name"));
+
+  for (const bool toTags : {true, false}) {
+    SCOPED_TRACE(toTags);
+    // The walk takes over the window that is open, so the watcher hears every value.
+    const unsigned char opening[] = {1, '-'};
+    ShowProgress(opening, 0, 1, 0, 0, 0);
+    IDialog* window = walk_test::ProgressWindow::Open();
+    ASSERT_NE(window, nullptr);
+    InterfacePtr<ISubject> bar(window->GetDialogPanel()->FindWidget(kVORAProgressBarWidgetID),
+                               IID_ISUBJECT);
+    ASSERT_TRUE(bar);
+    InterfacePtr<IObserver> watcher(CreateObject2<IObserver>(kBarWatcherBoss));
+    bar->AttachObserver(watcher.get(), IID_IPROGRESSBARCONTROLDATA);
+    if (toTags) {
+      ConvertVarLinksToTextTags(doc_->document());
+    } else {
+      ConvertTextTagsToVarLinks(doc_->document());
+    }
+    const std::vector<std::int32_t>& values = static_cast<BarWatcher*>(watcher.get())->values;
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 100);
+    if (walk_test::ProgressWindow::Open())
+      bar->DetachObserver(watcher.get(), IID_IPROGRESSBARCONTROLDATA);
+  }
 }
 
 TEST_F(TagConversionTest, ATagFrameOverAStandardFrameBecomesItsFrameLink) {

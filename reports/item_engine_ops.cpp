@@ -16,15 +16,11 @@
 #include "links/selection_suites.h"
 #include "links/suite_forwarding.h"
 #include "reports/item_data.h"
+#include "run/engine_api.h"
 #include "walk/document_walker.h"
 #include "walk/query_callbacks.h"
 
 namespace {
-
-constexpr std::int16_t kDone = 0;
-constexpr std::int16_t kNothingToDoItThrough = 1;
-constexpr std::int16_t kRefused = -1;
-constexpr std::int16_t kNoDocument = -6005;
 
 // The active selection when it offers a frame suite that reaches concrete suites; null
 // otherwise, for then nothing would be stored or removed.
@@ -55,7 +51,7 @@ bool ControlBoxesOn() {
 std::int16_t SetFrameLinkOnItems(const UIDList* items, ConstStr255Param extractionName,
                                  ConstStr255Param styleName, ConstStr255Param ruleName,
                                  const std::uint8_t* lockFlag, const std::uint32_t* keyNumber) {
-  if (!items || !extractionName || extractionName[0] == 0) return kRefused;
+  if (!items || !extractionName || extractionName[0] == 0) return kApiFailed;
   dbLinkRec link;
   ClearLinkRecord(&link);
   link.headWord = kLinkHeadWordInlineTag;
@@ -65,38 +61,38 @@ std::int16_t SetFrameLinkOnItems(const UIDList* items, ConstStr255Param extracti
   if (keyNumber) CToPStr(link.key, std::to_string(*keyNumber).c_str());
   if (!CopyLinkName(link.extractionRecord, extractionName) ||
       !CopyLinkName(link.styleRecord, styleName) || !CopyLinkName(link.ruleName, ruleName))
-    return kRefused;
+    return kApiFailed;
   ISelectionManager* manager = FrameSelection();
-  if (!manager) return kNothingToDoItThrough;
+  if (!manager) return kApiNothing;
   return FrameSelectionSetLink(manager, *items, 0, &link, 0);
 }
 
 std::int16_t ClearFrameLinksOnItems(const UIDList* items) {
-  if (!items) return kDone;
+  if (!items) return kApiDone;
   ISelectionManager* manager = FrameSelection();
-  if (!manager) return kNothingToDoItThrough;
+  if (!manager) return kApiNothing;
   return FrameSelectionRemoveLinks(manager, *items, 0, 0);
 }
 
 std::int16_t CollectControlBoxes(const UIDRef* document, UIDList* found) {
-  if (!found) return kRefused;
-  if (!ControlBoxesOn()) return kDone;
+  if (!found) return kApiFailed;
+  if (!ControlBoxesOn()) return kApiDone;
   InterfacePtr<IDocument> doc =
       document ? InstantiateUID<IDocument>(*document) : InterfacePtr<IDocument>();
-  if (!doc) return kNoDocument;
+  if (!doc) return kApiNoDocument;
   *found = UIDList(document->GetDataBase());
   VORANameBoxCallback collect(0, found, PMString());
-  if (collect.GetStatus() != 0) return kRefused;
+  if (collect.GetStatus() != 0) return kApiFailed;
   WalkDocument(doc.get(), &collect, nullptr, 0, 0, 2, 0, 0, nullptr, nullptr, nullptr, 0);
-  return kDone;
+  return kApiDone;
 }
 
 std::int16_t CollectControlBoxesOnPages(const UIDList* items, std::int32_t kind,
                                         std::int32_t firstPage, std::int32_t lastPage,
                                         UIDList* found) {
-  if (!items || !found) return kRefused;
+  if (!items || !found) return kApiFailed;
   *found = UIDList(items->GetDataBase());
-  if (!ControlBoxesOn()) return kDone;
+  if (!ControlBoxesOn()) return kApiDone;
   for (std::int32_t i = 0; i < items->Length(); ++i) {
     std::uint32_t itemKind = 0;
     if (!GetControlBoxKind(items->GetRef(i), &itemKind) ||
@@ -108,7 +104,7 @@ std::int16_t CollectControlBoxesOnPages(const UIDList* items, std::int32_t kind,
     const auto page = static_cast<std::int32_t>(pageIndex);
     if (page >= 0 && page >= firstPage && page <= lastPage) found->Append(items->At(i));
   }
-  return kDone;
+  return kApiDone;
 }
 
 bool RunConsecutiveNumberingDialog() {

@@ -7,8 +7,10 @@
 
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
+#include "ui/widget_ids.h"
 
 class IDialog;
+struct LabelSortSettings;
 
 // The merge dialog ('VIEW' 269).
 struct MergeDialogContext {
@@ -45,6 +47,10 @@ struct LabelSortContext {
   std::uint16_t resultSecondOption = 0;
 };
 extern LabelSortContext labelSortContext;
+inline constexpr DialogViewId kVORALabelSortDialogViewId = 314;
+// Opens the label-sort dialog on the front document's settings: on OK true and *settings the
+// dialog's; false when it was cancelled or could not be opened, *settings unchanged.
+bool RunLabelSortDialog(LabelSortSettings* settings);
 
 // The record-duplication and copies-per-record dialog ('VIEW' 315).
 struct RecordDuplicationContext {
@@ -53,6 +59,10 @@ struct RecordDuplicationContext {
   PMString copiesField;
 };
 extern RecordDuplicationContext recordDuplicationContext;
+inline constexpr DialogViewId kVORARecordDuplicationDialogViewId = 315;
+// Opens the record-duplication dialog showing the copies and the copies field: on OK true and
+// both the dialog's; false when it was cancelled or could not be opened, both unchanged.
+bool RunRecordDuplicationDialog(std::int32_t* copies, PMString* copiesField);
 
 // The data preview ('VIEW' 278), modeless while a preview run lasts.
 struct DataPreviewContext {

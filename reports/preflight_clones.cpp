@@ -44,3 +44,31 @@ void SetApplyPreflightCloneForPictureForTesting(ApplyPreflightCloneForPictureFn 
 void SetAlignItemWithPreflightOriginalForTesting(AlignItemWithPreflightOriginalFn fn) {
   AlignOverride() = std::move(fn);
 }
+
+namespace {
+CloneFromPreflightInfoFn& CloneFromInfoOverride() {
+  static CloneFromPreflightInfoFn fn;
+  return fn;
+}
+ProcessCloneListFn& ProcessListOverride() {
+  static ProcessCloneListFn fn;
+  return fn;
+}
+}  // namespace
+
+std::int32_t CloneFromPreflightInfo(const UIDRef& document, std::int16_t* abortFlag) {
+  return CloneFromInfoOverride() ? CloneFromInfoOverride()(document, abortFlag) : 0;
+}
+
+void SetCloneFromPreflightInfoForTesting(CloneFromPreflightInfoFn fn) {
+  CloneFromInfoOverride() = std::move(fn);
+}
+
+std::int32_t ProcessCloneList(const UIDRef& document, std::uint16_t* noPageRules,
+                              const std::uint32_t* mode) {
+  return ProcessListOverride() ? ProcessListOverride()(document, noPageRules, mode) : 0;
+}
+
+void SetProcessCloneListForTesting(ProcessCloneListFn fn) {
+  ProcessListOverride() = std::move(fn);
+}

@@ -30,3 +30,26 @@ using ApplyPreflightCloneForPictureFn =
 void SetApplyPreflightCloneForPictureForTesting(ApplyPreflightCloneForPictureFn fn);
 using AlignItemWithPreflightOriginalFn = std::function<void(const UIDRef& item)>;
 void SetAlignItemWithPreflightOriginalForTesting(AlignItemWithPreflightOriginalFn fn);
+
+// Before a merge: clones the pages and objects the document's stored preflight results list,
+// so that the merge moves ready clones instead of placing the files again. The user may
+// abort through *abortFlag (may be null). 0 when there was nothing to clone, else the
+// reader's result.
+//
+// Not built yet: nothing is cloned and the answer is 0. A test can stand a function in for
+// it; an empty function puts the default back.
+std::int32_t CloneFromPreflightInfo(const UIDRef& document, std::int16_t* abortFlag);
+using CloneFromPreflightInfoFn =
+    std::function<std::int32_t(const UIDRef& document, std::int16_t* abortFlag)>;
+void SetCloneFromPreflightInfoForTesting(CloneFromPreflightInfoFn fn);
+
+// After a merge: puts each used clone where its frame is. With mode 3 the page-rule pages
+// are moved and *noPageRules (may be null) tells whether the run found no page rules.
+//
+// Not built yet: nothing is done and the answer is 0. A test can stand a function in for
+// it; an empty function puts the default back.
+std::int32_t ProcessCloneList(const UIDRef& document, std::uint16_t* noPageRules,
+                              const std::uint32_t* mode);
+using ProcessCloneListFn = std::function<std::int32_t(
+    const UIDRef& document, std::uint16_t* noPageRules, const std::uint32_t* mode)>;
+void SetProcessCloneListForTesting(ProcessCloneListFn fn);

@@ -15,6 +15,10 @@ AddPreflightDataItemFn& AddItemOverride() {
   static AddPreflightDataItemFn fn;
   return fn;
 }
+GetAssetReportTextsFn& ReportTextsOverride() {
+  static GetAssetReportTextsFn fn;
+  return fn;
+}
 }  // namespace
 
 std::int16_t FreePreflightData(std::int16_t err) {
@@ -47,4 +51,17 @@ std::int16_t AddPreflightDataItem(const ExtractionRecord* extraction, std::int16
 
 void SetAddPreflightDataItemForTesting(AddPreflightDataItemFn fn) {
   AddItemOverride() = std::move(fn);
+}
+
+bool GetAssetReportTexts(std::int32_t line, bool translate, PMString* name, PMString* fileTypeText,
+                         PMString* extractionName, PMString* linkTypeText, PMString* statusText,
+                         PMString* path, std::int32_t* sourceKind, PMString* dataText,
+                         std::uint32_t* assetIndex) {
+  if (!ReportTextsOverride()) return false;
+  return ReportTextsOverride()(line, translate, name, fileTypeText, extractionName, linkTypeText,
+                               statusText, path, sourceKind, dataText, assetIndex);
+}
+
+void SetGetAssetReportTextsForTesting(GetAssetReportTextsFn fn) {
+  ReportTextsOverride() = std::move(fn);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/base/pm_string.h"
+
 struct ExtractionRecord;
 
 // Frees the list of preflight data when there is one and forgets it; answers the error
@@ -40,3 +42,20 @@ using AddPreflightDataItemFn =
                                const char* value, std::uint32_t length, std::uint16_t encoding,
                                std::int32_t assetIndex, std::uint8_t* active, std::int16_t err)>;
 void SetAddPreflightDataItemForTesting(AddPreflightDataItemFn fn);
+
+// The texts of report line `line` (counted from 0): the asset's name, its file-type text, the
+// extraction record's name, the link-type text, the status text, the asset's path, its
+// source kind and data text, and its asset index; each out may be null. translate gives the
+// translated texts, else the plain English words. false past the last line.
+//
+// The report lines are not built yet: there are none, so this answers false and touches no
+// out. A test can stand a function in for it; an empty function puts the default back.
+bool GetAssetReportTexts(std::int32_t line, bool translate, PMString* name, PMString* fileTypeText,
+                         PMString* extractionName, PMString* linkTypeText, PMString* statusText,
+                         PMString* path, std::int32_t* sourceKind, PMString* dataText,
+                         std::uint32_t* assetIndex);
+using GetAssetReportTextsFn = std::function<bool(
+    std::int32_t line, bool translate, PMString* name, PMString* fileTypeText,
+    PMString* extractionName, PMString* linkTypeText, PMString* statusText, PMString* path,
+    std::int32_t* sourceKind, PMString* dataText, std::uint32_t* assetIndex)>;
+void SetGetAssetReportTextsForTesting(GetAssetReportTextsFn fn);

@@ -200,9 +200,9 @@ std::int32_t GetParagraphRangeAt(const ITextModel* model, TextIndex index, TextI
   return found ? 0 : 1;
 }
 
-std::int32_t GetTotalStoryLength(std::uint32_t* total) {
+std::int32_t GetTotalStoryLength(std::uint32_t* total, IDocument* document) {
   std::uint32_t sum = 0;
-  IDocument* document = VORAGetFrontDocument();
+  if (!document) document = VORAGetFrontDocument();
   InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
   for (std::int32_t i = 0; stories && i < stories->GetStoryCount(); ++i) {
     InterfacePtr<ITextModel> story = StoryUtils::GetTextModel(

@@ -75,6 +75,6 @@ std::int32_t GetParagraphRangeAt(const ITextModel* model, TextIndex index, TextI
                                  std::int32_t* length, TextIndex* threadStart,
                                  std::int32_t* threadLength);
 
-// Writes the sum of the lengths of the front document's stories (each with its final
-// return; 0 without a front document) and answers 0.
-std::int32_t GetTotalStoryLength(std::uint32_t* total);
+// Writes the sum of the lengths of the document's stories (each with its final return), the
+// front document's when none is given (0 without one), and answers 0.
+std::int32_t GetTotalStoryLength(std::uint32_t* total, IDocument* document = nullptr);

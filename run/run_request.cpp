@@ -26,6 +26,7 @@
 #include "host/ui/alerts.h"
 #include "reports/asset_table.h"
 #include "reports/item_data.h"
+#include "reports/item_engine_ops.h"
 #include "reports/preflight_data.h"
 #include "run/record_copies.h"
 #include "run/record_passes.h"

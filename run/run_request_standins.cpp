@@ -24,10 +24,6 @@ std::int16_t CheckControlBoxes(const UIDRef& document, UIDRef* copiesFrame, std:
   return 0;
 }
 
-bool RunConsecutiveNumberingDialog() {
-  return StandIns().consecutiveNumberingDialog ? StandIns().consecutiveNumberingDialog() : true;
-}
-
 bool RunMergeDialogStandIn() {
   return StandIns().mergeDialog ? StandIns().mergeDialog() : false;
 }
@@ -35,11 +31,12 @@ bool RunMergeDialogStandIn() {
 bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesField) {
   if (StandIns().recordDuplicationDialog)
     return StandIns().recordDuplicationDialog(copies, copiesField);
-  return true;
+  return RunRecordDuplicationDialog(copies, copiesField);
 }
 
 bool RunLabelSortDialogStandIn(LabelSortSettings* settings) {
-  return StandIns().labelSortDialog ? StandIns().labelSortDialog(settings) : true;
+  return StandIns().labelSortDialog ? StandIns().labelSortDialog(settings)
+                                    : RunLabelSortDialog(settings);
 }
 
 void SetRunRequestStandInsForTesting(RunRequestStandIns standIns) {

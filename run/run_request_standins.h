@@ -1,7 +1,7 @@
 // What the start checks need of pieces that are not here yet: the control-box check, and the
-// dialogs the checks open (the merge dialog, the consecutive numbering, the record duplication and
-// the label sort). Each default does what a missing piece does, and a test can stand a function in
-// for it.
+// dialogs the checks open (the merge dialog, the record duplication and the label sort). Each
+// default does what a missing piece does, or opens the dialog, and a test can stand a function
+// in for it.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,13 @@
 // the check found a fault that ends the start (the user was told). None without the check.
 std::int16_t CheckControlBoxes(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error);
 
-// Each answers false when the user cancelled.
-bool RunConsecutiveNumberingDialog();
-// The merge dialog.
+// Each answers false when the user cancelled. The merge dialog.
 bool RunMergeDialogStandIn();
 // The record-duplication dialog, which shows and answers the copies and the copies field
-// (without a function of the test's, those its context holds).
+// (RunRecordDuplicationDialog without a function of the test's).
 bool RunRecordDuplicationDialogStandIn(std::int32_t* copies, PMString* copiesField);
-// The label-sort dialog, which starts from the settings and answers them.
+// The label-sort dialog, which answers the settings (RunLabelSortDialog without a function of
+// the test's).
 bool RunLabelSortDialogStandIn(LabelSortSettings* settings);
 
 struct RunRequestStandIns {
@@ -30,7 +29,6 @@ struct RunRequestStandIns {
   std::function<std::uint32_t(const UIDRef& document)> countRulePages;
   std::function<std::int16_t(const UIDRef& document, UIDRef* copiesFrame, std::uint8_t* error)>
       checkControlBoxes;
-  std::function<bool()> consecutiveNumberingDialog;
   std::function<bool()> mergeDialog;
   std::function<bool(std::int32_t* copies, PMString* copiesField)> recordDuplicationDialog;
   std::function<bool(LabelSortSettings* settings)> labelSortDialog;

@@ -36,3 +36,27 @@ TEST(PreflightDataTest, NoListIsActiveAndNothingIsRecordedUntilADoubleStandsIn) 
 }
 
 }  // namespace
+
+TEST(PreflightDataTest, NoReportLineExistsUntilADoubleStandsIn) {
+  PMString name("kept");
+  EXPECT_FALSE(GetAssetReportTexts(0, true, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr));
+  EXPECT_EQ(name, PMString("kept"));
+
+  SetGetAssetReportTextsForTesting([](std::int32_t line, bool, PMString* n, PMString*, PMString*,
+                                      PMString*, PMString*, PMString*, std::int32_t*, PMString*,
+                                      std::uint32_t* index) {
+    if (line > 0) return false;
+    if (n) *n = PMString("a.tif");
+    if (index) *index = 4;
+    return true;
+  });
+  std::uint32_t index = 0;
+  EXPECT_TRUE(GetAssetReportTexts(0, false, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, &index));
+  EXPECT_EQ(name, PMString("a.tif"));
+  EXPECT_EQ(index, 4u);
+  EXPECT_FALSE(GetAssetReportTexts(1, false, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, &index));
+  SetGetAssetReportTextsForTesting(nullptr);
+}

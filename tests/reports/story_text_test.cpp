@@ -333,6 +333,16 @@ TEST_F(StoryTextTest, TotalStoryLengthAddsUpTheFrontDocumentsStories) {
   EXPECT_EQ(GetTotalStoryLength(nullptr), 0);
 }
 
+TEST_F(StoryTextTest, TotalStoryLengthOfAGivenDocumentIsThatDocumentsWhateverIsInFront) {
+  host::testing::DocumentBuilder front;
+  front.AddStory(u"abcdef");  // 7 with its return
+  std::uint32_t total = 0;
+  EXPECT_EQ(GetTotalStoryLength(&total), 0);
+  EXPECT_EQ(total, 7u);
+  EXPECT_EQ(GetTotalStoryLength(&total, doc_.document()), 0);
+  EXPECT_EQ(total, 9u);
+}
+
 TEST(StoryTextWithoutDocumentTest, TotalStoryLengthIsZero) {
   host::testing::TestSession test;
   std::uint32_t total = 7;

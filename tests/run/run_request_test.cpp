@@ -18,9 +18,11 @@
 #include "core/slug_store.h"
 #include "data/record_range.h"
 #include "data/trans_table.h"
+#include "dialogs/consecutive_numbering_dialog.h"
 #include "host/doc/document_list.h"
 #include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
+#include "host/testing/stand_in_dialog.h"
 #include "platform/files.h"
 #include "run/record_copies.h"
 #include "run/run_request_standins.h"
@@ -315,6 +317,32 @@ TEST_F(RunRequestTest, TheStartChecksInOrder) {
     if (c.mode == kRunModeLinkReport) {
       EXPECT_EQ(GetRunState().dataSource, nullptr);
     }
+  }
+}
+
+TEST_F(RunRequestTest, ARunThatNumbersConsecutivelyAsksForTheNumberingFirst) {
+  enum class Outcome { kOK, kCancel, kNotOpened };
+  test_.session().Strings().Add("0x1B9D00kVORAKeywordLinksConsecutiveNumberKeywordStringKey",
+                                u"_ConsecNum");
+  for (const Outcome outcome : {Outcome::kOK, Outcome::kCancel, Outcome::kNotOpened}) {
+    SCOPED_TRACE(static_cast<int>(outcome));
+    Reset();
+    doc_.emplace();
+    const UIDRef text = doc_->AddTextFrame(PMRect(36, 36, 236, 136), u"0001");
+    doc_->AddTag(doc_->StoryOf(text), 0, 4, 1, walk_test::LinkBlobBytes("1", "_ConsecNum"));
+    std::optional<host::testing::StandInDialog> dialog;
+    if (outcome != Outcome::kNotOpened) {
+      dialog.emplace(test_.session(), kVORAConsecutiveNumberingDialogViewId,
+                     host::testing::StandInDialog::Action{},
+                     [] { consecutiveNumberingDialogContext.cancelled = 1; });
+      user_.Dialog(kVORAConsecutiveNumberingDialogViewId,
+                   outcome == Outcome::kOK ? host::testing::DialogScript().Confirm()
+                                           : host::testing::DialogScript().Cancel());
+    }
+    VORARequestRun(kRunModeMergeCurrentDocument, 0);
+    user_.VerifyAllConsumed();
+    EXPECT_EQ(Globals().scanConsecutiveNumbers, 1);
+    EXPECT_EQ(GetRunState().phase, outcome == Outcome::kOK ? kRunPhaseSetup : kRunPhaseIdle);
   }
 }
 

@@ -1,0 +1,3 @@
+#include "dialogs/consecutive_numbering_dialog.h"
+
+ConsecutiveNumberingDialogContext consecutiveNumberingDialogContext;

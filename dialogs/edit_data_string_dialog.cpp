@@ -1,0 +1,3 @@
+#include "dialogs/edit_data_string_dialog.h"
+
+EditDataStringContext editDataStringContext;

@@ -256,12 +256,11 @@ TEST_F(EngineApiTest, WithoutACallerRecordRequestsAnswerMinusOneAndTopLevelOpcod
   }
 }
 
-TEST_F(EngineApiTest, OpcodesOutsideTheTableOrNotYetBuiltChangeNothing) {
+TEST_F(EngineApiTest, OpcodesOutsideTheTableChangeNothing) {
   Globals().errorWord = 7;
-  for (std::int32_t opcode : {600, 1300, 549, 1210, 1205, 2024}) {
+  for (std::int32_t opcode : {600, 1300, 0, -1, 0x7FFFFFFF}) {
     SCOPED_TRACE(opcode);
-    ASSERT_TRUE(opcode == 600 || opcode == 1300 || FindApiOpcode(opcode));
-    EXPECT_EQ(FindApiOpcode(opcode) ? FindApiOpcode(opcode)->operation : nullptr, nullptr);
+    ASSERT_EQ(FindApiOpcode(opcode), nullptr);
     Caller caller;
     ModuleArgumentBlock args{};
     args.slots[0].value = 99;

@@ -91,7 +91,9 @@ class DocumentPassTest : public source_test::ExampleSourceFixture {
       return std::int16_t{0};
     };
     SetMergeReportStandInsForTesting(std::move(report));
-    // A batch works with the preferences' pass definition.
+    // A batch works with the preferences' pass definition, and saves no copies unless a
+    // test asks (the examples' folder is no place for them).
+    Prefs().BatchSaveCopies = 0;
     Prefs().passUseDocumentDef = 0;
     source_test::SetSlot(Prefs().passDefName, "Sample");
   }

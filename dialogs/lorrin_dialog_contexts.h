@@ -21,9 +21,9 @@ struct LorrinSetupContext {
 extern LorrinSetupContext lorrinSetupContext;
 
 struct LorrinPgNumWarnContext {
-  Str255 pagesFromName = {};      // length-prefixed, in
-  Str255 pagesOfDocument = {};    // length-prefixed, in
-  Str255 chosenPages = {};        // length-prefixed, out
+  Str255 pagesFromName = {};    // length-prefixed, in
+  Str255 pagesOfDocument = {};  // length-prefixed, in
+  Str255 chosenPages = {};      // length-prefixed, out
   std::int16_t* cancelled = nullptr;
 };
 extern LorrinPgNumWarnContext lorrinPgNumWarnContext;

@@ -77,8 +77,8 @@ std::int16_t VORAOpenPullSource(RecordDefinition** definition, OpenSourceRecord*
   std::uint8_t first = 0;
   std::uint8_t second = 1;
   if (Globals().batchRequested) {
-    first = Prefs().passUseDocumentDef ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1)
-                                       : 0;
+    first =
+        Prefs().passUseDocumentDef ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1) : 0;
     second = static_cast<std::uint8_t>(Prefs().BatchSourceValue);
   }
   err = OpenDataSource(*definition, first, second, 0, source, state, dataType, message, err);

@@ -161,16 +161,18 @@ class DocumentPassTest : public source_test::ExampleSourceFixture {
   FakeBatchProcessor* InstallBatchProcessor() {
     host::testing::RegisterTestImplementation<FakeBatchProcessor>(test_.session(),
                                                                   kTestBatchProcessorImpl);
-    test_.session().Classes().AddIn(kSessionBoss, {IID_IQVLBATCHPROCESSOR, kTestBatchProcessorImpl});
-    processor_ = InterfacePtr<IQVLBatchProcessor>(GetExecutionContextSession(),
-                                                  IID_IQVLBATCHPROCESSOR);
+    test_.session().Classes().AddIn(kSessionBoss,
+                                    {IID_IQVLBATCHPROCESSOR, kTestBatchProcessorImpl});
+    processor_ =
+        InterfacePtr<IQVLBatchProcessor>(GetExecutionContextSession(), IID_IQVLBATCHPROCESSOR);
     auto* fake = static_cast<FakeBatchProcessor*>(processor_.get());
     fake->Begin(kVORAPluginID, PMString());
     return fake;
   }
   // A batch requested as the batch dialog does when confirmed.
   void RequestBatch() {
-    SetPassDialogStandIns(PassDialogStandIns{{}, [] {
+    SetPassDialogStandIns(PassDialogStandIns{{},
+                                             [] {
                                                Prefs().docPassBatchMode = 1;
                                                Globals().batchRequested = 1;
                                                Globals().pullDataSwitch = 1;
@@ -231,14 +233,14 @@ TEST_F(DocumentPassTest, EachRequestKindMarksThePassPendingOrHandsItToItsDialog)
     SetPassDialogStandIns({[&] { launched = "report"; }, [&] { launched = "batch"; },
                            [&] { launched = "link report"; }});
     SetOpenSelectableDialogForTesting(
-        c.dialogOpens < 0 ? OpenSelectableDialogFn()
-                          : [&c](ClassID creator, WidgetID, ServiceID, WidgetID panel,
-                                 std::int16_t) {
-                              EXPECT_EQ(creator.Get(), kDocPassSettingsCreator);
-                              EXPECT_EQ(panel.Get(), kDocPassSettingsFirstPanel);
-                              if (c.dialogOpens == 1) SelectableDialogCancelled = 0;
-                              return std::int32_t{1};
-                            });
+        c.dialogOpens < 0
+            ? OpenSelectableDialogFn()
+            : [&c](ClassID creator, WidgetID, ServiceID, WidgetID panel, std::int16_t) {
+                EXPECT_EQ(creator.Get(), kDocPassSettingsCreator);
+                EXPECT_EQ(panel.Get(), kDocPassSettingsFirstPanel);
+                if (c.dialogOpens == 1) SelectableDialogCancelled = 0;
+                return std::int32_t{1};
+              });
     Prefs().AskDocPassSettings = c.ask;
     Prefs().DocPassKind = c.settingsKind;
     Globals().docPassPending = 0;
@@ -274,7 +276,8 @@ TEST_F(DocumentPassTest, APassPullsTheFrontDocumentInOneUndoStepAndEndsInItsTick
 
   RequestAndTick();
   EXPECT_EQ(Globals().errorWord, 0);
-  EXPECT_EQ(FirstStory(document).rfind("Olga Hahn lives in Krakow.\r", 0), 0u) << FirstStory(document);
+  EXPECT_EQ(FirstStory(document).rfind("Olga Hahn lives in Krakow.\r", 0), 0u)
+      << FirstStory(document);
   EXPECT_EQ(database->UndoDepth(), steps + 1);
   EXPECT_EQ(database->GetUndoName().GetUtf8String(), kPriceDocumentSequenceKey);
   EXPECT_EQ(calls_, (std::vector<std::string>{"open report", "select Links.indd",
@@ -432,8 +435,8 @@ TEST_F(DocumentPassTest, ABatchOfThreeWritesOneReportAndSavesItsCopiesBesideTheD
   RequestBatch();
   TickToTheEnd();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"line 0 120 [] Sample Flyer.indd",
-                                              "line 0 120 [] Sample Poster.v1.indd",
-                                              "line 0 120 [] Sample Card", "exceptions"}));
+                                               "line 0 120 [] Sample Poster.v1.indd",
+                                               "line 0 120 [] Sample Card", "exceptions"}));
 }
 
 TEST_F(DocumentPassTest, ACopyThatCannotBeSavedCancelsTheBatchWithError118) {
@@ -465,7 +468,7 @@ TEST_F(DocumentPassTest, WithoutADocumentOrDefinitionOnlyABatchWritesItsLine) {
   RequestBatch();
   TickToTheEnd();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"line -1 94 [] Sample Gone.indd", "exceptions",
-                                              "line -1 94 [] Sample Gone2.indd", "exceptions"}));
+                                               "line -1 94 [] Sample Gone2.indd", "exceptions"}));
 
   // No document outside a batch: no line.
   calls_.clear();
@@ -539,8 +542,7 @@ TEST_F(DocumentPassTest, TheEngineApiPassRefusesWhatItCannotRun) {
     std::int16_t answer;
   };
   const Case cases[] = {
-      {"550 without any document",
-       false,
+      {"550 without any document", false,
        [] {
          const UIDRef none;
          return VORAApiPrepareDocumentPass(&none);
@@ -663,8 +665,9 @@ TEST_F(DocumentPassTest, TheLorrinSetupStoresTheValuesTheUserConfirmed) {
             *lorrinSetupContext.cancelled = 0;
           },
           [&] { *lorrinSetupContext.cancelled = 1; });
-      user_.Dialog(kVORALorrinSetupDialogViewId, c.setup == 1 ? host::testing::DialogScript().Confirm()
-                                                               : host::testing::DialogScript().Cancel());
+      user_.Dialog(kVORALorrinSetupDialogViewId, c.setup == 1
+                                                     ? host::testing::DialogScript().Confirm()
+                                                     : host::testing::DialogScript().Cancel());
     }
     if (c.warning) {
       warning = std::make_unique<host::testing::StandInDialog>(

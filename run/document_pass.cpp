@@ -104,6 +104,13 @@ std::int32_t WalkPass(IDocument* document, IFrameCallback* frames, IStoryCallbac
                       abortFlag, 0);
 }
 
+// With progress shown, the counting walk that gives a pass its totals; its result.
+std::int32_t CountForProgress(IDocument* document, std::uint32_t itemMode, std::uint32_t* frames,
+                              std::uint32_t* chars, std::int16_t* abortFlag) {
+  if (!ShowPassProgress()) return 0;
+  return WalkPass(document, nullptr, nullptr, itemMode, frames, chars, abortFlag);
+}
+
 // Copies a callback's source status and message out; the callback's construction status.
 template <class Callback>
 std::int32_t TakeErrorInfo(const Callback& callback, std::uint16_t* errorCode,
@@ -448,12 +455,8 @@ std::int32_t VORADocPassFramesPass(IDocument* document, std::uint16_t* errorCode
   const std::uint32_t itemMode = PassItemMode(document, kAllPages);
   std::uint32_t frames = 0;
   std::uint32_t chars = 0;
-  if (ShowPassProgress()) {
-    if (const std::int32_t r =
-            WalkPass(document, nullptr, nullptr, itemMode, &frames, &chars, abortFlag)) {
-      return r;
-    }
-  }
+  if (const std::int32_t r = CountForProgress(document, itemMode, &frames, &chars, abortFlag))
+    return r;
   std::uint16_t pulled = 0;
   const auto callback = MakeFramePull(frames, kOtherFrames, &pulled);
   if (const std::int32_t status = TakeErrorInfo(*callback, errorCode, errorText)) return status;
@@ -466,12 +469,8 @@ std::int32_t VORADocPassTextAndFramesPass(IDocument* document, std::uint16_t* er
   const std::uint32_t itemMode = PassItemMode(document, kAllPages);
   std::uint32_t frames = 0;
   std::uint32_t chars = 0;
-  if (ShowPassProgress()) {
-    if (const std::int32_t r =
-            WalkPass(document, nullptr, nullptr, kAllPages, &frames, &chars, abortFlag)) {
-      return r;
-    }
-  }
+  if (const std::int32_t r = CountForProgress(document, kAllPages, &frames, &chars, abortFlag))
+    return r;
   EngineGlobals& g = Globals();
   std::uint16_t pulled = 0;
   VORAPullStoryCallback stories(ShowPassProgress(), chars, PMString(kProcessingTextMessageKey),
@@ -621,10 +620,7 @@ std::int16_t VORALorrinSortPass(IDocument* document, ConstStr255Param documentNa
   const std::uint32_t itemMode = PassItemMode(document, 0);
   std::uint32_t frames = 0;
   std::uint32_t chars = 0;
-  if (ShowPassProgress() &&
-      WalkPass(document, nullptr, nullptr, itemMode, &frames, &chars, abortFlag) != 0) {
-    return 1;
-  }
+  if (CountForProgress(document, itemMode, &frames, &chars, abortFlag) != 0) return 1;
   VORALorrinSortFrameCallback callback(ShowPassProgress(), frames,
                                        PMString(kLorrinFramesMessageKey));
   callback.SetDataKey(kSlugTagChartTag);

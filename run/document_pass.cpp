@@ -188,7 +188,9 @@ std::int16_t EndBatch() {
 
 std::int16_t StartBatch() {
   InterfacePtr<IQVLBatchProcessor> processor = BatchProcessor();
-  if (!processor) return EndBatch();
+  // A processor that has the plug-in not as its owner would neither take the callback nor
+  // run the batch.
+  if (!processor || processor->IsBatch(kVORAPluginID) == 0) return EndBatch();
   processor->Start(kVORAPluginID, Prefs().BatchOpenOption == 0 ? 1 : 0, 1,
                    new VORAProcessDocCallback);
   return 0;

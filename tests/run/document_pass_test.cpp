@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/messages.h"
 #include "core/plugin_ids.h"
 #include "core/prefs_block.h"
+#include "core/sibling_modules.h"
 #include "dialogs/lorrin_dialog_contexts.h"
 #include "dialogs/pass_dialogs_standin.h"
 #include "host/db/persist.h"
@@ -22,6 +24,7 @@
 #include "host/ids/host_class_ids.h"
 #include "host/resources/string_tables.h"
 #include "host/testing/fake_batch_processor.h"
+#include "host/testing/fake_modules.h"
 #include "host/testing/stand_in_dialog.h"
 #include "host/text/text_model.h"
 #include "platform/files.h"
@@ -297,6 +300,46 @@ TEST_F(DocumentPassTest, APassPullsTheFrontDocumentInOneUndoStepAndEndsInItsTick
   EXPECT_EQ(FirstStory(document), before);
 }
 
+// The page rules of a document pass run (a document pass is no preflight pass), and the
+// document the engine API named is processed under its own name, the front one only when
+// none was named; a named document that has closed since is no document.
+TEST_F(DocumentPassTest, ThePassAsksThePageRulesAndWorksOnTheDocumentItWasGiven) {
+  IDocument* links = OpenLinks();
+  ASSERT_NE(links, nullptr);
+  IDocument* pricing = test_.session().Documents().OpenDocument(
+      IDFile::FromUtf8(platform::FromNativePath(ExamplePath("Pricing.indd"))));
+  ASSERT_NE(pricing, nullptr);
+  opened_.push_back(pricing);
+  ASSERT_EQ(GetFrontDocument(), pricing);
+  StandInPasses();
+  host::testing::FakeModules modules(test_.session());
+  std::vector<std::int32_t> rules;
+  modules.InstallUnrouted(kModuleRulesEngine).OnEvery([&](ModuleMessage& message) {
+    rules.push_back(message.opcode);
+    return message.result;
+  });
+  Prefs().RulesEnabled = 1;
+
+  Globals().docPassDocument = ::GetUIDRef(links);
+  RequestAndTick();
+  EXPECT_EQ(calls_[1], "select Links.indd");
+  EXPECT_EQ(Lines()[0], "line 0 0 [] Sample Links.indd");
+  EXPECT_NE(std::find(rules.begin(), rules.end(), 2002), rules.end());
+  EXPECT_EQ(Globals().docPassDocument, UIDRef());
+
+  calls_.clear();
+  RequestAndTick();
+  EXPECT_EQ(calls_[1], "select Pricing.indd");
+
+  calls_.clear();
+  Globals().docPassDocument = ::GetUIDRef(links);
+  test_.session().Documents().CloseDocument(links);
+  opened_.erase(opened_.begin());
+  RequestAndTick();
+  EXPECT_EQ(calls_[1], "select ");
+  EXPECT_TRUE(Lines().empty());
+}
+
 TEST_F(DocumentPassTest, PassSelectionAndFramesFirstOrderThePassesOfEachCycle) {
   ASSERT_NE(OpenLinks(), nullptr);
   StandInPasses();
@@ -506,6 +549,14 @@ TEST_F(DocumentPassTest, ABatchWithoutTheBatchProcessorEndsAtOnce) {
   EXPECT_EQ(GetRunState().percentDone, 100);
   EXPECT_EQ(Alerts(), (std::vector<std::string>{"Error 358"}));
   EXPECT_EQ(calls_.back(), "close report");
+
+  // Nor does a processor whose owner is another plug-in run it.
+  FakeBatchProcessor* other = InstallBatchProcessor();
+  other->Begin(PluginID(0x7E5000), PMString());
+  other->items.push_back({IDFile::FromUtf8("C:\\Flyer.indd"), UIDRef()});
+  RequestBatch();
+  EXPECT_EQ(Globals().docPassRunning, 0);
+  EXPECT_TRUE(other->calls.empty());
 }
 
 TEST_F(DocumentPassTest, AReportFileThatFailsOrIsCancelledEndsThePassWithItsResult) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/doc_watch.h"
@@ -119,13 +120,35 @@ std::int32_t TakeErrorInfo(const Callback& callback, std::uint16_t* errorCode,
   return callback.GetStatus();
 }
 
-std::unique_ptr<VORAPullFrameCallback> MakeFramePull(std::uint32_t frames, std::uint32_t frameMode,
-                                                     std::uint16_t* pulled) {
+// A pull pass of the document pass: the frames that hold no text, or (text) the text frames
+// and then the stories. Each callback's source status and message are copied out once it
+// stands (the frame callback's last); a construction status that is not 0 is the answer.
+std::int32_t DocPullPass(bool text, IDocument* document, std::uint16_t* errorCode,
+                         StringPtr errorText, std::int16_t* abortFlag) {
+  const std::uint32_t itemMode = PassItemMode(document, kAllPages);
+  std::uint32_t frames = 0;
+  std::uint32_t chars = 0;
+  if (const std::int32_t r =
+          CountForProgress(document, text ? kAllPages : itemMode, &frames, &chars, abortFlag)) {
+    return r;
+  }
   EngineGlobals& g = Globals();
-  return std::make_unique<VORAPullFrameCallback>(
+  std::uint16_t pulled = 0;
+  std::optional<VORAPullStoryCallback> stories;
+  if (text) {
+    stories.emplace(ShowPassProgress(), chars, PMString(kProcessingTextMessageKey), &pulled,
+                    &g.promptMissingPictures, &g.promptUnreadableTextFiles, nullptr, nullptr, 0,
+                    nullptr, 0);
+    if (const std::int32_t status = TakeErrorInfo(*stories, errorCode, errorText)) return status;
+  }
+  VORAPullFrameCallback framesCallback(
       ShowPassProgress(), static_cast<std::int32_t>(frames), PMString(kProcessingFramesMessageKey),
-      frameMode, pulled, &g.promptMissingPictures, &g.promptUnreadableTextFiles, nullptr, nullptr,
-      0, nullptr, 0);
+      text ? kTextFrames : kOtherFrames, &pulled, &g.promptMissingPictures,
+      &g.promptUnreadableTextFiles, nullptr, nullptr, 0, nullptr, 0);
+  if (const std::int32_t status = TakeErrorInfo(framesCallback, errorCode, errorText))
+    return status;
+  return WalkPass(document, &framesCallback, stories ? &*stories : nullptr, itemMode, nullptr,
+                  nullptr, abortFlag);
 }
 
 void ToPString(const PMString& text, StringPtr out) {
@@ -454,35 +477,13 @@ std::int16_t VORAProcessDocument(IDocument* document, ConstStr255Param documentN
 std::int32_t VORADocPassFramesPass(IDocument* document, std::uint16_t* errorCode,
                                    StringPtr errorText, std::int16_t* abortFlag) {
   if (FramesPassOverride()) return FramesPassOverride()(document, errorCode, errorText, abortFlag);
-  const std::uint32_t itemMode = PassItemMode(document, kAllPages);
-  std::uint32_t frames = 0;
-  std::uint32_t chars = 0;
-  if (const std::int32_t r = CountForProgress(document, itemMode, &frames, &chars, abortFlag))
-    return r;
-  std::uint16_t pulled = 0;
-  const auto callback = MakeFramePull(frames, kOtherFrames, &pulled);
-  if (const std::int32_t status = TakeErrorInfo(*callback, errorCode, errorText)) return status;
-  return WalkPass(document, callback.get(), nullptr, itemMode, nullptr, nullptr, abortFlag);
+  return DocPullPass(false, document, errorCode, errorText, abortFlag);
 }
 
 std::int32_t VORADocPassTextAndFramesPass(IDocument* document, std::uint16_t* errorCode,
                                           StringPtr errorText, std::int16_t* abortFlag) {
   if (TextPassOverride()) return TextPassOverride()(document, errorCode, errorText, abortFlag);
-  const std::uint32_t itemMode = PassItemMode(document, kAllPages);
-  std::uint32_t frames = 0;
-  std::uint32_t chars = 0;
-  if (const std::int32_t r = CountForProgress(document, kAllPages, &frames, &chars, abortFlag))
-    return r;
-  EngineGlobals& g = Globals();
-  std::uint16_t pulled = 0;
-  VORAPullStoryCallback stories(ShowPassProgress(), chars, PMString(kProcessingTextMessageKey),
-                                &pulled, &g.promptMissingPictures, &g.promptUnreadableTextFiles,
-                                nullptr, nullptr, 0, nullptr, 0);
-  if (const std::int32_t status = TakeErrorInfo(stories, errorCode, errorText)) return status;
-  const auto frameCallback = MakeFramePull(frames, kTextFrames, &pulled);
-  if (const std::int32_t status = TakeErrorInfo(*frameCallback, errorCode, errorText))
-    return status;
-  return WalkPass(document, frameCallback.get(), &stories, itemMode, nullptr, nullptr, abortFlag);
+  return DocPullPass(true, document, errorCode, errorText, abortFlag);
 }
 
 std::int32_t VORAEndDocumentPass(IDocument* document) {

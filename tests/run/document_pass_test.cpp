@@ -23,10 +23,12 @@
 #include "host/doc/document_list.h"
 #include "host/ids/host_class_ids.h"
 #include "host/resources/string_tables.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/fake_batch_processor.h"
 #include "host/testing/fake_modules.h"
 #include "host/testing/stand_in_dialog.h"
 #include "host/text/text_model.h"
+#include "links/chart_tag_rec.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "reports/merge_report_standin.h"
@@ -338,6 +340,20 @@ TEST_F(DocumentPassTest, ThePassAsksThePageRulesAndWorksOnTheDocumentItWasGiven)
   RequestAndTick();
   EXPECT_EQ(calls_[1], "select ");
   EXPECT_TRUE(Lines().empty());
+}
+
+// In a batch the pulls open the source with the batch's source options.
+TEST_F(DocumentPassTest, ABatchPullsEachOpenedDocumentForReal) {
+  IDocument* document = OpenLinks();
+  ASSERT_NE(document, nullptr);
+  FakeBatchProcessor* batch = InstallBatchProcessor();
+  batch->items.push_back({document->GetFile(), ::GetUIDRef(document)});
+  RequestBatch();
+  EXPECT_EQ(TickToTheEnd(), 1);
+  EXPECT_EQ(batch->itemResults, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(FirstStory(document).rfind("Olga Hahn lives in Krakow.\r", 0), 0u)
+      << FirstStory(document);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"line 0 0 [] Sample Links.indd", "exceptions"}));
 }
 
 TEST_F(DocumentPassTest, PassSelectionAndFramesFirstOrderThePassesOfEachCycle) {
@@ -751,6 +767,46 @@ TEST_F(DocumentPassTest, TheLorrinSetupStoresTheValuesTheUserConfirmed) {
   source_test::SetSlot(Globals().lorrinPageNumbers, "9");
   EXPECT_EQ(VORALorrinChartSetup(document, PStr("ABC pg 1"), 1, 0, &abort), 1);
   EXPECT_EQ(abort, 0);
+}
+
+// The sort pass runs only for the chart report with a report module and a confirmed setup,
+// and only while the sort list is empty; it sorts the document's chart-tagged frames.
+TEST_F(DocumentPassTest, TheLorrinSortPassSortsTheChartFramesOnlyForTheChartReport) {
+  host::testing::DocumentBuilder doc(2);
+  lorrinTagRec tag = {};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&tag);
+  for (std::int32_t spread : {0, 1}) {
+    const UIDRef frame = doc.AddFrame(PMRect(10, 10, 30, 30), spread);
+    doc.SetItemSlug(frame, {{kSlugTagChartTag, std::vector<std::uint8_t>(bytes, bytes + 268)}});
+  }
+  struct Case {
+    const char* name;
+    std::uint8_t reportMode;
+    std::uint16_t kind;
+    std::uint8_t module;
+    bool listed;  // the list holds an entry already
+    std::size_t sorted;
+  };
+  const Case cases[] = {
+      {"the chart report", 1, 3, 1, false, 2}, {"no report mode", 0, 3, 1, false, 0},
+      {"another report", 1, 1, 1, false, 0},   {"no report module", 1, 3, 0, false, 0},
+      {"sorted already", 1, 3, 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VORAResetLorrinValues();
+    source_test::SetSlot(Globals().lorrinChartPrefix, "ABC");
+    source_test::SetSlot(Globals().lorrinPageNumbers, "1,2");
+    if (c.listed) LorrinSortItemList.push_back(UIDRef());
+    Prefs().MergeReportKind = c.kind;
+    Prefs().reportModulePresentA = 0;
+    Prefs().reportModulePresentB = c.module;
+    std::int16_t abort = 0;
+    EXPECT_EQ(VORALorrinSortPass(doc.document(), PStr("ABC pg 1_2"), c.reportMode, 0, &abort), 1);
+    EXPECT_EQ(LorrinSortItemList.size(), c.sorted);
+    EXPECT_EQ(abort, 0);
+  }
+  VORAResetLorrinValues();
 }
 
 // A cancelled Lorrin setup in the chart report stops the document: nothing pulled, no line.

@@ -88,12 +88,13 @@ std::int16_t ShowPassProgress() {
 // The item mode of a pass's walks: in a batch, the master pages too when the preferences ask;
 // outside one only the master pages while the front layout shows one, else as in a batch
 // (the pull passes) or the document pages alone (the Lorrin sort).
-std::uint32_t PassItemMode(IDocument* document, std::uint32_t outsideBatch) {
+std::uint32_t PassItemMode(IDocument* document, bool documentPagesOutsideBatch) {
   const std::uint32_t batchMode = Prefs().DocPassIncludeMasters ? kAllPages : 0;
   if (InBatch()) return batchMode;
   std::int16_t onMaster = 0;
   IsFrontPageMaster(document, &onMaster);
-  return onMaster ? 1 : outsideBatch == kAllPages ? batchMode : outsideBatch;
+  if (onMaster) return 1;
+  return documentPagesOutsideBatch ? 0 : batchMode;
 }
 
 std::int32_t WalkPass(IDocument* document, IFrameCallback* frames, IStoryCallback* stories,
@@ -125,7 +126,7 @@ std::int32_t TakeErrorInfo(const Callback& callback, std::uint16_t* errorCode,
 // stands (the frame callback's last); a construction status that is not 0 is the answer.
 std::int32_t DocPullPass(bool text, IDocument* document, std::uint16_t* errorCode,
                          StringPtr errorText, std::int16_t* abortFlag) {
-  const std::uint32_t itemMode = PassItemMode(document, kAllPages);
+  const std::uint32_t itemMode = PassItemMode(document, false);
   std::uint32_t frames = 0;
   std::uint32_t chars = 0;
   if (const std::int32_t r =
@@ -620,7 +621,7 @@ std::int16_t VORALorrinSortPass(IDocument* document, ConstStr255Param documentNa
       !LorrinSortItemList.empty()) {
     return 1;
   }
-  const std::uint32_t itemMode = PassItemMode(document, 0);
+  const std::uint32_t itemMode = PassItemMode(document, true);
   std::uint32_t frames = 0;
   std::uint32_t chars = 0;
   if (CountForProgress(document, itemMode, &frames, &chars, abortFlag) != 0) return 1;

@@ -35,6 +35,7 @@ demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" select examples/Links.indd --page 1
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" merge examples/Merge.indd examples/Sample.ddf examples/Merge.txt \
 	  --header on --range-mode 1
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" pass examples/Pricing.indd examples/Sample.ddf examples/Sample.txt
 
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

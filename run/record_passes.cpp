@@ -250,15 +250,16 @@ void CountOnPage(std::int32_t index) {
     ++run.pageIndex[index].itemCount;
 }
 
-// The frames pass and the text pass by the pass order: both (the frames pass first when
-// the preference says so, the second only while the abort flag is clear), one, or none.
-void RunPassesInOrder(std::uint32_t passOrder, const std::int16_t* abortFlag,
-                      const std::function<void()>& frames, const std::function<void()>& text) {
+}  // namespace
+
+void VORARunPassesInOrder(std::uint32_t passOrder, const std::int16_t* abortFlag,
+                          const std::function<std::int32_t()>& frames,
+                          const std::function<std::int32_t()>& text) {
   switch (passOrder) {
     case kPassOrderBoth: {
       const bool framesFirst = Prefs().docPassVariant != 0;
-      (framesFirst ? frames : text)();
-      if (abortFlag == nullptr || *abortFlag == 0) (framesFirst ? text : frames)();
+      const std::int32_t first = (framesFirst ? frames : text)();
+      if (first == 0 && (abortFlag == nullptr || *abortFlag == 0)) (framesFirst ? text : frames)();
       break;
     }
     case kPassOrderTextAndFrames:
@@ -271,8 +272,6 @@ void RunPassesInOrder(std::uint32_t passOrder, const std::int16_t* abortFlag,
       break;
   }
 }
-
-}  // namespace
 
 void SetRecordPassesForTesting(RecordPassFn framesPass, RecordPassFn textPass) {
   FramesPassOverride() = std::move(framesPass);
@@ -401,11 +400,13 @@ std::int16_t VORAApplyRecordPasses(const UIDRef& document, std::uint32_t passOrd
 
     const auto framesPass = [&] {
       VORAPullFramesPass(doc.get(), &framesCode, framesText, progressAllowed, abortFlag);
+      return 0;
     };
     const auto textPass = [&] {
       VORAPullTextAndFramesPass(doc.get(), &textCode, textText, progressAllowed, abortFlag);
+      return 0;
     };
-    if (*abortFlag == 0) RunPassesInOrder(passOrder, abortFlag, framesPass, textPass);
+    if (*abortFlag == 0) VORARunPassesInOrder(passOrder, abortFlag, framesPass, textPass);
 
     VORAUngroupCreatedItems();
     clones.Clear();
@@ -455,9 +456,15 @@ std::int16_t VORAWriteLinkReportPasses(const UIDRef& document, std::uint32_t pas
   if (err != 0) return err;
   InterfacePtr<IDocument> doc = InstantiateUID<IDocument>(document);
   if (!doc) return err;
-  const auto frames = [&] { VORAWriteLinkReportFrames(doc.get(), abortFlag); };
-  const auto text = [&] { VORAWriteLinkReportText(doc.get(), abortFlag); };
-  RunPassesInOrder(passOrder, abortFlag, frames, text);
+  const auto frames = [&] {
+    VORAWriteLinkReportFrames(doc.get(), abortFlag);
+    return 0;
+  };
+  const auto text = [&] {
+    VORAWriteLinkReportText(doc.get(), abortFlag);
+    return 0;
+  };
+  VORARunPassesInOrder(passOrder, abortFlag, frames, text);
   ++GetRunState().reportStepCount;
   return Globals().errorWord;
 }

@@ -36,6 +36,13 @@ inline constexpr std::uint32_t kPassOrderFrames = 2;
 // The page rules' answer that stops the passes of a step.
 inline constexpr std::int32_t kPageRulesStop = -2000;
 
+// The frames pass and the text pass by the pass order: both (the frames pass first when the
+// frames-first preference says so; the second only when the first answered 0 and the abort
+// flag, which may be null, is clear), one of them, or none for any other order.
+void VORARunPassesInOrder(std::uint32_t passOrder, const std::int16_t* abortFlag,
+                          const std::function<std::int32_t()>& frames,
+                          const std::function<std::int32_t()>& text);
+
 // The item mode of a run's pull passes: 0 for a multi-group step, 2 in the proof, report
 // and line-test modes, else 3.
 std::uint32_t VORARunItemScope();

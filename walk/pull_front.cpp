@@ -70,6 +70,22 @@ std::uint32_t ReportPageOf(const UIDRef& item, StringPtr pageName) {
 
 using namespace pull_text;
 
+std::int16_t VORAOpenPullSource(RecordDefinition** definition, OpenSourceRecord** source,
+                                std::int16_t* state, std::uint16_t* dataType, StringPtr message,
+                                std::int16_t err) {
+  *source = nullptr;
+  std::uint8_t first = 0;
+  std::uint8_t second = 1;
+  if (Globals().batchRequested) {
+    first =
+        Prefs().passUseDocumentDef ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1) : 0;
+    second = static_cast<std::uint8_t>(Prefs().BatchSourceValue);
+  }
+  err = OpenDataSource(*definition, first, second, 0, source, state, dataType, message, err);
+  if (!*source) return err;
+  return VORASyncDDFWithDataSource((*definition)->body.name, *source, definition, err);
+}
+
 bool VORAPullFront::Open(RecordDefinition* givenDefinition, OpenSourceRecord* givenSource,
                          std::uint16_t givenStatus, ConstStr255Param givenMessage,
                          std::uint16_t givenDataType) {
@@ -85,21 +101,10 @@ bool VORAPullFront::Open(RecordDefinition* givenDefinition, OpenSourceRecord* gi
     if (err || !definition) return false;
     const EngineGlobals& engine = Globals();
     if (engine.pullDataSwitch || (engine.reportModeSwitch && Prefs().ExceptionListOption)) {
-      std::uint8_t first = 0;
-      std::uint8_t second = 1;
-      if (engine.batchRequested) {
-        first = Prefs().passUseDocumentDef
-                    ? static_cast<std::uint8_t>(Prefs().BatchSourceOption - 1)
-                    : 0;
-        second = static_cast<std::uint8_t>(Prefs().BatchSourceValue);
-      }
       std::int16_t state = 0;
-      err = OpenDataSource(definition, first, second, 0, &source, &state, &dataType, sourceMessage,
-                           err);
+      err = VORAOpenPullSource(&definition, &source, &state, &dataType, sourceMessage, err);
       sourceStatus = static_cast<std::uint16_t>(state);
-      if (!source) return false;
-      err = VORASyncDDFWithDataSource(definition->body.name, source, &definition, err);
-      if (err) return false;
+      if (!source || err) return false;
     }
     if (LoadImportTransTable(definition->body.importTable) != 0) {
       err = kPullImportTableErr;

@@ -49,6 +49,13 @@ inline constexpr const char* kLinkDeletedStringKey = "0x1B9B00kVORALinkDeletedSt
 inline constexpr std::uint16_t kRuleActionPageNumber = 30;
 inline constexpr const char* kNoLinkKey = "<No Link>";
 
+// Opens the data source of the definition as the pulls of a pass do (in a batch with the
+// batch's source options), then brings the definition in line with the source. *source is
+// null when no source came back; the error word.
+std::int16_t VORAOpenPullSource(RecordDefinition** definition, OpenSourceRecord** source,
+                                std::int16_t* state, std::uint16_t* dataType, StringPtr message,
+                                std::int16_t err);
+
 namespace pull_text {
 void CopyPStr(StringPtr to, ConstStr255Param from);
 // At most max bytes of the text.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine_globals.h"
@@ -29,7 +30,7 @@
 #include "host/ui/alerts.h"
 #include "links/tag_display.h"
 #include "platform/files.h"
-#include "run/document_pass.h"
+#include "reports/merge_report_standin.h"
 #include "run/run_phase.h"
 #include "run/sibling_module_clients.h"
 #include "tests/core/pstr.h"
@@ -61,10 +62,19 @@ class IdleTaskTest : public ::testing::Test {
     ResetIdleTaskFlags();
     SetIdleRefreshPanelsForTesting([this] { calls_.push_back("panels"); });
     SetToggleDataTagHiliteForTesting([this] { calls_.push_back("hilite"); });
-    SetRunDocumentPassForTesting([this](std::int16_t err) {
+    // A pass is pending on every tick; opening its report file is where it shows in the
+    // tick. Without a queued answer the user cancels the file choice, which ends the pass
+    // quietly; a queued error ends it with that error.
+    Globals().docPassPending = 1;
+    MergeReportStandIns report;
+    report.openMergeReportFile = [this](std::uint8_t* cancelled) -> std::int16_t {
       calls_.push_back("pass");
-      return passLeaves_.empty() ? err : Take(passLeaves_);
-    });
+      Globals().docPassPending = 1;
+      if (!passLeaves_.empty()) return Take(passLeaves_);
+      *cancelled = 1;
+      return 0;
+    };
+    SetMergeReportStandInsForTesting(std::move(report));
     SetRunIdleStepForTesting([this](std::int16_t err) {
       calls_.push_back("step");
       return err;
@@ -77,7 +87,7 @@ class IdleTaskTest : public ::testing::Test {
   void TearDown() override {
     SetIdleRefreshPanelsForTesting(nullptr);
     SetToggleDataTagHiliteForTesting(nullptr);
-    SetRunDocumentPassForTesting(nullptr);
+    SetMergeReportStandInsForTesting({});
     SetRunIdleStepForTesting(nullptr);
     SetCopyFitGetMethodNameForTesting(nullptr);
     DisposeDDFs(0);
@@ -102,7 +112,7 @@ class IdleTaskTest : public ::testing::Test {
   PrefsBlock savedPrefs_;
   InterfacePtr<IIdleTask> task_;
   std::vector<std::string> calls_;
-  std::vector<std::int16_t> passLeaves_;  // what the document pass answers, tick by tick
+  std::vector<std::int16_t> passLeaves_;  // what opening the pass's report answers, tick by tick
   std::int32_t copyFitAnswer_ = -1;
 };
 

@@ -25,10 +25,6 @@ class VtdPassTest : public vtd_test::UserFolderTest {
   static std::string Inputs() {
     return Example("Pricing.indd") + " " + Example("Sample.ddf") + " " + Example("Sample.txt");
   }
-  // Until the plug-in's idle task runs a started pass, no pass ends to be checked.
-  static bool PassRan(const Result& r) {
-    return r.output.find("the pass did not end within") == std::string::npos;
-  }
 };
 
 TEST_F(VtdPassTest, UsageErrorsEndWithCode2BeforeAnyMessage) {
@@ -58,7 +54,6 @@ TEST_F(VtdPassTest, UsageErrorsEndWithCode2BeforeAnyMessage) {
 
 TEST_F(VtdPassTest, ThePassPullsEveryPriceTagInPlaceAndSavesTheDocument) {
   Result r = Pass(Inputs() + " --out '" + userFolder_ + "/priced.indd'");
-  if (!PassRan(r)) GTEST_SKIP() << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
   for (const char* line :
        {"definition     Sample", "pages          all pages\n", "  \"Prices from Florence\"\n",

@@ -1,0 +1,4 @@
+#include "dialogs/lorrin_dialog_contexts.h"
+
+LorrinSetupContext lorrinSetupContext;
+LorrinPgNumWarnContext lorrinPgNumWarnContext;

@@ -113,10 +113,10 @@ class EngineApi {
     UIDRef frontDocument = kInvalidUIDRef;
     args.slots[0].pointer = &record;
     args.slots[1].pointer = name.bytes;
-    args.slots[2].pointer = noRule.bytes;
-    args.slots[3].pointer = &locate;
-    args.slots[4].pointer = &data;
-    args.slots[5].pointer = &length;
+    args.slots[2].pointer = &locate;
+    args.slots[3].pointer = &data;
+    args.slots[4].pointer = &length;
+    args.slots[6].pointer = noRule.bytes;
     args.slots[7].pointer = &frontDocument;
     const std::int32_t status = Send(kApiOpFetchRecordNumberData, caller, &args);
     hasData = data != nullptr;

@@ -169,7 +169,8 @@ void BM_MergeFetchSameFields(benchmark::State& state) {
         std::uint8_t locate = 0;
         void* data = nullptr;
         std::uint32_t length = 0;
-        Send(kApiOpFetchRecordNumberData, {&record, extraction, rule, &locate, &data, &length});
+        Send(kApiOpFetchRecordNumberData,
+             {&record, extraction, &locate, &data, &length, nullptr, rule});
         benchmark::DoNotOptimize(data);
         DisposePtr(data);
       }

@@ -947,7 +947,7 @@ std::int16_t VORAApiSearchRecords(ConstStr255Param searchName, const PMString* s
     return kApiDefinitionNotTaken;
   }
   std::uint32_t count = 0;
-  if (CountSourceRecords(source, 0, &count, 0) != 0) return kApiCountFailed;
+  if (CountSourceRecords(source, 1, &count, 0) != 0) return kApiCountFailed;
   if (LoadDefinitionImportTable(definition) != 0) return kApiDataTransTableFailed;
 
   const std::uint16_t encoding = dataType == 0 ? 0 : 1;
@@ -973,8 +973,11 @@ std::int16_t VORAApiSearchRecords(ConstStr255Param searchName, const PMString* s
         DisposePtr(data);
         return kApiSearchValueFailed;
       }
-      const bool match = CompareBytes(exact ? 1 : 0, data, static_cast<std::int32_t>(length),
-                                      wanted.data(), static_cast<std::int32_t>(wanted.size())) == 0;
+      // An empty field has no block; it must compare as empty, not as equal to anything.
+      static const char kEmpty = 0;
+      const bool match =
+          CompareBytes(exact ? 1 : 0, data ? data : &kEmpty, static_cast<std::int32_t>(length),
+                       wanted.data(), static_cast<std::int32_t>(wanted.size())) == 0;
       DisposePtr(data);
       data = nullptr;
       if (!match) continue;

@@ -18,9 +18,9 @@
 #include "core/record_fetch.h"
 #include "core/sibling_modules.h"
 #include "data/ddf_records.h"
-#include "host/base/k2_vector.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
+#include "run/api_search_result.h"
 #include "run/engine_api.h"
 
 // The engine API status codes of these operations besides engine_api.h's.
@@ -43,7 +43,6 @@ inline constexpr std::int32_t kApiOpGetDefinitionInfo = 593;
 inline constexpr std::int32_t kApiOpGetExtractionInfo = 594;
 inline constexpr std::int32_t kApiOpGetRuleName = 596;
 inline constexpr std::int32_t kApiOpFetchKeyData = 1242;
-inline constexpr std::int32_t kApiOpSearchRecords = 1258;
 inline constexpr std::int32_t kApiOpEvaluateLinkList = 1234;
 inline constexpr std::int32_t kApiOpGetAssetReportLine = 1241;
 inline constexpr std::int32_t kApiOpAddWarningCode = 1223;
@@ -193,13 +192,6 @@ std::int16_t VORAApiFetchKeyData(ConstStr255Param key, ConstStr255Param extracti
                                  ConstStr255Param ruleName, ConstStr255Param searchCriteria,
                                  const std::uint8_t* locate, void** data, std::uint32_t* length,
                                  char** path, const UIDRef* document);
-
-// One match of a record search: the result field's value and the record's number.
-struct ApiSearchResult {
-  PMString value;
-  std::int32_t recordNumber = 0;  // from 1; the header, when skipped, is record 0
-};
-using ApiSearchResultList = K2Vector<ApiSearchResult>;
 
 // Appends to results, for every record of the current definition's source whose
 // searchName field equals searchValue (every record when it is empty or null), the value of

@@ -171,12 +171,8 @@ std::int16_t FetchApiValue(ConstStr255Param extractionRecordName, const FetchAsk
 
   // During a run the record is noted as the run notes every record it places; a record past
   // the run's data or range ends the fetch without data.
-  char* pageData = nullptr;
-  std::uint32_t pageLength = 0;
   std::uint16_t pageState = 0;
-  const std::int32_t pageErr =
-      VORARunGetPageRecordData(-1, record, &pageData, &pageLength, &pageState, 0);
-  DisposePtr(pageData);
+  const std::int32_t pageErr = VORARunNoteOffPageRecord(record, &pageState);
   if (pageErr != 0) {
     if (g.errorWord == 0) g.errorWord = static_cast<EngineErrorWord>(pageErr);
     return kApiNoRecord;
@@ -222,6 +218,23 @@ void HandOver(Fetched& fetched, void** data, std::uint32_t* length, char** path)
     DisposePtr(fetched.path);
   }
   fetched = Fetched{};
+}
+
+// The fetch a sender asks for with its rule, locate flag and document, handed over into its
+// variables.
+std::int16_t FetchForSender(ConstStr255Param extractionRecordName, FetchAsk ask,
+                            ConstStr255Param ruleName, const std::uint8_t* locate,
+                            const UIDRef* document, void** data, std::uint32_t* length,
+                            char** path) {
+  Str255 rule;
+  CopyName(rule, ruleName, sizeof rule);
+  ask.ruleName = rule;
+  ask.locate = locate && *locate;
+  ask.document = document;
+  Fetched fetched;
+  const std::int16_t status = FetchApiValue(extractionRecordName, ask, &fetched);
+  HandOver(fetched, data, length, path);
+  return status;
 }
 
 // Ends an engine-API fetch: the run flag is held only while the fetch runs.
@@ -840,17 +853,9 @@ std::int16_t VORAApiFetchRecordNumberData(const std::int32_t* record,
   const std::int32_t number = record ? *record : 0;
   if (number < 1 || static_cast<std::uint32_t>(number) > count) return kApiNoRecord;
 
-  Str255 rule;
-  CopyName(rule, ruleName, sizeof rule);
   FetchAsk ask;
   ask.record = number - 1;
-  ask.ruleName = rule;
-  ask.locate = locate && *locate;
-  ask.document = document;
-  Fetched fetched;
-  const std::int16_t status = FetchApiValue(name, ask, &fetched);
-  HandOver(fetched, data, length, path);
-  return status;
+  return FetchForSender(name, ask, ruleName, locate, document, data, length, path);
 }
 
 std::int16_t VORAApiFetchKeyData(ConstStr255Param key, ConstStr255Param extractionRecordName,
@@ -865,21 +870,13 @@ std::int16_t VORAApiFetchKeyData(ConstStr255Param key, ConstStr255Param extracti
   Str255 name;
   Str255 keyText;
   Str255 criteria;
-  Str255 rule;
   CopyName(name, extractionRecordName, sizeof name);
   CopyName(keyText, key, sizeof keyText);
   CopyName(criteria, searchCriteria, sizeof criteria);
-  CopyName(rule, ruleName, sizeof rule);
   FetchAsk ask;
   ask.key = keyText;
   ask.searchCriteria = criteria;
-  ask.ruleName = rule;
-  ask.locate = locate && *locate;
-  ask.document = document;
-  Fetched fetched;
-  const std::int16_t status = FetchApiValue(name, ask, &fetched);
-  HandOver(fetched, data, length, path);
-  return status;
+  return FetchForSender(name, ask, ruleName, locate, document, data, length, path);
 }
 
 namespace {

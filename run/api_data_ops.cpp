@@ -884,6 +884,7 @@ namespace {
 // A value as the record search compares it: its bytes, with ASCII letters folded unless the
 // comparison is exact.
 std::string SearchKey(const void* bytes, std::uint32_t length, bool exact) {
+  if (!bytes) return std::string();
   std::string key(static_cast<const char*>(bytes), length);
   if (!exact) {
     for (char& c : key) {

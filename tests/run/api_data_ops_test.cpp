@@ -26,13 +26,15 @@ namespace {
 
 using source_test::Text;
 
-// TAB-free comma data with a header line; "Caf\xE9" is "Café" in the platform's encoding.
+// Comma data with a header line; "Caf\xE9" is "Café" in the platform's encoding, and K5 has no
+// name.
 constexpr const char* kData =
     "Key,Name,Price\r\n"
     "K1,Apple,1.20\r\n"
     "K2,apple,2.00\r\n"
     "K3,Banana,1.20\r\n"
-    "K4,Caf\xE9,3.00\r\n";
+    "K4,Caf\xE9,3.00\r\n"
+    "K5,,4.00\r\n";
 
 // A message to the dispatcher with a caller record; answers the caller record's status.
 std::int32_t Send(std::int32_t opcode, ModuleArgumentBlock* args) {
@@ -133,7 +135,7 @@ TEST_F(ApiDataOpsTest, SearchNumbersRecordsByTheHeaderAndKeepsFirstOfDistinctVal
        1,
        1,
        0,
-       {{"1.20", 1}, {"2.00", 2}, {"3.00", 4}}},
+       {{"1.20", 1}, {"2.00", 2}, {"3.00", 4}, {"4.00", 5}}},
       {"distinct folds case",
        "Name",
        "",
@@ -142,7 +144,7 @@ TEST_F(ApiDataOpsTest, SearchNumbersRecordsByTheHeaderAndKeepsFirstOfDistinctVal
        1,
        1,
        0,
-       {{"Apple", 1}, {"Banana", 3}, {"Café", 4}}},
+       {{"Apple", 1}, {"Banana", 3}, {"Café", 4}, {"", 5}}},
       {"distinct exact",
        "Name",
        "",
@@ -151,7 +153,7 @@ TEST_F(ApiDataOpsTest, SearchNumbersRecordsByTheHeaderAndKeepsFirstOfDistinctVal
        1,
        1,
        0,
-       {{"Apple", 1}, {"apple", 2}, {"Banana", 3}, {"Café", 4}}},
+       {{"Apple", 1}, {"apple", 2}, {"Banana", 3}, {"Café", 4}, {"", 5}}},
       {"the header is a record",
        "Name",
        "",
@@ -160,7 +162,7 @@ TEST_F(ApiDataOpsTest, SearchNumbersRecordsByTheHeaderAndKeepsFirstOfDistinctVal
        0,
        0,
        0,
-       {{"Key", 1}, {"K1", 2}, {"K2", 3}, {"K3", 4}, {"K4", 5}}},
+       {{"Key", 1}, {"K1", 2}, {"K2", 3}, {"K3", 4}, {"K4", 5}, {"K5", 6}}},
       {"platform text matches", "Name", "café", "Key", 0, 1, 0, 0, {{"K4", 4}}},
       {"no match", "Name", "Cherry", "Key", 0, 1, 0, 0, {}},
       {"no result record", "Name", "", "", 0, 1, 0, 0, {}},
@@ -353,6 +355,19 @@ TEST_F(ApiDataOpsTest, RuleNamesComeFromTheRulesModule) {
   }
 }
 
+TEST_F(ApiDataOpsTest, ANameSearchEndsWhenTheModuleNeverEndsItsList) {
+  modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+  modules_->InstallUnrouted(kModuleRulesEngine).On(2017, [](ModuleMessage& m) {
+    PStrCopy(ReadBlockField<unsigned char*>(m.params, 64), PStr("Same"));
+    return 0;
+  });
+  PStr wanted("Other");
+  std::int32_t index = 0;
+  Str255 name = {};
+  EXPECT_EQ(VORAApiGetRuleName(nullptr, wanted.bytes, &index, name, nullptr), kApiNoRule);
+  EXPECT_EQ(index, -1);
+}
+
 TEST_F(ApiDataOpsTest, AttachingTheRuleSetSwitchesItOnWithTheModulesData) {
   InstallRules({});
   ModuleMessage attach{0, kApiOpAttachRuleSetData, nullptr, nullptr};
@@ -380,7 +395,7 @@ TEST_F(ApiDataOpsTest, AttachingTheRuleSetSwitchesItOnWithTheModulesData) {
 // --- Clean-up --------------------------------------------------------------------------------
 
 TEST_F(ApiDataOpsTest, CleanUpCodesOutsideTheirRangeAreRefusedBeforeAnythingChanges) {
-  Prefs().copyFitPresent = 1;
+  Prefs().showProgress = 9;
   struct Case {
     std::int32_t ddf, prefs, status;
   };
@@ -391,7 +406,7 @@ TEST_F(ApiDataOpsTest, CleanUpCodesOutsideTheirRangeAreRefusedBeforeAnythingChan
     std::int32_t ddf = c.ddf, prefs = c.prefs;
     ModuleArgumentBlock args = Slots({empty.bytes, empty.bytes, &ddf, &prefs});
     EXPECT_EQ(Send(kApiOpCleanUp, &args), c.status);
-    EXPECT_EQ(Prefs().prefsVersion, kPrefsVersion);
+    EXPECT_EQ(Prefs().showProgress, 9);
     EXPECT_EQ(Text(GetCurrentDbDefName()), "Prices");
   }
 }

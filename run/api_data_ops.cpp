@@ -1005,10 +1005,19 @@ std::int16_t VORAApiEvaluateLinkList(const std::vector<LinkListEntry>* list,
   if (!definition) return kApiNoDefinition;
   if (LoadDefinitionImportTable(definition) != 0) return kApiDataTransTableFailed;
   if (!list || !firstRecord || !endRecord) return kApiFailed;
+  // The range is the sender's: only records the source holds are evaluated, so that a range
+  // far past the data cannot keep the engine busy or fill the results without end.
+  // Without a count the first record alone is tried, so that the evaluation tells why.
+  const std::int32_t first = std::max(*firstRecord, 0);
+  std::uint32_t count = 0;
+  std::int16_t state = kSourceUsable;
+  const std::int64_t limit = CountCurrentDataRecords(1, &count, &state) == 0
+                                 ? static_cast<std::int64_t>(count)
+                                 : static_cast<std::int64_t>(first) + 1;
+  const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(*endRecord, limit));
   std::int32_t stopState = 0;
   EngineGlobals& g = Globals();
-  g.errorWord =
-      EvaluateLinkListForRecords(*list, *firstRecord, *endRecord, results, &stopState, g.errorWord);
+  g.errorWord = EvaluateLinkListForRecords(*list, first, end, results, &stopState, g.errorWord);
   if (stopState == -1) return kApiNoValue;
   return stopState != 0 ? kApiLinkListFailed : kApiDone;
 }

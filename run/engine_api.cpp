@@ -285,7 +285,7 @@ void OpShowAlerts(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, kApiDone);
 }
 
-// The slots stand in the order senders fill them: the rule comes last but the document.
+// Senders place the rule in A7, after the outputs; the operation takes it third.
 void OpFetchRecordNumberData(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(
       caller, VORAApiFetchRecordNumberData(

@@ -623,6 +623,14 @@ TEST_F(ApiDataOpsTest, ALinkListIsEvaluatedPerRecord) {
   EXPECT_EQ(results[0].text.GetUtf8String(), "Apple");
   EXPECT_EQ(results[1].text.GetUtf8String(), "apple");
 
+  // A range far past the data evaluates the records the source holds only.
+  std::vector<LinkListEntry> nothingToFetch = {{}};
+  std::int32_t from = -5, farEnd = 2000000000;
+  results.clear();
+  ModuleArgumentBlock wide = Slots({&nothingToFetch, &from, &farEnd, &results});
+  EXPECT_EQ(Send(kApiOpEvaluateLinkList, &wide), 0);
+  EXPECT_EQ(results.size(), 6u);  // the header line and five records
+
   ModuleArgumentBlock missing = Slots({nullptr, &first, &end, &results});
   EXPECT_EQ(Send(kApiOpEvaluateLinkList, &missing), kApiFailed);
   SetCurrentDbDefName(PStr("Gone"));

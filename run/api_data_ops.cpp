@@ -98,6 +98,8 @@ struct FetchAsk {
   ConstStr255Param ruleName = nullptr;
   bool locate = false;
   const UIDRef* document = nullptr;
+  // The caller has just counted the source's records: it opens.
+  bool sourceCounted = false;
 };
 
 // What a fetch hands over: the value (null when empty) and, for an asset, the located path.
@@ -164,10 +166,13 @@ std::int16_t FetchApiValue(ConstStr255Param extractionRecordName, const FetchAsk
 
   // A source that cannot be opened must not pass for a record without data: the value's
   // state would carry the open state, and -3 reads as an empty field.
-  OpenSourceRecord* source = nullptr;
-  std::int16_t state = kSourceUsable;
-  g.errorWord = OpenDataSource(definition, 1, 0, 0, &source, &state, nullptr, nullptr, g.errorWord);
-  if (!source) return kApiOpenFailed;
+  if (!ask.sourceCounted) {
+    OpenSourceRecord* source = nullptr;
+    std::int16_t state = kSourceUsable;
+    g.errorWord =
+        OpenDataSource(definition, 1, 0, 0, &source, &state, nullptr, nullptr, g.errorWord);
+    if (!source) return kApiOpenFailed;
+  }
 
   // During a run the record is noted as the run notes every record it places; a record past
   // the run's data or range ends the fetch without data.
@@ -855,6 +860,7 @@ std::int16_t VORAApiFetchRecordNumberData(const std::int32_t* record,
 
   FetchAsk ask;
   ask.record = number - 1;
+  ask.sourceCounted = true;
   return FetchForSender(name, ask, ruleName, locate, document, data, length, path);
 }
 

@@ -451,6 +451,19 @@ TEST_F(ApiDataOpsTest, CleanUpEmptiesTheNamedFoldersAndKeepsModuleBytesOverDefau
   EXPECT_NE(CurrentRecordDefinition(), nullptr);
 }
 
+TEST_F(ApiDataOpsTest, CleanUpCode2ReopensTheDefaultDdfInPlaceOfEveryOther) {
+  PStr empty("");
+  std::int32_t ddf = 2, prefs = 0;
+  ModuleArgumentBlock args = Slots({empty.bytes, empty.bytes, &ddf, &prefs});
+  EXPECT_EQ(Send(kApiOpCleanUp, &args), 0);
+  ddf_ = nullptr;
+  EXPECT_EQ(Globals().errorWord, 0);
+  RecordDefinition* prices = nullptr;
+  FindRecordDefinition(PStr("Prices"), &prices, 0);
+  EXPECT_EQ(prices, nullptr);
+  EXPECT_NE(CurrentRecordDefinition(), nullptr);
+}
+
 // --- Definition and extraction queries ------------------------------------------------------
 
 TEST_F(ApiDataOpsTest, DefinitionInfoByNamePositionOrCurrent) {

@@ -292,6 +292,36 @@ TEST_F(ApiDataOpsTest, TheLocateFlagHandsOverTheFileTheValueNames) {
   DisposePtr(ReadBlockField<void*>(&block, kFetchBlockData));
 }
 
+TEST_F(ApiDataOpsTest, TheFetchsRuleStandsInA7) {
+  Prefs().RulesEnabled = 1;
+  modules_ = std::make_unique<host::testing::FakeModules>(test_.session());
+  modules_->InstallUnrouted(kModuleRulesEngine).On(2005, [](ModuleMessage& m) {
+    auto** value = ReadBlockField<void**>(m.params, 0);
+    auto* length = ReadBlockField<std::int32_t*>(m.params, 8);
+    DisposePtr(*value);
+    *value = NewPtr(5);
+    std::memcpy(*value, "RULED", 5);
+    *length = 5;
+    return 0;
+  });
+  OpenPrices();
+  for (std::size_t ruleSlot : {6u, 2u}) {
+    SCOPED_TRACE(ruleSlot);
+    std::int32_t record = 2;
+    PStr name("Name"), rule("Shout");
+    std::uint8_t locate = 0;
+    void* data = nullptr;
+    std::uint32_t length = 0;
+    ModuleArgumentBlock args = Slots({&record, name.bytes, &locate, &data, &length});
+    args.slots[ruleSlot].pointer = rule.bytes;  // A7, or where the flag belongs
+    if (ruleSlot == 2) args.slots[6].pointer = nullptr;
+    EXPECT_EQ(Send(kApiOpFetchRecordNumberData, &args), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), data ? length : 0),
+              ruleSlot == 6 ? "RULED" : "Apple");
+    DisposePtr(data);
+  }
+}
+
 TEST_F(ApiDataOpsTest, FetchByKeyUsesTheKeyField) {
   OpenPrices();
   struct Case {

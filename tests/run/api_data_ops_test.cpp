@@ -13,14 +13,17 @@
 #include "core/memory.h"
 #include "core/prefs_block.h"
 #include "core/prefs_file.h"
+#include "core/slug_store.h"
 #include "data/ddf_manager.h"
 #include "data/ddf_model.h"
+#include "host/testing/document_builder.h"
 #include "host/testing/fake_modules.h"
 #include "platform/files.h"
 #include "reports/preflight_data.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
 #include "tests/data/source_fixture.h"
+#include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
@@ -598,6 +601,38 @@ TEST_F(ApiDataOpsTest, ExtractionInfoByNameIndexOrTheCount) {
     EXPECT_EQ(noData, price ? 3 : 0);
     EXPECT_EQ(Text(noDataText), price ? "n/a" : "");
     EXPECT_EQ(locked, price ? 1 : 0);
+  }
+}
+
+TEST_F(ApiDataOpsTest, ExtractionInfoCountsTheRecordsLinksInTheDocumentWhenAsked) {
+  ExtractionRecord* picture = AddExtraction("Picture", "Name");
+  picture->type = 1;
+  host::testing::DocumentBuilder doc;
+  const UIDRef text = doc.AddTextFrame(PMRect(36, 36, 236, 136), u"12 34 56");
+  doc.AddTag(doc.StoryOf(text), 0, 2, 1, walk_test::LinkBlobBytes("12", "Name"));
+  doc.AddTag(doc.StoryOf(text), 3, 2, 2, walk_test::LinkBlobBytes("34", "Name"));
+  doc.AddTag(doc.StoryOf(text), 6, 2, 3, walk_test::LinkBlobBytes("56", "Price"));
+  const UIDRef frame = doc.AddFrame(PMRect(36, 200, 136, 300));
+  doc.SetItemSlug(frame, {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("5", "Picture")}});
+  struct Case {
+    const char* record;
+    bool document;
+    const char* countLinks;
+    std::int32_t count;
+  };
+  for (const Case& c : {Case{"Name", true, "yes", 2}, Case{"Price", true, "yes", 1},
+                        Case{"Picture", true, "yes", 1}, Case{"Name", true, "", 0},
+                        Case{"Name", false, "yes", 0}}) {
+    SCOPED_TRACE(std::string(c.record) + " " + c.countLinks);
+    UIDRef document = doc.Root();
+    PStr name(c.record), countLinks(c.countLinks);
+    std::int32_t count = 9;
+    ApiExtractionInfo out;
+    out.linkCount = &count;
+    EXPECT_EQ(VORAApiGetExtractionInfo(c.document ? &document : nullptr, nullptr, name.bytes,
+                                       countLinks.bytes, out),
+              0);
+    EXPECT_EQ(count, c.count);
   }
 }
 

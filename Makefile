@@ -31,6 +31,7 @@ demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" data examples/Sample.ddf examples/Sample.txt 2
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" params examples/Sample.ddf examples/Sample.txt 2 \
 	  'Dear <$$Name> of <$$City>: your price is <$$Price> EUR; next comes <$$Name++>. \<$$Price\> stays.'
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" search examples/Sample.ddf examples/Sample.txt City Florence --result Name --distinct
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" pull examples/Links.indd examples/Sample.ddf examples/Sample.txt 2 --header off
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" select examples/Links.indd --page 1
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" merge examples/Merge.indd examples/Sample.ddf examples/Merge.txt \

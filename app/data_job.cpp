@@ -227,6 +227,94 @@ int DataJob(host::Session& session, const Options& options, std::ostream& out) {
   return code;
 }
 
+namespace {
+
+struct SearchArguments {
+  std::string ddf, data, field, result;
+  bool hasValue = false;
+  std::string value;
+  bool exact = false, distinct = false;
+};
+
+// The positional arguments and the options in any order; false with a line on out.
+bool ParseSearchArguments(const std::vector<std::string>& arguments, SearchArguments& parsed,
+                          std::ostream& out) {
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--exact") {
+      parsed.exact = true;
+    } else if (argument == "--distinct") {
+      parsed.distinct = true;
+    } else if (argument == "--result") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        out << "vtd: --result needs a field\n";
+        return false;
+      }
+      parsed.result = arguments[++i];
+    } else if (argument.rfind("--", 0) == 0) {
+      out << "vtd: search knows no option " << argument << "\n";
+      return false;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.size() < 3 || positional.size() > 4 || positional[2].empty()) {
+    out << "vtd: search needs a DDF, a data file, a field and at most one value\n";
+    return false;
+  }
+  parsed.ddf = positional[0];
+  parsed.data = positional[1];
+  parsed.field = positional[2];
+  parsed.hasValue = positional.size() == 4;
+  if (parsed.hasValue) parsed.value = positional[3];
+  if (parsed.result.empty()) parsed.result = parsed.field;
+  return true;
+}
+
+}  // namespace
+
+int SearchJob(host::Session& session, const Options& options, std::ostream& out) {
+  SearchArguments search;
+  if (!ParseSearchArguments(options.arguments, search, out)) return 2;
+
+  InterfacePtr<IVORAModule> module = EngineModule(out);
+  if (!module) return 1;
+  EngineApi api(module.get());
+  OpenedData opened;
+  if (const int code = OpenDefinitionData(api, search.ddf, search.data, opened, out)) return code;
+  std::uint32_t count = 0;
+  std::uint16_t header = 0;
+  std::int32_t status = api.RecordCount(&count, &header);
+  if (status != kApiDone) {
+    out << "vtd: the engine did not count the records (status " << status << ")\n";
+    return 1;
+  }
+  std::vector<EngineApi::SearchMatch> matches;
+  status = api.Search(search.field, search.hasValue ? &search.value : nullptr, search.result,
+                      search.exact, header != 0, search.distinct, matches);
+  session.IdleTasks().RunOnce();
+
+  PrintField(out, "definition", opened.definition);
+  PrintField(out, "data file", opened.dataPath);
+  PrintField(out, "records", std::to_string(count));
+  PrintField(out, "header", header ? "the first record, skipped" : "none");
+  PrintField(out, "search",
+             search.field +
+                 (search.hasValue ? " = " + search.value : std::string(", every record")) +
+                 (search.exact ? " (exact)" : " (letter case ignored)"));
+  PrintField(out, "result", search.result + (search.distinct ? " (distinct values)" : ""));
+  if (status != kApiDone) {
+    out << "vtd: the search failed (status " << status << ")\n";
+    return 1;
+  }
+  PrintField(out, "matches", std::to_string(matches.size()));
+  for (const EngineApi::SearchMatch& match : matches) {
+    PrintField(out, "  record " + std::to_string(match.record), match.value);
+  }
+  return 0;
+}
+
 int ParamsJob(host::Session& session, const Options& options, std::ostream& out) {
   const auto& arguments = options.arguments;
   if (arguments.size() != 4) {

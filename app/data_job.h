@@ -52,4 +52,13 @@ int DataJob(host::Session& session, const Options& options, std::ostream& out);
 // error.
 int ParamsJob(host::Session& session, const Options& options, std::ostream& out);
 
+// search DDF DATAFILE FIELD [VALUE] [--result FIELD] [--exact] [--distinct]: as data, makes
+// DDF's first definition current and opens DATAFILE, then prints each record whose FIELD
+// (an extraction record) equals VALUE (every record without one), with ASCII letter case
+// ignored unless --exact, and the value of the result field (default FIELD) there; with
+// --distinct only the first record of each value. A header record is skipped when the
+// engine reports one. Answers the exit code: 0, 1 when a message fails, 2 on a usage
+// error.
+int SearchJob(host::Session& session, const Options& options, std::ostream& out);
+
 }  // namespace vtd

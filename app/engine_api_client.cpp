@@ -4,6 +4,7 @@
 
 #include "core/plugin_ids.h"
 #include "host/session/session.h"
+#include "run/api_search_result.h"
 
 namespace vtd {
 
@@ -94,6 +95,38 @@ std::int32_t EngineApi::ReadStatus(std::int32_t opcode, BuildStatus& status) {
   args.slots[15].pointer = &status.assetsMissing;
   status.lastError = Send(opcode, caller, &args);
   return status.lastError;
+}
+
+std::int32_t EngineApi::RecordCount(std::uint32_t* count, std::uint16_t* headerFlag) {
+  ModuleCallerRecord caller{};
+  const std::int32_t status = Send(kApiOpRecordCount, caller, nullptr);
+  *count = ReadBlockField<std::uint32_t>(&caller, kCallerCount);
+  *headerFlag = ReadBlockField<std::uint16_t>(&caller, kCallerHeaderFlag);
+  return status;
+}
+
+std::int32_t EngineApi::Search(const std::string& searchField, const std::string* value,
+                               const std::string& resultField, bool exact, bool skipHeader,
+                               bool distinct, std::vector<SearchMatch>& matches) {
+  ModuleCallerRecord caller{};
+  ModuleArgumentBlock args{};
+  Name search(searchField);
+  Name result(resultField);
+  PMString wanted;
+  if (value) wanted.SetUtf8(*value);
+  std::uint8_t flags[3] = {static_cast<std::uint8_t>(exact), static_cast<std::uint8_t>(skipHeader),
+                           static_cast<std::uint8_t>(distinct)};
+  ApiSearchResultList list;
+  args.slots[0].pointer = search.bytes;
+  args.slots[1].pointer = value ? &wanted : nullptr;
+  args.slots[2].pointer = result.bytes;
+  for (std::size_t i = 0; i < 3; ++i) args.slots[3 + i].pointer = &flags[i];
+  args.slots[6].pointer = &list;
+  const std::int32_t status = Send(kApiOpSearchRecords, caller, &args);
+  for (const ApiSearchResult& entry : list) {
+    matches.push_back({entry.value.GetUtf8String(), entry.recordNumber});
+  }
+  return status;
 }
 
 InterfacePtr<IVORAModule> EngineModule(std::ostream& out) {

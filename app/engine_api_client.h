@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "core/module_gateway.h"
 #include "core/sibling_modules.h"
@@ -113,10 +114,10 @@ class EngineApi {
     UIDRef frontDocument = kInvalidUIDRef;
     args.slots[0].pointer = &record;
     args.slots[1].pointer = name.bytes;
-    args.slots[2].pointer = noRule.bytes;
-    args.slots[3].pointer = &locate;
-    args.slots[4].pointer = &data;
-    args.slots[5].pointer = &length;
+    args.slots[2].pointer = &locate;
+    args.slots[3].pointer = &data;
+    args.slots[4].pointer = &length;
+    args.slots[6].pointer = noRule.bytes;
     args.slots[7].pointer = &frontDocument;
     const std::int32_t status = Send(kApiOpFetchRecordNumberData, caller, &args);
     hasData = data != nullptr;
@@ -124,6 +125,19 @@ class EngineApi {
     memory.Free(data);
     return status;
   }
+
+  // 529: the record count and the header flag the engine reports with it.
+  std::int32_t RecordCount(std::uint32_t* count, std::uint16_t* headerFlag);
+
+  // 1258: for each record whose field `searchField` equals `value` (every record without a
+  // value), the value of `resultField` and the record's number.
+  struct SearchMatch {
+    std::string value;  // UTF-8
+    std::int32_t record = 0;
+  };
+  std::int32_t Search(const std::string& searchField, const std::string* value,
+                      const std::string& resultField, bool exact, bool skipHeader, bool distinct,
+                      std::vector<SearchMatch>& matches);
 
   // The build messages of vtd merge and vtd pull.
   std::int32_t ShowAlerts(std::uint8_t allowed);

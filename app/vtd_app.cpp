@@ -155,6 +155,11 @@ const std::vector<JobEntry>& JobTable() {
         "print TEXT with its placeholders (<$Name>, <$Name++>, <$Name-->, [$Name]) expanded "
         "for RECORD (from 1) through the engine API"},
        &ParamsJob},
+      {{"search", "search DDF DATAFILE FIELD [VALUE] [--result FIELD] [--exact] [--distinct]",
+        "print the records whose FIELD equals VALUE (every record without one; letter case "
+        "ignored unless --exact) with their value of the result field (default FIELD), "
+        "through the engine API's record search; --distinct keeps each value's first record"},
+       &SearchJob},
       {{"merge",
         "merge DOCUMENT DDF DATAFILE [--records FROM-TO] [--range-mode 1|3|4|5] [--header on|off] "
         "[--out FILE]",

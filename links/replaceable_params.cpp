@@ -338,12 +338,7 @@ std::uint16_t Expand(typename U::Text& text, std::int32_t recordNumber, std::int
     void* value = nullptr;
     std::uint32_t length = 0;
     std::uint16_t dataType = 0;
-    char* pageData = nullptr;
-    std::uint32_t pageLength = 0;
-    std::uint16_t pageState = 0;
-    const std::int32_t pageErr =
-        VORARunGetPageRecordData(-1, record, &pageData, &pageLength, &pageState, 0);
-    DisposePtr(pageData);
+    const std::int32_t pageErr = VORARunNoteOffPageRecord(record, nullptr);
     if (pageErr != 0) {
       result = static_cast<std::uint16_t>(pageErr);
       continue;

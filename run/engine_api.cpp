@@ -118,10 +118,8 @@ void OpExtractionRecordAt(ModuleCallerRecord* caller, const ApiArgs&) {
   if (!record) return SetCallerStatus(caller, kApiNoExtractionRecord);
 
   WriteCallerName(caller, record->name);
-  std::uint16_t field = kNoFieldNumber;
-  FieldNumberByName(definition->body.fields, record->field, &field, 0);
   WriteBlockField<std::int32_t>(caller, kCallerFieldNumber,
-                                field == kNoFieldNumber ? -1 : static_cast<std::int32_t>(field));
+                                ExtractionRecordFieldNumber(definition, record));
   std::memset(BlockBytes(caller, kCallerClearedBytes), 0, 8);
   WriteBlockField<std::uint8_t>(caller, kCallerDeleteLine,
                                 static_cast<std::uint8_t>(record->deleteline & 0xFF));
@@ -280,12 +278,13 @@ void OpShowAlerts(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, kApiDone);
 }
 
+// Senders place the rule in A7, after the outputs; the operation takes it third.
 void OpFetchRecordNumberData(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(
       caller, VORAApiFetchRecordNumberData(
                   args.Pointer<const std::int32_t>(1), args.Pointer<const unsigned char>(2),
-                  args.Pointer<const unsigned char>(3), args.Pointer<const std::uint8_t>(4),
-                  args.Pointer<void*>(5), args.Pointer<std::uint32_t>(6), args.Pointer<char*>(7),
+                  args.Pointer<const unsigned char>(7), args.Pointer<const std::uint8_t>(3),
+                  args.Pointer<void*>(4), args.Pointer<std::uint32_t>(5), args.Pointer<char*>(6),
                   args.Pointer<const UIDRef>(8)));
 }
 
@@ -487,16 +486,16 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {587, kR, OpImagePassThrough},
     {588, kR, OpCollectControlBoxes},
     {589, kR, OpCollectControlBoxesOnPages},
-    {590, kP, nullptr},
+    {590, kP, OpGetExtractionInfo},
     {591, kP, nullptr},
     {592, kP, nullptr},
-    {593, kV, nullptr},
-    {594, kV, nullptr},
+    {593, kV, OpGetDefinitionInfo},
+    {594, kV, OpGetExtractionInfo},
     {595, kR, OpFieldNameNumber},
-    {596, kV, nullptr},
+    {596, kV, OpGetRuleName},
     {597, kV, nullptr},
     {598, kV, nullptr},
-    {599, kP, nullptr},
+    {599, kP, OpGetDefinitionInfo},
     {609, kT, nullptr},
     {610, kV, OpSetRecordRangeText},
     {611, kV, nullptr},
@@ -527,20 +526,20 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1220, kV, nullptr},
     {1221, kV, nullptr},
     {1222, kV, nullptr},
-    {1223, kR, nullptr},
+    {1223, kR, OpAddWarningCode},
     {1229, kV, nullptr},
     {1230, kV, nullptr},
     {1231, kV, nullptr},
-    {1232, kV, nullptr},
+    {1232, kV, OpCleanUp},
     {1233, kP, OpConvertTags},
-    {1234, kR, nullptr},
+    {1234, kR, OpEvaluateLinkList},
     {1235, kV, nullptr},
     {1237, kR, OpFieldNameNumber},
     {1238, kP, OpFetchRecordNumberData},
     {1239, kR, OpEditDataString},
     {1240, kV, nullptr},
-    {1241, kV, nullptr},
-    {1242, kP, nullptr},
+    {1241, kV, OpGetAssetReportLine},
+    {1242, kP, OpFetchKeyData},
     {1244, kP, nullptr},
     {1246, kV, nullptr},
     {1248, kV, nullptr},
@@ -548,11 +547,11 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1251, kV, nullptr},
     {1252, kR, nullptr},
     {1253, kR, nullptr},
-    {1254, kP, nullptr},
+    {1254, kP, OpSearchRecords},
     {1255, kV, nullptr},
     {1256, kR, OpModeFlags},
     {1257, kV, OpConvertTags},
-    {1258, kV, nullptr},
+    {1258, kV, OpSearchRecords},
     {1260, kR, OpTransferDocumentDdf},
     {1261, kV, nullptr},
     {1262, kR, OpPricingMode},
@@ -560,8 +559,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1264, kP, nullptr},
     {1265, kP, nullptr},
     {1266, kP, nullptr},
-    {1267, kP, nullptr},
-    {1268, kP, nullptr},
+    {1267, kP, OpCleanUp},
+    {1268, kP, OpGetRuleName},
     {1269, kP, nullptr},
     {1270, kV, nullptr},
     {1271, kV, nullptr},
@@ -587,8 +586,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1406, kR, OpControlBoxKind},
     {1407, kR, OpMasterHasLinks},
     {1408, kR, OpVersionText},
-    {2021, kT, nullptr},
-    {2024, kT, nullptr},
+    {2021, kT, OpAttachRuleSet},
+    {2024, kT, OpAttachRuleSetData},
     {2025, kT, OpReselectDefinition},
 };
 // clang-format on

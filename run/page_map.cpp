@@ -187,6 +187,14 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
   return 0;
 }
 
+std::int32_t VORARunNoteOffPageRecord(std::int32_t recordNumber, std::uint16_t* state) {
+  char* data = nullptr;
+  std::uint32_t length = 0;
+  const std::int32_t err = VORARunGetPageRecordData(-1, recordNumber, &data, &length, state, 0);
+  DisposePtr(data);
+  return err;
+}
+
 std::int32_t VORARunRecordOfPage(std::int32_t pageIndex) {
   const PageMapEntry* const group = GroupOfPage(pageIndex);
   if (group == nullptr) return -1;

@@ -83,6 +83,11 @@ std::int32_t VORARunGetPageRecordData(std::int32_t pageIndex, std::int32_t recor
                                       char** data, std::uint32_t* length, std::uint16_t* state,
                                       std::int16_t err);
 
+// VORARunGetPageRecordData for a record placed on no page (the fetches outside the walk):
+// the text that would stand in for a record past the run's data is not kept; *state (may
+// be null) tells whether the record is past it.
+std::int32_t VORARunNoteOffPageRecord(std::int32_t recordNumber, std::uint16_t* state);
+
 // The record that the page shows first: the group's place times the records per page (in
 // direct range mode; 1 otherwise), plus the group's record offset, the header offset and the
 // current record. -1 for a page outside the page index.

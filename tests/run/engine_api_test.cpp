@@ -207,10 +207,10 @@ class EngineApiTest : public ::testing::Test {
     std::uint32_t length = 77;
     args.slots[0].pointer = &record;
     args.slots[1].pointer = extraction.bytes;
-    args.slots[2].pointer = rule.bytes;
-    args.slots[3].pointer = &locate;
-    args.slots[4].pointer = &data;
-    args.slots[5].pointer = &length;
+    args.slots[2].pointer = &locate;
+    args.slots[3].pointer = &data;
+    args.slots[4].pointer = &length;
+    args.slots[6].pointer = rule.bytes;
     EXPECT_EQ(Send(kApiOpFetchRecordNumberData, &caller.record, &args), 0);
     Fetched fetched;
     fetched.status = caller.Status();
@@ -286,7 +286,7 @@ TEST_F(EngineApiTest, AModeThatIsNotAvailableAnswers6023AndTheOperationDoesNotRu
   Caller caller;
   ModuleArgumentBlock args{};
   void* data = &caller;
-  args.slots[4].pointer = &data;
+  args.slots[3].pointer = &data;
   EXPECT_EQ(Send(kApiOpFetchRecordNumberDataPR, &caller.record, &args), 0);
   EXPECT_EQ(caller.Status(), kApiModeUnavailable);
   EXPECT_EQ(data, &caller);  // its outputs would have been cleared first

@@ -40,8 +40,7 @@ namespace {
 
 constexpr std::uint32_t kWalkBothPageKinds = 2;
 constexpr std::int16_t kChangeKeysEverything = 1;
-constexpr const char* kUpdatingLinkedFilesKey =
-    "0x1B9B00kVORAUpdatingLinkedFilesMessageStringKey";
+constexpr const char* kUpdatingLinkedFilesKey = "0x1B9B00kVORAUpdatingLinkedFilesMessageStringKey";
 // The longest aux-key text read from a sender: far beyond what the blob's work area keeps, so
 // that a text without its terminator is refused instead of read on.
 constexpr std::size_t kMaxAuxKeyText = 4 * kLinkBlobWorkAreaSize;
@@ -312,7 +311,8 @@ std::int16_t VORAApiGetTextLink(const ApiTextLinkQuery& query, const ApiTextLink
   if (read.link.status != kLinkStatusRead || linkStart < 0 || linkLength < 0) return 1;
 
   const UIDRef column = ColumnShowing(model.get(), story, linkStart);
-  WriteLinkOutputs(read.link, isStory ? TextFrameUtils::GetColumnFrame(column) : reference, out.link);
+  WriteLinkOutputs(read.link, isStory ? TextFrameUtils::GetColumnFrame(column) : reference,
+                   out.link);
   PMString text;
   PMRect lineBounds;
   GetTextRangeTextAndBounds(model.get(), &text, linkStart, linkLength,
@@ -322,8 +322,9 @@ std::int16_t VORAApiGetTextLink(const ApiTextLinkQuery& query, const ApiTextLink
   if (out.end) *out.end = linkStart + linkLength;
   if (boundsKind != 0) {
     double edges[4] = {};
-    if (TransformItemRect(boundsKind, column, &lineBounds, nullptr, &edges[0], &edges[1],
-                          &edges[2], &edges[3]) != 0) {
+    PMRect moved;
+    if (TransformItemRect(boundsKind, column, &lineBounds, &moved, &edges[0], &edges[1], &edges[2],
+                          &edges[3]) != 0) {
       return kApiBoundsFailed;
     }
     for (int i = 0; i < 4; ++i) {
@@ -373,10 +374,9 @@ std::int16_t VORAApiCollectLinkKeys(PMString* keyList, const PMString* separator
   if (const std::int32_t status = frames.GetStatus()) return static_cast<std::int16_t>(status);
   if (const std::int32_t status = stories.GetStatus()) return static_cast<std::int16_t>(status);
   const PrefsBlock& prefs = Prefs();
-  return static_cast<std::int16_t>(WalkDocument(GetFrontDocument(), &frames, &stories, 0, 0,
-                                                kWalkBothPageKinds, prefs.SkipHiddenLayers,
-                                                prefs.runVariantFlag, nullptr, nullptr, nullptr,
-                                                0));
+  return static_cast<std::int16_t>(
+      WalkDocument(GetFrontDocument(), &frames, &stories, 0, 0, kWalkBothPageKinds,
+                   prefs.SkipHiddenLayers, prefs.runVariantFlag, nullptr, nullptr, nullptr, 0));
 }
 
 // --- Placed files ----------------------------------------------------------------------------
@@ -394,16 +394,15 @@ std::int16_t VORAApiUpdateLinkedFiles(const UIDRef* document, ConstStr255Param t
   }
   VORAUpdtLnkdFilesFrameCallback relink(1, frameLinks, PMString(kUpdatingLinkedFilesKey));
   if (const std::int32_t status = relink.GetStatus()) return static_cast<std::int16_t>(status);
-  return static_cast<std::int16_t>(WalkDocument(doc.get(), &relink, nullptr, 0, 0,
-                                                kWalkBothPageKinds, 1, 1, nullptr, nullptr,
-                                                nullptr, 0));
+  return static_cast<std::int16_t>(WalkDocument(
+      doc.get(), &relink, nullptr, 0, 0, kWalkBothPageKinds, 1, 1, nullptr, nullptr, nullptr, 0));
 }
 
 std::int16_t VORAApiUpdateLinkedFilesAndCount(const UIDRef* document, ConstStr255Param text,
                                               const ApiResourceCounts& out) {
-  for (std::int32_t* count : {out.textFrameProblems, out.changedFiles, out.brokenFiles,
-                              out.missingFiles, out.unused[0], out.unused[1], out.fontProblems,
-                              out.createdItems}) {
+  for (std::int32_t* count :
+       {out.textFrameProblems, out.changedFiles, out.brokenFiles, out.missingFiles, out.unused[0],
+        out.unused[1], out.fontProblems, out.createdItems}) {
     if (count) *count = 0;
   }
   const std::int16_t status = VORAApiUpdateLinkedFiles(document, text);
@@ -538,8 +537,7 @@ void OpGetTextLink(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpChangeKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller,
-                  VORAApiChangeKeys(args.Pointer<const UIDRef>(1), args.Pointer<CStr>(2)));
+  SetCallerStatus(caller, VORAApiChangeKeys(args.Pointer<const UIDRef>(1), args.Pointer<CStr>(2)));
 }
 
 void OpChangeItemKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
@@ -548,9 +546,9 @@ void OpChangeItemKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpCollectLinkKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
-  SetCallerStatus(caller, VORAApiCollectLinkKeys(args.Pointer<PMString>(1),
-                                                 args.Pointer<const PMString>(2),
-                                                 args.Pointer<const std::uint16_t>(3)));
+  SetCallerStatus(caller,
+                  VORAApiCollectLinkKeys(args.Pointer<PMString>(1), args.Pointer<const PMString>(2),
+                                         args.Pointer<const std::uint16_t>(3)));
 }
 
 void OpUpdateLinkedFiles(ModuleCallerRecord* caller, const ApiArgs& args) {

@@ -18,6 +18,12 @@
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
+// The opcodes of the variable-data mode that vtd sends.
+inline constexpr std::int32_t kApiOpGetTextLink = 597;
+inline constexpr std::int32_t kApiOpGetFrameLink = 598;
+inline constexpr std::int32_t kApiOpSetFrameLinkShort = 1270;
+inline constexpr std::int32_t kApiOpInsertTextLinkShort = 1271;
+
 // --- Setting links ---------------------------------------------------------------------------
 
 // The fields of a link its sender gives; a null name is empty, a null flag 0.

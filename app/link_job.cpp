@@ -149,13 +149,6 @@ struct LinkRequest {
   std::string extraction, key, rule, outFile;
 };
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  const auto [at, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && at == end && !text.empty();
-}
-
 // Answers 0, or 2 with a message on a wrong command line.
 int ParseLinkArguments(const std::vector<std::string>& arguments, LinkRequest& request,
                        std::ostream& out) {

@@ -436,58 +436,54 @@ using CStr = const unsigned char;
 
 }  // namespace
 
-void OpSetFrameLink(ModuleCallerRecord* caller, const ApiArgs& args) {
+namespace {
+
+// Where a request carries a link's fields: their slot numbers, 0 for a field it does not
+// carry. A request without aux keys is a short form.
+struct LinkFieldSlots {
+  std::size_t key, extractionRecord, searchCriteria, styleRecord, ruleName, lk, am, note, auxKeys;
+};
+
+ApiLinkFields LinkFieldsFrom(const ApiArgs& args, const LinkFieldSlots& slots) {
   ApiLinkFields fields;
-  fields.key = args.Pointer<CStr>(2);
-  fields.extractionRecord = args.Pointer<CStr>(3);
-  fields.searchCriteria = args.Pointer<CStr>(4);
-  fields.styleRecord = args.Pointer<CStr>(5);
-  fields.ruleName = args.Pointer<CStr>(6);
-  fields.lk = args.Pointer<const std::uint8_t>(7);
-  fields.am = args.Pointer<const std::uint8_t>(8);
-  fields.note = args.Pointer<CStr>(9);
-  fields.auxKeys = args.Pointer<const char>(10);
-  SetCallerStatus(caller, VORAApiSetFrameLink(args.Pointer<const UIDRef>(1), fields));
+  fields.key = args.Pointer<CStr>(slots.key);
+  fields.extractionRecord = args.Pointer<CStr>(slots.extractionRecord);
+  fields.searchCriteria = args.Pointer<CStr>(slots.searchCriteria);
+  fields.styleRecord = args.Pointer<CStr>(slots.styleRecord);
+  fields.ruleName = args.Pointer<CStr>(slots.ruleName);
+  fields.lk = args.Pointer<const std::uint8_t>(slots.lk);
+  fields.am = args.Pointer<const std::uint8_t>(slots.am);
+  fields.note = args.Pointer<CStr>(slots.note);
+  fields.auxKeys = args.Pointer<const char>(slots.auxKeys);
+  fields.shortForm = slots.auxKeys == 0;
+  return fields;
+}
+
+void InsertTextLinkFrom(ModuleCallerRecord* caller, const ApiArgs& args,
+                        const LinkFieldSlots& slots) {
+  SetCallerStatus(caller, VORAApiInsertTextLink(
+                              args.Pointer<const UIDRef>(1), args.Pointer<const std::int32_t>(2),
+                              args.Pointer<const std::int32_t>(3), LinkFieldsFrom(args, slots)));
+}
+
+}  // namespace
+
+void OpSetFrameLink(ModuleCallerRecord* caller, const ApiArgs& args) {
+  SetCallerStatus(caller, VORAApiSetFrameLink(args.Pointer<const UIDRef>(1),
+                                              LinkFieldsFrom(args, {2, 3, 4, 5, 6, 7, 8, 9, 10})));
 }
 
 void OpSetFrameLinkShort(ModuleCallerRecord* caller, const ApiArgs& args) {
-  ApiLinkFields fields;
-  fields.key = args.Pointer<CStr>(2);
-  fields.extractionRecord = args.Pointer<CStr>(3);
-  fields.styleRecord = args.Pointer<CStr>(4);
-  fields.ruleName = args.Pointer<CStr>(5);
-  fields.lk = args.Pointer<const std::uint8_t>(6);
-  fields.shortForm = true;
-  SetCallerStatus(caller, VORAApiSetFrameLink(args.Pointer<const UIDRef>(1), fields));
+  SetCallerStatus(caller, VORAApiSetFrameLink(args.Pointer<const UIDRef>(1),
+                                              LinkFieldsFrom(args, {2, 3, 0, 4, 5, 6, 0, 0, 0})));
 }
 
 void OpInsertTextLink(ModuleCallerRecord* caller, const ApiArgs& args) {
-  ApiLinkFields fields;
-  fields.key = args.Pointer<CStr>(4);
-  fields.extractionRecord = args.Pointer<CStr>(5);
-  fields.searchCriteria = args.Pointer<CStr>(6);
-  fields.styleRecord = args.Pointer<CStr>(7);
-  fields.ruleName = args.Pointer<CStr>(8);
-  fields.lk = args.Pointer<const std::uint8_t>(9);
-  fields.am = args.Pointer<const std::uint8_t>(10);
-  fields.note = args.Pointer<CStr>(11);
-  fields.auxKeys = args.Pointer<const char>(12);
-  SetCallerStatus(caller, VORAApiInsertTextLink(args.Pointer<const UIDRef>(1),
-                                                args.Pointer<const std::int32_t>(2),
-                                                args.Pointer<const std::int32_t>(3), fields));
+  InsertTextLinkFrom(caller, args, {4, 5, 6, 7, 8, 9, 10, 11, 12});
 }
 
 void OpInsertTextLinkShort(ModuleCallerRecord* caller, const ApiArgs& args) {
-  ApiLinkFields fields;
-  fields.key = args.Pointer<CStr>(4);
-  fields.extractionRecord = args.Pointer<CStr>(5);
-  fields.styleRecord = args.Pointer<CStr>(6);
-  fields.ruleName = args.Pointer<CStr>(7);
-  fields.lk = args.Pointer<const std::uint8_t>(8);
-  fields.shortForm = true;
-  SetCallerStatus(caller, VORAApiInsertTextLink(args.Pointer<const UIDRef>(1),
-                                                args.Pointer<const std::int32_t>(2),
-                                                args.Pointer<const std::int32_t>(3), fields));
+  InsertTextLinkFrom(caller, args, {4, 5, 0, 6, 7, 8, 0, 0, 0});
 }
 
 namespace {

@@ -3,20 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/engine_globals.h"
+#include "core/graphic_placement.h"
 #include "core/memory.h"
 #include "core/product_mode.h"
 #include "host/doc/document.h"
 #include "host/layout/selection.h"
 #include "host/object/utils.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/placed_files.h"
 #include "host/text/text_model.h"
 #include "links/link_facade.h"
 #include "links/link_record.h"
+#include "platform/files.h"
 #include "run/engine_api.h"
 #include "run/run_lists.h"
 #include "tests/core/pstr.h"
@@ -158,7 +162,10 @@ TEST_F(ApiLinkOpsTest, AFrameLinkSetBy1244ReadsBackThrough591WithItsAuxKeysJoine
   EXPECT_EQ(read.pageNumber, 0);
   EXPECT_EQ(read.lk, 1);
   // Pricing-mode requests read the pricing store: the variable-data form finds nothing there.
+  // Its outputs are cleared first, so the sender frees what it was given before.
+  DisposePtr(read.auxKeys);
   EXPECT_EQ(Dispatch(598, &get), 1);
+  EXPECT_EQ(read.auxKeys, nullptr);
   EXPECT_EQ(read.names[1].Text(), "");
   EXPECT_EQ(read.pageName.Text(), "0");
 }
@@ -503,6 +510,33 @@ TEST_F(ApiLinkOpsTest, TheResourceCountsGoByLinkStateAndEmptyTheLists) {
   EXPECT_EQ(counts[6], 0);
   EXPECT_EQ(VORAApiUpdateLinkedFiles(&front, PStr("update")), 0);
   VORAClearLinkProblemList();
+}
+
+// A picture whose file changed counts as changed until an update relinks it, which only a
+// text that is not empty asks for.
+TEST_F(ApiLinkOpsTest, OnlyAnUpdateWithATextRelinksChangedFiles) {
+  std::ofstream(test_.userFolder() + "/pic.png", std::ios::binary)
+      << host::testing::PngBytes(20, 20);
+  const UIDRef frame = doc_->AddFrame(PMRect(300, 36, 350, 86));
+  ASSERT_EQ(
+      PlaceGraphicInFrame(frame.GetDataBase(), IDFile::FromUtf8("C:\\pic.png"), frame.GetUID(),
+                          kInvalidUID, {}, 0, 1, 0, 0, kFitAsPlaced, 0, 1, 0, 0),
+      0);
+  ASSERT_TRUE(platform::SetModificationTime("C:\\pic.png",
+                                            *platform::ModificationTime("C:\\pic.png") + 100));
+  std::int32_t changed = -9;
+  ApiResourceCounts out;
+  out.changedFiles = &changed;
+  const UIDRef front = kInvalidUIDRef;
+  struct Step {
+    const char* text;
+    std::int32_t changed;
+  } steps[] = {{"", 1}, {"update", 0}, {"", 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    EXPECT_EQ(VORAApiUpdateLinkedFilesAndCount(&front, PStr(step.text), out), 0);
+    EXPECT_EQ(changed, step.changed);
+  }
 }
 
 // Every link opcode without its arguments answers as its row says, and without a caller

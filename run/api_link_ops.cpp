@@ -362,21 +362,32 @@ std::int16_t VORAApiChangeItemKeys(const UIDRef* pageItem, const std::uint32_t* 
       ChangeKeysInPageItem(hierarchy.get(), key, kChangeKeysEverything));
 }
 
-std::int16_t VORAApiCollectLinkKeys(PMString* keyList, const PMString* separator,
+std::int16_t VORAApiCollectLinkKeys(Handle* keyList, const PMString* separator,
                                     const std::uint16_t* allowDuplicates) {
-  if (!keyList) return -1;
+  if (!keyList || !*keyList) return -1;
+  const Handle handle = *keyList;
+  // The keys go on after the text the list holds (up to its first NUL).
+  const std::int32_t size = GetHandleSize(handle);
+  const char* held = size > 0 ? static_cast<const char*>(*handle) : "";
+  PMString list(
+      std::string_view(held, size > 0 ? strnlen(held, static_cast<std::size_t>(size)) : 0));
   const PMString noSeparator;
   const PMString& between = separator ? *separator : noSeparator;
   const std::int16_t duplicates = allowDuplicates ? static_cast<std::int16_t>(*allowDuplicates) : 0;
-  VORACollectFrameLinkKeysCallback frames(0, PMString(), kFrameKindAllFrames, keyList, between,
+  VORACollectFrameLinkKeysCallback frames(0, PMString(), kFrameKindAllFrames, &list, between,
                                           duplicates);
-  VORACollectTextLinkKeysCallback stories(0, PMString(), keyList, between, duplicates);
+  VORACollectTextLinkKeysCallback stories(0, PMString(), &list, between, duplicates);
   if (const std::int32_t status = frames.GetStatus()) return static_cast<std::int16_t>(status);
   if (const std::int32_t status = stories.GetStatus()) return static_cast<std::int16_t>(status);
   const PrefsBlock& prefs = Prefs();
-  return static_cast<std::int16_t>(
+  const std::int32_t status =
       WalkDocument(GetFrontDocument(), &frames, &stories, 0, 0, kWalkBothPageKinds,
-                   prefs.SkipHiddenLayers, prefs.runVariantFlag, nullptr, nullptr, nullptr, 0));
+                   prefs.SkipHiddenLayers, prefs.runVariantFlag, nullptr, nullptr, nullptr, 0);
+  const std::string text = list.GetUtf8String();
+  SetHandleSize(handle, static_cast<std::int32_t>(text.size() + 1));
+  if (GetHandleSize(handle) != static_cast<std::int32_t>(text.size() + 1)) return kApiOutOfMemory;
+  std::memcpy(*handle, text.c_str(), text.size() + 1);
+  return static_cast<std::int16_t>(status);
 }
 
 // --- Placed files ----------------------------------------------------------------------------
@@ -543,7 +554,7 @@ void OpChangeItemKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
 
 void OpCollectLinkKeys(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller,
-                  VORAApiCollectLinkKeys(args.Pointer<PMString>(1), args.Pointer<const PMString>(2),
+                  VORAApiCollectLinkKeys(args.Pointer<Handle>(1), args.Pointer<const PMString>(2),
                                          args.Pointer<const std::uint16_t>(3)));
 }
 

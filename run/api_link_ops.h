@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/memory.h"
 #include "core/pstring.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
@@ -118,10 +119,11 @@ std::int16_t VORAApiChangeKeys(const UIDRef* pageItem, ConstStr255Param newKey);
 // is missing or the item has no hierarchy.
 std::int16_t VORAApiChangeItemKeys(const UIDRef* pageItem, const std::uint32_t* number);
 
-// Appends the keys of the front document's frame and text links to the list, separated by
-// the separator, each key once unless the option allows duplicates. Answers the walk's
-// status; -1 without a list.
-std::int16_t VORAApiCollectLinkKeys(PMString* keyList, const PMString* separator,
+// Appends the keys of the front document's frame and text links to the list the handle
+// holds (NUL-terminated UTF-8 text, which it holds afterwards), separated by the separator,
+// each key once unless the option allows duplicates. Answers the walk's status; -1 without a
+// handle, kApiOutOfMemory when the handle cannot take the list.
+std::int16_t VORAApiCollectLinkKeys(Handle* keyList, const PMString* separator,
                                     const std::uint16_t* allowDuplicates);
 
 // --- Placed files ----------------------------------------------------------------------------
@@ -179,7 +181,7 @@ void OpGetTextLink(ModuleCallerRecord* caller, const ApiArgs& args);
 void OpChangeKeys(ModuleCallerRecord* caller, const ApiArgs& args);
 // 1216: A1 page item, A2 u32 number.
 void OpChangeItemKeys(ModuleCallerRecord* caller, const ApiArgs& args);
-// 568: A1 key list (host string), A2 separator (host string), A3 u16 allow duplicates.
+// 568: A1 key list (a handle), A2 separator (host string), A3 u16 allow duplicates.
 void OpCollectLinkKeys(ModuleCallerRecord* caller, const ApiArgs& args);
 // 1220/1264: A1 document (invalid: front), A2 text; out i32 counts: A3 text-frame problems,
 // A4 changed files, A5 broken files, A6 missing files, A7 and A8 0, A9 font problems, A10

@@ -459,14 +459,28 @@ TEST_F(ApiLinkOpsTest, TheKeysOfFrameAndTextLinksAreCollectedOnce) {
   const UIDRef text = doc_->AddTextFrame(PMRect(36, 200, 236, 300), u"Pear and Fig");
   doc_->AddTag(doc_->StoryOf(text), 0, 4, 1, walk_test::LinkBytes("8", "Price"));
   doc_->AddTag(doc_->StoryOf(text), 9, 3, 2, walk_test::LinkBytes("7", "Price"));
-  PMString list;
   const PMString separator(", ");
   const std::uint16_t once = 0, duplicates = 1;
-  EXPECT_EQ(VORAApiCollectLinkKeys(&list, &separator, &once), 0);
-  EXPECT_EQ(list.GetUtf8String(), "8, 7");
-  list.clear();
-  EXPECT_EQ(VORAApiCollectLinkKeys(&list, &separator, &duplicates), 0);
-  EXPECT_EQ(list.GetUtf8String(), "8, 7, 7");
+  struct Case {
+    const char* what;
+    std::string held;
+    const std::uint16_t* option;
+    const char* list;
+  } cases[] = {
+      {"each key once", "", &once, "8, 7"},
+      {"duplicates allowed", "", &duplicates, "8, 7, 7"},
+      {"after the keys held", "5", &once, "5, 8, 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Handle list = NewHandle(0);
+    if (!c.held.empty()) PtrAndHand(c.held.c_str(), list, static_cast<std::int32_t>(c.held.size()));
+    EXPECT_EQ(VORAApiCollectLinkKeys(&list, &separator, c.option), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(*list)), c.list);
+    DisposeHandle(list);
+  }
+  Handle none = nullptr;
+  EXPECT_EQ(VORAApiCollectLinkKeys(&none, &separator, &once), -1);
   EXPECT_EQ(VORAApiCollectLinkKeys(nullptr, &separator, &once), -1);
 }
 

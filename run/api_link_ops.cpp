@@ -455,17 +455,23 @@ struct LinkFieldSlots {
   std::size_t key, extractionRecord, searchCriteria, styleRecord, ruleName, lk, am, note, auxKeys;
 };
 
+// A slot the request does not carry is never read: its row names no such slot.
+template <class T>
+T* SlotOrNull(const ApiArgs& args, std::size_t n) {
+  return n != 0 ? args.Pointer<T>(n) : nullptr;
+}
+
 ApiLinkFields LinkFieldsFrom(const ApiArgs& args, const LinkFieldSlots& slots) {
   ApiLinkFields fields;
-  fields.key = args.Pointer<CStr>(slots.key);
-  fields.extractionRecord = args.Pointer<CStr>(slots.extractionRecord);
-  fields.searchCriteria = args.Pointer<CStr>(slots.searchCriteria);
-  fields.styleRecord = args.Pointer<CStr>(slots.styleRecord);
-  fields.ruleName = args.Pointer<CStr>(slots.ruleName);
-  fields.lk = args.Pointer<const std::uint8_t>(slots.lk);
-  fields.am = args.Pointer<const std::uint8_t>(slots.am);
-  fields.note = args.Pointer<CStr>(slots.note);
-  fields.auxKeys = args.Pointer<const char>(slots.auxKeys);
+  fields.key = SlotOrNull<CStr>(args, slots.key);
+  fields.extractionRecord = SlotOrNull<CStr>(args, slots.extractionRecord);
+  fields.searchCriteria = SlotOrNull<CStr>(args, slots.searchCriteria);
+  fields.styleRecord = SlotOrNull<CStr>(args, slots.styleRecord);
+  fields.ruleName = SlotOrNull<CStr>(args, slots.ruleName);
+  fields.lk = SlotOrNull<const std::uint8_t>(args, slots.lk);
+  fields.am = SlotOrNull<const std::uint8_t>(args, slots.am);
+  fields.note = SlotOrNull<CStr>(args, slots.note);
+  fields.auxKeys = SlotOrNull<const char>(args, slots.auxKeys);
   fields.shortForm = slots.auxKeys == 0;
   return fields;
 }

@@ -396,6 +396,21 @@ TEST_F(TextLinkQueryTest, BoundsKindsZeroToFourAnswerAndFiveIsRefusedFirst) {
   }
 }
 
+TEST_F(TextLinkQueryTest, AStoryNoFrameShowsHasItsLinksButNoBounds) {
+  const UIDRef story = doc_->AddStory(u"Plum");
+  doc_->AddTag(story, 0, 4, 3, walk_test::LinkBytes("4", "Name"));
+  const std::uint8_t noSelection = 0;
+  const std::int32_t at = 0;
+  const Answer plain = Ask(&story, &at, 0, 1, 0, &noSelection);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.key, "4");
+  EXPECT_EQ(plain.pageName, "");
+  const Answer bounded = Ask(&story, &at, 0, 1, 1, &noSelection);
+  EXPECT_EQ(bounded.status, kApiBoundsFailed);
+  EXPECT_EQ(bounded.key, "4");
+  EXPECT_EQ(bounded.end, 4);
+}
+
 TEST_F(TextLinkQueryTest, WithASelectionTheCaretMovesToThePositionAndTheSuiteFinds) {
   ISelectionManager* manager = Manager();
   ASSERT_NE(manager, nullptr);

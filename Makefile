@@ -37,6 +37,8 @@ demo: build
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" merge examples/Merge.indd examples/Sample.ddf examples/Merge.txt \
 	  --header on --range-mode 1
 	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" pass examples/Pricing.indd examples/Sample.ddf examples/Sample.txt
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" link examples/Links.indd --text 33 0 5 Name --key P0003
+	$(BUILD)/bin/vtd --user-folder "$(USER_DIR)" doc "$(USER_DIR)/Documents/Links linked.indd"
 
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -30,12 +30,6 @@ struct SelectRequest {
   bool keepGroups = false;
 };
 
-bool ParseNumber(const std::string& text, std::uint32_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [at, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && at == end && !text.empty();
-}
-
 // Answers 0, or 2 with a message on a wrong command line.
 int ParseSelectArguments(const std::vector<std::string>& arguments, SelectRequest& request,
                          std::ostream& out) {

@@ -8,6 +8,7 @@
 
 #include "app/data_job.h"
 #include "app/layout_listing.h"
+#include "app/link_job.h"
 #include "app/merge_job.h"
 #include "app/select_job.h"
 #include "app/slug_listing.h"
@@ -100,6 +101,10 @@ int DocumentJob(host::Session& session, const Options& options, std::ostream& ou
   host::DocumentList& documents = session.Documents();
   PrintDocumentChunks(document, out);
   PrintDocumentText(document, out);
+  if (!PrintDocumentLinks(session, document, out)) {
+    documents.CloseDocument(document);
+    return 1;
+  }
 
   std::error_code ec;
   const std::string copyFolder = "C:\\Documents";
@@ -144,8 +149,9 @@ const std::vector<JobEntry>& JobTable() {
         "load the plug-in, start it and print what it loaded and the folders it uses"},
        &InfoJob},
       {{"doc", "doc FILE",
-        "open a document, list its stored chunks and the data tags and tables of its "
-        "stories, and save a copy in the user folder that must be byte-identical to the file"},
+        "open a document, list its stored chunks, the data tags and tables of its stories and "
+        "its frame and text links as the engine API reads them, and save a copy in the user "
+        "folder that must be byte-identical to the file"},
        &DocumentJob},
       {{"data", "data DDF DATAFILE [RECORD]",
         "print one record of a data file through the engine API: each extraction record's "
@@ -184,6 +190,12 @@ const std::vector<JobEntry>& JobTable() {
         "and its bounds in its spread), its rotation, and each text frame's line spans and "
         "overset; saves nothing"},
        &LayoutJob},
+      {{"link",
+        "link DOCUMENT (--frame UID | --text STORY START END) EXTRACTION [--key KEY] [--rule RULE] "
+        "[--out FILE]",
+        "give a page item or a story's range a variable link through the engine API, print it "
+        "as the engine API reads it back, and save the document"},
+       &LinkJob},
   };
   return table;
 }

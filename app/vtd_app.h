@@ -2,6 +2,7 @@
 // plug-in module from its own folder, runs start-up, performs one job, and shuts down.
 #pragma once
 
+#include <charconv>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -32,6 +33,14 @@ struct Job {
 };
 const std::vector<Job>& Jobs();
 void PrintHelp(std::ostream& out);
+
+// A whole decimal number of the type's range, and nothing else.
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && at == end && !text.empty();
+}
 
 // Opens the document file of the native path through the session's document list; null
 // with a message on out when it does not open.

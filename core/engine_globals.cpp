@@ -26,6 +26,7 @@ void InitGlobals() {
     VORAErrorAlertKey("0x1B9E00kVORAErrorReplaceableParamErrorStringMemory");
   }
   for (Handle& list : g.listHandles) list = NewHandle(0);
+  g.apiAuxKeys = NewHandle(0);
 
   g.rtfFilterIndex = FindImportFilter("RTF Import Filter");
   g.taggedTextFilterIndex = FindImportFilter("InDesign Tagged Text");
@@ -46,6 +47,10 @@ void ResetGlobals() {
       DisposeHandle(list);
       list = nullptr;
     }
+  }
+  if (g.apiAuxKeys) {
+    DisposeHandle(g.apiAuxKeys);
+    g.apiAuxKeys = nullptr;
   }
   DisposePtr(g.errorArgText);
   g.errorArgText = nullptr;

@@ -180,6 +180,12 @@ struct EngineGlobals {
   std::int16_t assetCopyOption = 0;
   std::uint8_t assetCopyDone = 0;
   std::uint8_t savePreflightResults = 0;
+
+  // --- Links set through the engine API ----------------------------------------------------
+
+  // The aux keys of the last link a sibling module set, parsed from its comma-separated text;
+  // every such link carries this handle. Allocated at start-up.
+  Handle apiAuxKeys = nullptr;
 };
 static_assert(sizeof(UIDRef) == 16);
 

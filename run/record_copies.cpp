@@ -15,12 +15,10 @@
 #include "data/record_range.h"
 #include "host/db/database.h"
 #include "host/text/text_model.h"
-#include "links/data_tag_manager.h"
-#include "links/link_blob.h"
 #include "links/link_record.h"
+#include "run/api_link_ops.h"
 #include "run/run_checks.h"
 #include "run/run_state.h"
-#include "walk/tag_descriptor.h"
 
 namespace {
 
@@ -168,31 +166,34 @@ struct StoryLink {
   std::int32_t length = 0;
 };
 
-// The first text links of the story (at most two), with the length of the first.
-std::vector<StoryLink> FirstStoryLinks(ITextModel* model) {
+// The first text links of the frame's story (at most two), with the length of the first,
+// each looked for from the end of the one before, past the selection.
+std::vector<StoryLink> FirstStoryLinks(const UIDRef& frame) {
   std::vector<StoryLink> found;
-  InterfacePtr<IVORADataTagManager> manager = QueryDataTagManager();
-  if (!manager || !model) return found;
-  std::int32_t start = 0;
-  std::int32_t length = 0;
+  std::int32_t position = 0;
+  const std::uint8_t forward = 0;
+  const std::uint8_t noSelection = 0;
   while (found.size() < 2) {
-    tagDataRec tag;
-    InitTagDescriptor(&tag, static_cast<std::int16_t>(Globals().productMode));
-    void* data = nullptr;
-    std::int32_t outStart = -1;
-    std::int32_t outLength = -1;
-    manager->GetNextTag(model, &tag, &start, &length, &data, &outStart, &outLength);
-    DestroyTagDescriptor(&tag);
-    if (outStart < 0) {
-      DisposePtr(data);
-      break;
-    }
     StoryLink entry;
     ClearLinkRecord(&entry.link);
-    entry.length = outLength;
-    if (UnflattenLinkRecordHandle(data, 1, &entry.link, 0) == 0) found.push_back(entry);
-    start = outStart + outLength;
-    length = 0;
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    ApiTextLinkQuery query;
+    query.reference = &frame;
+    query.position = &position;
+    query.direction = &forward;
+    query.useSelection = &noSelection;
+    ApiTextLinkOutputs out;
+    out.link.extractionRecord = entry.link.extractionRecord;
+    out.link.key = entry.link.key;
+    out.link.ruleName = entry.link.ruleName;
+    out.start = &start;
+    out.end = &end;
+    if (VORAApiGetTextLink(query, out) != 0) break;
+    entry.link.status = kLinkStatusRead;
+    entry.length = end - start;
+    found.push_back(entry);
+    position = end;
   }
   return found;
 }
@@ -231,7 +232,7 @@ std::int32_t VORAReadCopiesControlFrame(const UIDRef* frameRef, std::uint32_t* c
   if (hasLinks) {
     dbLinkRec link;
     ClearLinkRecord(&link);
-    const std::vector<StoryLink> links = FirstStoryLinks(model.get());
+    const std::vector<StoryLink> links = FirstStoryLinks(*frameRef);
     if (links.empty()) {
       if (GetPageItemLinkRecord(*frameRef, &link) != 0 || link.extractionRecord[0] == 0) return 1;
     } else {

@@ -180,6 +180,11 @@ struct EngineGlobals {
   std::int16_t assetCopyOption = 0;
   std::uint8_t assetCopyDone = 0;
   std::uint8_t savePreflightResults = 0;
+
+  // --- Set through the engine API's panel flags ------------------------------------------
+
+  // `TaggedNewLineAsReturn`: the tagged-text conversion turns a new line into a return.
+  std::uint16_t taggedNewLineAsReturn = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

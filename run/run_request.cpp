@@ -27,6 +27,7 @@
 #include "reports/asset_table.h"
 #include "reports/item_data.h"
 #include "reports/preflight_data.h"
+#include "run/api_settings_ops.h"
 #include "run/record_copies.h"
 #include "run/record_passes.h"
 #include "run/run_checks.h"
@@ -193,6 +194,7 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 
 void ClearRunResults() {
   ClearRunCountersAndLists();
+  ApiJobEntries().clear();
   ClearAssetTable();
   FreePreflightData(0);
 }

@@ -23,26 +23,12 @@
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/run/api_message.h"
 #include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
-// The sender's side of one message: its arguments in the slots A1, A2, ...
-struct Message {
-  ModuleCallerRecord caller{};
-  ModuleArgumentBlock args{};
-  Message& Arg(std::size_t n, const void* value) {
-    args.slots[n - 1].pointer = const_cast<void*>(value);
-    return *this;
-  }
-  std::int32_t Send(std::int32_t opcode) {
-    SetCallerStatus(&caller, static_cast<std::int16_t>(0x5A5A));
-    ModuleMessage message{0x5A5A5A5A, opcode, &caller, &args};
-    ModuleApiDispatch(&message);
-    EXPECT_EQ(message.result, 0) << opcode;
-    return CallerStatus(&caller);
-  }
-};
+using api_test::Message;
 
 // The definition "Prices" of the source fixture over three records.
 class ApiBuildOpsTest : public source_test::SourceFixture {

@@ -173,6 +173,8 @@ TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) 
   Globals().requestedTo = 8;
   Prefs().i32_8560 = 5;
   VORAAddOversetFrameEntry(UIDRef(), 1);
+  const unsigned char job[] = {3, 'j', 'o', 'b'};
+  VORAApiAddJobEntry(job, nullptr, nullptr, nullptr, nullptr, nullptr);
 
   struct Case {
     const char* name;
@@ -202,6 +204,7 @@ TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) 
   EXPECT_EQ(run.lastError, 0);
   EXPECT_EQ(run.missingRecordCount, 0);
   EXPECT_TRUE(OversetFrameList().empty());
+  EXPECT_TRUE(ApiJobEntries().empty());
   EXPECT_EQ(Globals().requestedFrom, 0);
   EXPECT_EQ(Globals().requestedTo, 0);
   EXPECT_EQ(run.rangeMode, 5);

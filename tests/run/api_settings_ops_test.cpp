@@ -447,8 +447,15 @@ TEST_F(ApiSettingsOpsTest, RunMessagesWalkTheReportOrderWithACursor) {
   }
   // An entry whose list lost it.
   VORAClearOversetTextList();
-  const std::int32_t n = 0, texts = 3;
+  const std::int32_t n = 0, texts = 3, frames = 2;
   EXPECT_EQ(Message().Arg(1, &n).Arg(2, &texts).Send(kApiOpGetRunMessage), kApiNoRunMessage);
+  // Emptying the order list puts the cursor back at its start.
+  VORAClearReportOrderList();
+  VORAAddOversetFrameEntry(frame, 21);
+  std::int32_t number = 0;
+  EXPECT_EQ(Message().Arg(1, &n).Arg(2, &frames).Arg(4, &number).Send(kApiOpGetRunMessage),
+            kApiDone);
+  EXPECT_EQ(number, 21);
 }
 
 TEST_F(ApiSettingsOpsTest, TheOutputDocumentsPathComesFromItsDatabaseOrTheTemplate) {

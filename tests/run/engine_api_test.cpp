@@ -258,7 +258,7 @@ TEST_F(EngineApiTest, WithoutACallerRecordRequestsAnswerMinusOneAndTopLevelOpcod
 
 TEST_F(EngineApiTest, OpcodesOutsideTheTableOrNotYetBuiltChangeNothing) {
   Globals().errorWord = 7;
-  for (std::int32_t opcode : {600, 1300, 59, 1210, 1209, 2024}) {
+  for (std::int32_t opcode : {600, 1300, 59, 1234, 1209, 2024}) {
     SCOPED_TRACE(opcode);
     ASSERT_TRUE(opcode == 600 || opcode == 1300 || FindApiOpcode(opcode));
     EXPECT_EQ(FindApiOpcode(opcode) ? FindApiOpcode(opcode)->operation : nullptr, nullptr);

@@ -140,10 +140,7 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
       CheckControlBoxes(target, &g.apiCopiesControlFrame, &controlBoxError) == 1 ? 1 : 0);
   if (controlBoxError != 0) return kApiControlBoxesFailed;
 
-  g.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  g.batchRequested = 0;
-  g.reportModeSwitch = 0;
+  SetSingleDocumentPullSwitches();
   const PMString* texts[] = {jobText1, jobText2, jobText3};
   const std::uint32_t* numbers[] = {jobNumber1, jobNumber2, jobNumber3};
   ApiJobSettings& job = BuildJobSettings();
@@ -302,10 +299,7 @@ std::int16_t VORAApiPrepareDocumentPass(const UIDRef* document) {
   ClearRunCountersAndLists();
   run.doneSteps = run.totalSteps = 0;
   VORAClearDocumentFontList();
-  g.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  g.batchRequested = 0;
-  g.reportModeSwitch = 0;
+  SetSingleDocumentPullSwitches();
   run.passCount = 1;
   return kApiDone;
 }

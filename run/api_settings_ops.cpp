@@ -413,12 +413,8 @@ std::int16_t VORAApiSetPassOptions(const std::int32_t* firstPage, const std::int
 }
 
 std::int16_t VORAApiPullSelection() {
-  EngineGlobals& g = Globals();
-  g.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  g.batchRequested = 0;
-  g.reportModeSwitch = 0;
-  g.pullKind = 1;
+  SetSingleDocumentPullSwitches();
+  Globals().pullKind = 1;
   Utils<ISelectionUtils> utils;
   PullSelection(utils ? utils->GetActiveSelection() : nullptr);
   return kApiDone;

@@ -104,12 +104,8 @@ std::int32_t RunMode() {
 }
 
 void SetRequestFlags() {
-  EngineGlobals& globals = Globals();
-  globals.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  globals.batchRequested = 0;
-  globals.reportModeSwitch = 0;
-  globals.runRequested = 1;
+  SetSingleDocumentPullSwitches();
+  Globals().runRequested = 1;
 }
 
 void EnterSetup() {
@@ -191,6 +187,14 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 }
 
 }  // namespace
+
+void SetSingleDocumentPullSwitches() {
+  EngineGlobals& globals = Globals();
+  globals.pullDataSwitch = 1;
+  Prefs().docPassBatchMode = 0;
+  globals.batchRequested = 0;
+  globals.reportModeSwitch = 0;
+}
 
 void ClearRunResults() {
   ClearRunCountersAndLists();

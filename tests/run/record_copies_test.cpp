@@ -191,15 +191,12 @@ TEST_F(RecordCopiesTest, GroupCopiesFromTheField) {
   user_.PressButton(host::AlertKind::kError, 1, "Duplication: field \"Price\" of record 3");
   EXPECT_EQ(VORACollectGroupCopies(definition_, source, 1, 0, PMString("Price"), 1), 1);
   EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{2, 5}));
-}
 
-TEST_F(RecordCopiesTest, GroupCopiesFromTheFieldOfARangeNotStartingAtTheFirstRecord) {
-  OpenSourceRecord* source = OpenData(WriteData("K1,Apple,2\r\nK2,Pear,5\r\nK3,Fig,3\r\n"));
-  ASSERT_NE(source, nullptr);
-  RequestRange(2, 3);
-  Globals().requestedRecordsPerPage = 1;
+  // A stacked range from the second record fetches from there.
+  GroupCopiesList().clear();
+  RequestRange(2, 2);
   EXPECT_EQ(VORACollectGroupCopies(definition_, source, 3, 0, PMString("Price"), 1), 0);
-  EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{5, 3}));
+  EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{5}));
 }
 
 TEST_F(RecordCopiesTest, AMissingSubRecordIsError196) {

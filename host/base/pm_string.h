@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class IPMStream;
 
@@ -109,9 +108,6 @@ class PMString {
   std::u16string text_;
   bool translatable_ = true;
 };
-
-// A list of host strings, as the host hands them over.
-using PMStringList = std::vector<PMString>;
 
 // The translator that PMString::Translate consults: set by the session from the plug-in's
 // string tables. Answers false when the key has no translation.

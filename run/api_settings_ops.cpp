@@ -215,9 +215,10 @@ std::int16_t VORAApiLabelSort(const LabelSortArgs& args) {
   Clear(args.option1Out);
   Clear(args.option2Out);
   const UIDRef given = args.document ? *args.document : UIDRef();
-  // Without a document the settings still become the preferences'.
   IDocument* document = DocumentOf(given);
-  const UIDRef ref = document ? ::GetUIDRef(document) : UIDRef();
+  // Settings that could not land where the caller asked are not taken at all.
+  if (!document) return kApiNoDocument;
+  const UIDRef ref = ::GetUIDRef(document);
   const PublishedLabelSortArgs published(args);
 
   unsigned char* prefsRecord = PrefsBlockBytes() + kPrefsLabelSortOffset;
@@ -251,7 +252,7 @@ std::int16_t VORAApiLabelSort(const LabelSortArgs& args) {
   }
   if (apply) {
     std::memcpy(prefsRecord, record, sizeof record);
-    if (document) SetDocumentBlockData(document, record);
+    SetDocumentBlockData(document, record);
     SavePrefsFile();
   }
 
@@ -661,7 +662,7 @@ std::int16_t VORAApiClearAssetSearchFolders() {
 }
 
 std::int16_t VORAApiGetAssetSearchOptions(std::uint8_t* const (&flags)[kAssetSearchFlagCount],
-                                          K2Vector<PMString>* folders) {
+                                          std::vector<PMString>* folders) {
   for (int i = 0; i < kAssetSearchFlagCount; ++i) {
     if (flags[i]) *flags[i] = PrefsByte(kAssetFlagOffsets[i]);
   }
@@ -880,5 +881,6 @@ void OpClearAssetSearchFolders(ModuleCallerRecord* caller, const ApiArgs&) {
 void OpGetAssetSearchOptions(ModuleCallerRecord* caller, const ApiArgs& args) {
   std::uint8_t* flags[kAssetSearchFlagCount];
   for (int i = 0; i < kAssetSearchFlagCount; ++i) flags[i] = args.Pointer<std::uint8_t>(1 + i);
-  SetCallerStatus(caller, VORAApiGetAssetSearchOptions(flags, args.Pointer<K2Vector<PMString>>(5)));
+  SetCallerStatus(caller,
+                  VORAApiGetAssetSearchOptions(flags, args.Pointer<std::vector<PMString>>(5)));
 }

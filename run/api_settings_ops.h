@@ -16,7 +16,6 @@
 
 #include "core/pstring.h"
 #include "host/base/idfile.h"
-#include "host/base/k2_vector.h"
 #include "host/base/pm_string.h"
 #include "host/db/uid_ref.h"
 
@@ -70,8 +69,8 @@ struct LabelSortArgs {
 // Without the dialog the document's label-sort settings, with the caller's values laid over
 // them, become the preferences' and the document's; with it the label-sort dialog opens on
 // them after the document's links are scanned (its cancel, or a dialog that cannot open, sets
-// *cancelled to 1 and changes nothing). The outputs give the preferences' settings. Without a
-// document (none given, none in front) the preferences alone take them.
+// *cancelled to 1 and changes nothing). The outputs give the preferences' settings.
+// kApiNoDocument, changing nothing, without a document (none given and none in front).
 std::int16_t VORAApiLabelSort(const LabelSortArgs& args);
 
 // --- Run results and messages -----------------------------------------------------------
@@ -215,7 +214,7 @@ std::int16_t VORAApiAddAssetSearchFolder(const IDFile* folder,
 std::int16_t VORAApiClearAssetSearchFolders();
 // The four flags, and the folders of the non-empty slots in slot order.
 std::int16_t VORAApiGetAssetSearchOptions(std::uint8_t* const (&flags)[kAssetSearchFlagCount],
-                                          K2Vector<PMString>* folders);
+                                          std::vector<PMString>* folders);
 
 // --- The engine API's entries -----------------------------------------------------------
 

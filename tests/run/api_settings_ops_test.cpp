@@ -355,14 +355,16 @@ TEST_F(ApiLabelSortTest, ADialogThatCannotOpenCountsAsCancelled) {
   EXPECT_TRUE(InPrefs() == before);
 }
 
-TEST_F(ApiSettingsOpsTest, ALabelSortWithoutADocumentSetsThePreferencesAlone) {
+TEST_F(ApiSettingsOpsTest, ALabelSortWithoutADocumentIsRefused) {
+  const unsigned char* record = PrefsBlockBytes() + 26116;
+  const std::vector<unsigned char> before(record, record + kLabelSortSettingsSize);
   const UIDRef none;
   const std::int32_t columns = 6;
   std::int32_t columnsOut = 9;
   EXPECT_EQ(Message().Arg(1, &none).Arg(3, &columns).Arg(9, &columnsOut).Send(kApiOpLabelSort),
-            kApiDone);
-  EXPECT_EQ(columnsOut, 6);
-  EXPECT_EQ(ReadBlockField<std::int32_t>(PrefsBlockBytes(), 26116), 6);
+            kApiNoDocument);
+  EXPECT_EQ(std::vector<unsigned char>(record, record + kLabelSortSettingsSize), before);
+  EXPECT_EQ(columnsOut, 0);
 }
 
 // --- Run results and messages -----------------------------------------------------------
@@ -817,7 +819,7 @@ class ApiAssetFoldersTest : public ApiSettingsOpsTest {
     return IDFile::FromUtf8(path);
   }
   std::vector<std::string> Listed() {
-    K2Vector<PMString> folders{PMString(u"old")};
+    std::vector<PMString> folders{PMString(u"old")};
     EXPECT_EQ(Message().Arg(5, &folders).Send(kApiOpGetAssetSearchOptions), kApiDone);
     std::vector<std::string> listed;
     for (const PMString& f : folders) listed.push_back(f.GetUtf8String());

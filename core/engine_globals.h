@@ -186,6 +186,11 @@ struct EngineGlobals {
   // The aux keys of the last link a sibling module set, parsed from its comma-separated text;
   // every such link carries this handle. Allocated at start-up.
   Handle apiAuxKeys = nullptr;
+
+  // --- Set through the engine API's panel flags ------------------------------------------
+
+  // `TaggedNewLineAsReturn`: the tagged-text conversion turns a new line into a return.
+  std::uint16_t taggedNewLineAsReturn = 0;
 };
 static_assert(sizeof(UIDRef) == 16);
 

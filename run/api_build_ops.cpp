@@ -1,7 +1,9 @@
 #include "run/api_build_ops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "core/doc_watch.h"
 #include "core/engine_globals.h"
@@ -14,6 +16,7 @@
 #include "host/doc/document.h"
 #include "reports/asset_table.h"
 #include "run/engine_api.h"
+#include "run/output_drivers.h"
 #include "run/record_passes.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
@@ -137,10 +140,7 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
       CheckControlBoxes(target, &g.apiCopiesControlFrame, &controlBoxError) == 1 ? 1 : 0);
   if (controlBoxError != 0) return kApiControlBoxesFailed;
 
-  g.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  g.batchRequested = 0;
-  g.reportModeSwitch = 0;
+  SetSingleDocumentPullSwitches();
   const PMString* texts[] = {jobText1, jobText2, jobText3};
   const std::uint32_t* numbers[] = {jobNumber1, jobNumber2, jobNumber3};
   ApiJobSettings& job = BuildJobSettings();
@@ -157,18 +157,80 @@ ApiJobSettings& BuildJobSettings() {
   return settings;
 }
 
-std::int16_t VORAApiBuildDocumentFile() {
+namespace {
+
+// A path the sender gives NUL-terminated; one that does not end within an engine path slot is
+// not taken.
+bool TakeApiPath(const char* path, PMString& into) {
+  if (!path) return false;
+  const std::size_t n = strnlen(path, kEnginePathSize);
+  if (n == static_cast<std::size_t>(kEnginePathSize)) return false;
+  into = PMString(std::string_view(path, n));
+  return true;
+}
+
+struct PreflightStart {
+  const char* reportPath = nullptr;
+  const char* assetCopyFolder = nullptr;
+  const std::uint32_t* assetOption = nullptr;
+  const std::uint8_t* assetFlag = nullptr;
+  const std::uint8_t* saveResults = nullptr;
+};
+
+// Every start of an armed build. The start checks see the build's run mode (they collect the
+// copies of a driver's page groups and duplicate records by it), and a start that fails puts
+// the mode back and disarms the build.
+std::int16_t StartArmedBuild(std::int32_t runMode, std::uint32_t driverId,
+                             const PreflightStart* preflight) {
   RunState& run = GetRunState();
   if (run.apiBuildState != 1) return kApiBuildRunning;
-  if (const std::int32_t error = VORAStartBuildDocument(); error != 0) {
+  PrefsBlock& prefs = Prefs();
+  const std::int32_t previousMode = prefs.i32_22060;
+  prefs.i32_22060 = runMode;
+  std::int16_t error = static_cast<std::int16_t>(VORAStartBuildDocument());
+  if (error == 0 && driverId != 0 && !VORAOutputDriverRegistered(driverId))
+    error = kApiDriverNotRegistered;
+  if (error != 0) {
+    prefs.i32_22060 = previousMode;
     run.apiBuildState = 0;
-    return static_cast<std::int16_t>(error);
+    return error;
   }
-  Prefs().i32_22060 = kRunModeFileBuildDoc;
+  if (driverId != 0) prefs.i32_22548 = static_cast<std::int32_t>(driverId);
+  if (preflight) {
+    EngineGlobals& g = Globals();
+    TakeApiPath(preflight->reportPath, run.preflightReportPath);
+    TakeApiPath(preflight->assetCopyFolder, run.assetCopyFolder);
+    if (preflight->assetOption)
+      g.assetCopyOption = static_cast<std::int16_t>(*preflight->assetOption);
+    if (preflight->assetFlag) g.assetCopyDone = *preflight->assetFlag;
+    if (preflight->saveResults) g.savePreflightResults = *preflight->saveResults;
+  }
   SavePrefsFile();
   Globals().unattendedRun = 1;
   run.phase = kRunPhaseSetup;
   return kApiDone;
+}
+
+}  // namespace
+
+std::int16_t VORAApiBuildDocumentFile() {
+  return StartArmedBuild(kRunModeFileBuildDoc, 0, nullptr);
+}
+
+std::int16_t VORAApiMergeIntoDocument() {
+  return StartArmedBuild(kRunModeMergeCurrentDocument, 0, nullptr);
+}
+
+std::int16_t VORAApiBuildWithDriver(std::uint32_t driverId) {
+  return StartArmedBuild(kRunModeDriverOutput, driverId, nullptr);
+}
+
+std::int16_t VORAApiBuildPreflightReport(const char* reportPath, const char* assetCopyFolder,
+                                         const std::uint32_t* assetOption,
+                                         const std::uint8_t* assetFlag,
+                                         const std::uint8_t* saveResults) {
+  const PreflightStart preflight{reportPath, assetCopyFolder, assetOption, assetFlag, saveResults};
+  return StartArmedBuild(kRunModePreflightReport, 0, &preflight);
 }
 
 namespace {
@@ -237,10 +299,7 @@ std::int16_t VORAApiPrepareDocumentPass(const UIDRef* document) {
   ClearRunCountersAndLists();
   run.doneSteps = run.totalSteps = 0;
   VORAClearDocumentFontList();
-  g.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  g.batchRequested = 0;
-  g.reportModeSwitch = 0;
+  SetSingleDocumentPullSwitches();
   run.passCount = 1;
   return kApiDone;
 }

@@ -58,6 +58,17 @@ ApiJobSettings& BuildJobSettings();
 // mode, an unattended run and the run's setup phase, which the idle task takes on. Without
 // an armed build kApiBuildRunning; a failing start answers its error and disarms the build.
 std::int16_t VORAApiBuildDocumentFile();
+// The other starts of an armed build, as VORAApiBuildDocumentFile: a merge into the armed
+// document, output through a driver module (a driver that never registered is
+// kApiDriverNotRegistered and disarms the build), and the preflight report, whose report file,
+// asset-copy folder (NUL-terminated UTF-8 paths, taken only when they end within 1,024 bytes),
+// asset option, its flag and the save-results flag are kept for the report's end when given.
+std::int16_t VORAApiMergeIntoDocument();
+std::int16_t VORAApiBuildWithDriver(std::uint32_t driverId);
+std::int16_t VORAApiBuildPreflightReport(const char* reportPath, const char* assetCopyFolder,
+                                         const std::uint32_t* assetOption,
+                                         const std::uint8_t* assetFlag,
+                                         const std::uint8_t* saveResults);
 
 // What a build's sender polls. While the step flag is set (it stays as the last call gave
 // it) each call first runs one tick of the plug-in's idle task. Answers the run's last error.

@@ -143,6 +143,21 @@ inline constexpr std::int16_t kApiOpenState5 = -6066;
 inline constexpr std::int16_t kApiOpenState6 = -6067;
 inline constexpr std::int16_t kApiOpenState7 = -6068;
 inline constexpr std::int16_t kApiBadRangeCode = -6081;
+// Of the operations on runs, passes and settings.
+inline constexpr std::int16_t kApiDriverNotRegistered = -6021;
+inline constexpr std::int16_t kApiNoSuchFolder = -6025;  // or a path that does not fit its slot
+inline constexpr std::int16_t kApiFoldersFull = -6027;
+inline constexpr std::int16_t kApiAffixTooLong = -6031;
+inline constexpr std::int16_t kApiPagesPerFileTooMany = -6032;
+inline constexpr std::int16_t kApiExtensionWithoutCode = -6033;
+inline constexpr std::int16_t kApiEmptyExtension = -6034;
+inline constexpr std::int16_t kApiExtensionTooLong = -6035;
+inline constexpr std::int16_t kApiNoSuchFormatCode = -6036;
+inline constexpr std::int16_t kApiSeparatorTooLong = -6037;
+inline constexpr std::int16_t kApiBadPassSelection = -6038;
+inline constexpr std::int16_t kApiBadCopyFitMethod = -6039;
+inline constexpr std::int16_t kApiNoRunMessage = -6052;
+inline constexpr std::int16_t kApiNoJobEntry = -6070;
 
 // --- Opcodes the data job and its tests name -------------------------------------------------
 

@@ -118,7 +118,8 @@ std::int32_t VORACollectGroupCopies(RecordDefinition* definition, OpenSourceReco
   const bool direct = rangeMode == 1;
   const std::int64_t groups = (perPage + to - from) / perPage;
   const std::int64_t step = direct ? perPage : 1;
-  const std::int64_t end = direct ? to : groups;
+  // The stacked and step modes count their groups from the range's start.
+  const std::int64_t end = direct ? to : from - 1 + groups;
   std::int64_t offset = -1;
   if (direct) {
     offset = sequence;

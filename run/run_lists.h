@@ -41,8 +41,20 @@ class ReportOrderList {
  public:
   static constexpr std::uint32_t kInlineCapacity = 4;
 
+  // Where a reader walking the list by kind stands: the next entry to look at, the entries of
+  // its kind passed before it, and the kind (0 any). Emptying the list puts it back.
+  struct Cursor {
+    std::uint32_t position = 0;
+    std::uint32_t matchesPassed = 0;
+    std::int32_t filter = 0;
+  };
+
   void Append(ReportOrderEntry entry);
-  void Clear() { count_ = 0; }
+  void Clear() {
+    count_ = 0;
+    cursor_ = Cursor{};
+  }
+  Cursor& GetCursor() { return cursor_; }
   std::uint32_t Count() const { return count_; }
   std::uint32_t Capacity() const { return heap_ ? heapCapacity_ : kInlineCapacity; }
   bool OnHeap() const { return heap_ != nullptr; }
@@ -55,6 +67,7 @@ class ReportOrderList {
   std::unique_ptr<ReportOrderEntry[]> heap_;
   std::uint32_t heapCapacity_ = 0;
   std::uint32_t count_ = 0;
+  Cursor cursor_;
 };
 
 std::vector<OversetEntry>& OversetTextList();

@@ -28,6 +28,7 @@
 #include "reports/item_data.h"
 #include "reports/item_engine_ops.h"
 #include "reports/preflight_data.h"
+#include "run/api_settings_ops.h"
 #include "run/record_copies.h"
 #include "run/record_passes.h"
 #include "run/run_checks.h"
@@ -104,12 +105,8 @@ std::int32_t RunMode() {
 }
 
 void SetRequestFlags() {
-  EngineGlobals& globals = Globals();
-  globals.pullDataSwitch = 1;
-  Prefs().docPassBatchMode = 0;
-  globals.batchRequested = 0;
-  globals.reportModeSwitch = 0;
-  globals.runRequested = 1;
+  SetSingleDocumentPullSwitches();
+  Globals().runRequested = 1;
 }
 
 void EnterSetup() {
@@ -192,8 +189,17 @@ bool CollectGroupCopies(RecordDefinition* definition, OpenSourceRecord* source,
 
 }  // namespace
 
+void SetSingleDocumentPullSwitches() {
+  EngineGlobals& globals = Globals();
+  globals.pullDataSwitch = 1;
+  Prefs().docPassBatchMode = 0;
+  globals.batchRequested = 0;
+  globals.reportModeSwitch = 0;
+}
+
 void ClearRunResults() {
   ClearRunCountersAndLists();
+  ApiJobEntries().clear();
   ClearAssetTable();
   FreePreflightData(0);
 }

@@ -25,6 +25,10 @@ void ClearRunResults();
 // The same but for the asset table and the preflight data, which a document pass keeps.
 void ClearRunCountersAndLists();
 
+// The switches of a pull of data into one document, without a report or a batch: data on;
+// the batch-report flag, the batch switch and the report switch off.
+void SetSingleDocumentPullSwitches();
+
 // The engine API's start checks, without alerts or dialogs: 0 or an engine-API status. The
 // caller sets the mode and the setup phase.
 std::int32_t VORAStartBuildDocument();

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/base/idfile.h"
 #include "host/base/ids.h"
 #include "host/base/pm_string.h"
 #include "host/db/change_tracker.h"
@@ -62,6 +63,13 @@ class Database {
   bool LoadUID(UID uid, ClassID classID);
   // The UID the next NewUID gives.
   UID PeekNextUID() const { return UID(nextUID_); }
+
+  // The file the database was read from or last saved to (its system file), and the file it
+  // stands in for when it has none of its own (its alternate file); empty when none.
+  const IDFile& GetSysFile() const { return sysFile_; }
+  void SetSysFile(const IDFile& file) { sysFile_ = file; }
+  const IDFile& GetAlternateFile() const { return alternateFile_; }
+  void SetAlternateFile(const IDFile& file) { alternateFile_ = file; }
 
   // The root object (a document, the workspace); kInvalidUID until set.
   UID GetRootUID() const { return root_; }
@@ -148,6 +156,8 @@ class Database {
   std::map<UID, const HostObject*> objects_;  // one reference held on each
   std::uint32_t nextUID_ = 1;
   UID root_ = kInvalidUID;
+  IDFile sysFile_;
+  IDFile alternateFile_;
   std::unique_ptr<Step> pending_;
   std::vector<std::unique_ptr<Step>> undo_;  // last step at the back
   std::vector<std::unique_ptr<Step>> redo_;  // next step at the back

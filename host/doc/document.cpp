@@ -34,7 +34,12 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
 
   void GetName(PMString& name) const override { name = name_; }
   PMString GetName() const override { return name_; }
-  const IDFile& GetFile() const override { return file_; }
+  // The document's file is its database's system file.
+  const IDFile& GetFile() const override {
+    static const IDFile kNone;
+    const IDataBase* database = GetDataBase();
+    return database ? database->GetSysFile() : kNone;
+  }
   IDataBase* GetDocumentDataBase() const override { return GetDataBase(); }
   UIDRef GetDocWorkSpace() const override { return UIDRef(GetDataBase(), state_.workspace); }
   const DocumentSettings& GetSettings() const override { return state_.settings; }
@@ -71,7 +76,9 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
     name_ = name;
     name_.SetTranslatable(false);
   }
-  void SetFile(const IDFile& file) override { file_ = file; }
+  void SetFile(const IDFile& file) override {
+    if (IDataBase* database = GetDataBase()) database->SetSysFile(file);
+  }
 
   void WriteJson(JsonWriter& writer) const override {
     writer.StartObject();
@@ -102,7 +109,6 @@ class DocumentImpl : public ModelPersist<IDocument, DocumentState> {
 
  private:
   PMString name_;
-  IDFile file_;
   UID activeLayer_;
 };
 HOST_REGISTER_IMPLEMENTATION(DocumentImpl, kDocumentImpl);

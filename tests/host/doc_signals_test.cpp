@@ -334,4 +334,17 @@ TEST_F(DocSignalsTest, TheListKeepsOpeningOrderAndTheFrontOrderApart) {
   EXPECT_EQ(docs().Find(second->GetDocumentDataBase()), second);
 }
 
+TEST_F(DocSignalsTest, ADocumentsFileIsTheSystemFileOfItsDatabase) {
+  IDocument* document = docs().NewDocument();
+  EXPECT_TRUE(document->GetDocumentDataBase()->GetSysFile().IsEmpty());
+  ASSERT_EQ(docs().SaveDocumentAs(document, File("a.indd")), kSuccess) << docs().LastError();
+  EXPECT_EQ(document->GetDocumentDataBase()->GetSysFile(), File("a.indd"));
+  docs().CloseDocument(document);
+  IDocument* opened = docs().OpenDocument(File("a.indd"));
+  ASSERT_NE(opened, nullptr) << docs().LastError();
+  EXPECT_EQ(opened->GetDocumentDataBase()->GetSysFile(), File("a.indd"));
+  EXPECT_EQ(opened->GetFile(), File("a.indd"));
+  EXPECT_TRUE(opened->GetDocumentDataBase()->GetAlternateFile().IsEmpty());
+}
+
 }  // namespace

@@ -14,35 +14,27 @@
 #include "host/db/persist.h"
 #include "host/doc/document_list.h"
 #include "host/testing/document_builder.h"
+#include "host/testing/fake_modules.h"
+#include "host/testing/fake_output_driver.h"
 #include "host/testing/scripted_user.h"
 #include "host/testing/test_session.h"
 #include "host/ui/user_agent.h"
 #include "run/api_build_ops.h"
+#include "run/api_settings_ops.h"
 #include "run/engine_api.h"
+#include "run/output_drivers.h"
+#include "run/record_copies.h"
+#include "run/run_engine_ops.h"
 #include "run/run_lists.h"
 #include "run/run_phase.h"
 #include "run/run_state.h"
 #include "tests/data/source_fixture.h"
+#include "tests/run/api_message.h"
 #include "tests/walk/link_blob_bytes.h"
 
 namespace {
 
-// The sender's side of one message: its arguments in the slots A1, A2, ...
-struct Message {
-  ModuleCallerRecord caller{};
-  ModuleArgumentBlock args{};
-  Message& Arg(std::size_t n, const void* value) {
-    args.slots[n - 1].pointer = const_cast<void*>(value);
-    return *this;
-  }
-  std::int32_t Send(std::int32_t opcode) {
-    SetCallerStatus(&caller, static_cast<std::int16_t>(0x5A5A));
-    ModuleMessage message{0x5A5A5A5A, opcode, &caller, &args};
-    ModuleApiDispatch(&message);
-    EXPECT_EQ(message.result, 0) << opcode;
-    return CallerStatus(&caller);
-  }
-};
+using api_test::Message;
 
 // The definition "Prices" of the source fixture over three records.
 class ApiBuildOpsTest : public source_test::SourceFixture {
@@ -181,6 +173,8 @@ TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) 
   Globals().requestedTo = 8;
   Prefs().i32_8560 = 5;
   VORAAddOversetFrameEntry(UIDRef(), 1);
+  const unsigned char job[] = {3, 'j', 'o', 'b'};
+  VORAApiAddJobEntry(job, nullptr, nullptr, nullptr, nullptr, nullptr);
 
   struct Case {
     const char* name;
@@ -210,6 +204,7 @@ TEST_F(ApiBuildOpsTest, ArmingABuildResetsTheRunScansTheDocumentAndKeepsTheJob) 
   EXPECT_EQ(run.lastError, 0);
   EXPECT_EQ(run.missingRecordCount, 0);
   EXPECT_TRUE(OversetFrameList().empty());
+  EXPECT_TRUE(ApiJobEntries().empty());
   EXPECT_EQ(Globals().requestedFrom, 0);
   EXPECT_EQ(Globals().requestedTo, 0);
   EXPECT_EQ(run.rangeMode, 5);
@@ -417,6 +412,148 @@ TEST_F(ApiBuildOpsTest, ThePassStatusGivesThePassCountAndTheTextFrameProblems) {
   EXPECT_EQ(run.driverFlag1, 0);  // A1 is not read
   VORAClearTextFrameProblemList();
   VORAClearOversetFrameList();
+}
+
+// A document with one linked frame, armed for a build.
+class ApiBuildStartTest : public ApiBuildOpsTest {
+ protected:
+  void SetUp() override {
+    ApiBuildOpsTest::SetUp();
+    doc_.SetItemSlug(doc_.AddFrame(PMRect(36, 36, 136, 136)),
+                     {{kSlugTagLinkBlob, walk_test::LinkBlobBytes("1", "Name")}});
+  }
+  std::int32_t ArmDocument() { return Arm(::GetUIDRef(doc_.document())); }
+
+  host::testing::DocumentBuilder doc_{1};
+  host::testing::FakeModules modules_{test_.session()};
+  host::testing::FakeOutputDriver driver_{modules_.Install(ModuleInterfaceID(kModuleZrkC)),
+                                          kModuleZrkC,
+                                          [](ModuleMessage& m) { ModuleApiDispatch(&m); }};
+};
+
+TEST_F(ApiBuildStartTest, EachStartNeedsAnArmedBuildAndADriverThatRegistered) {
+  struct Case {
+    std::int32_t opcode;
+    std::int32_t runMode;
+    std::uint32_t driver;  // 0: none needed
+  };
+  const Case cases[] = {
+      {kApiOpBuildDocumentFile, kRunModeFileBuildDoc, 0},
+      {kApiOpMergeIntoDocument, kRunModeMergeCurrentDocument, 0},
+      {kApiOpBuildPreflightReport, kRunModePreflightReport, 0},
+      {kApiOpBuildWithDriver11001, kRunModeDriverOutput, 11001},
+      {kApiOpBuildWithDriver11007, kRunModeDriverOutput, 11007},
+      {kApiOpBuildWithDriver11010, kRunModeDriverOutput, 11010},
+      {kApiOpBuildWithDriver11011, kRunModeDriverOutput, 11011},
+  };
+  RunState& run = GetRunState();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opcode);
+    run = RunState{};
+    Prefs().i32_22060 = 0x20002;
+    Prefs().i32_22548 = 0;
+    EXPECT_EQ(Message().Send(c.opcode), kApiBuildRunning);  // not armed
+    ASSERT_EQ(ArmDocument(), kApiDone);
+    if (c.driver != 0) {
+      EXPECT_EQ(Message().Send(c.opcode), kApiDriverNotRegistered);
+      EXPECT_EQ(run.apiBuildState, 0);  // disarmed
+      EXPECT_EQ(run.phase, kRunPhaseIdle);
+      EXPECT_EQ(Prefs().i32_22060, 0x20002);
+      driver_.Register(static_cast<std::int32_t>(c.driver), 0, "Fake");
+      ASSERT_EQ(ArmDocument(), kApiDone);
+    }
+    EXPECT_EQ(Message().Send(c.opcode), kApiDone);
+    EXPECT_EQ(run.phase, kRunPhaseSetup);
+    EXPECT_EQ(Prefs().i32_22060, c.runMode);
+    EXPECT_EQ(Prefs().i32_22548, static_cast<std::int32_t>(c.driver));
+    EXPECT_EQ(Globals().unattendedRun, 1);
+    run.phase = kRunPhaseIdle;
+  }
+}
+
+TEST_F(ApiBuildStartTest, APreflightReportKeepsItsPathsAndOptionsForItsEnd) {
+  ASSERT_EQ(ArmDocument(), kApiDone);
+  const std::string tooLong(kEnginePathSize, 'x');
+  const std::uint32_t option = 0xFFFFFFFF;
+  const std::uint8_t flag = 0, save = 1;
+  EXPECT_EQ(Message()
+                .Arg(1, "C:\\reports\\preflight.txt")
+                .Arg(2, tooLong.c_str())
+                .Arg(3, &option)
+                .Arg(4, &flag)
+                .Arg(5, &save)
+                .Send(kApiOpBuildPreflightReport),
+            kApiDone);
+  EXPECT_EQ(GetRunState().preflightReportPath, PMString("C:\\reports\\preflight.txt"));
+  EXPECT_TRUE(GetRunState().assetCopyFolder.IsEmpty());  // no end within a path slot
+  EXPECT_EQ(Globals().assetCopyOption, -1);
+  EXPECT_EQ(Globals().assetCopyDone, 0);
+  EXPECT_EQ(Globals().savePreflightResults, 1);
+  GetRunState().phase = kRunPhaseIdle;
+}
+
+// A driver build as a driver module drives it: it registers, arms the build with its copies
+// and options, starts it and polls the status, which runs the idle task, until the build has
+// ended; while the run message lasts it asks the engine about the page groups.
+TEST_F(ApiBuildStartTest, ADriverBuildRunsThroughTheDriversMessagesToItsEnd) {
+  driver_.Register(11001, 0, "Fake PDF");
+  driver_.steps = 2;
+  driver_.counters[0] = 4;
+  std::vector<std::int16_t> during;
+  driver_.duringRun = [&](host::testing::FakeOutputDriver&, std::int32_t) {
+    std::uint32_t total = 9, inWindow = 9, usable = 9, group = 9, templatePage = 9;
+    std::uint8_t overset = 9;
+    const UIDRef document = GetRunState().outputDocument;
+    during.push_back(VORAApiCountPageGroups(&document, 0, 1, &total, &inWindow, &usable));
+    during.push_back(VORAApiGetPageGroupInfo(&document, 0, &overset, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr));
+    during.push_back(VORAApiGetPageInfo(&document, 0, &group, &templatePage, nullptr, nullptr));
+    during.push_back(static_cast<std::int16_t>(GetRunState().apiBuildState));
+  };
+  Prefs().i32_22060 = kRunModeFileBuildDoc;  // the last run was another kind
+  Prefs().u8_26136 = 1;                      // the copies of the record-duplication dialog
+  ASSERT_EQ(ArmDocument(), kApiDone);
+  const std::uint32_t copies = 3;
+  ASSERT_EQ(Message().Arg(2, &copies).Send(kApiOpSetRecordCopies), kApiDone);
+  const std::int32_t first = 2, last = 3, stacked = 1;
+  const std::uint8_t noHeader = 0;
+  ASSERT_EQ(Message()
+                .Arg(1, &first)
+                .Arg(2, &last)
+                .Arg(3, &noHeader)
+                .Arg(5, &stacked)
+                .Send(kApiOpSetBuildOptions),
+            kApiDone);
+  ASSERT_EQ(Message().Send(kApiOpBuildWithDriver11001), kApiDone);
+  // The page groups of records 2 and 3 each get the copies.
+  EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{3, 3}));
+
+  const std::uint8_t step = 1;
+  std::int32_t state = -1, percent = -1, counter = -1;
+  std::vector<std::int32_t> states;
+  for (int tick = 0; tick < 10 && state != 0; ++tick) {
+    Message()
+        .Arg(2, &step)
+        .Arg(3, &state)
+        .Arg(4, &percent)
+        .Arg(8, &counter)
+        .Send(kApiOpGetBuildStatus);
+    states.push_back(state);
+  }
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(counter, 4);  // written by the driver through the run's result pointers
+  EXPECT_EQ(percent, 100);
+  EXPECT_GE(states.size(), 2u);
+  EXPECT_EQ(states.front(), 2);  // running once the setup ran
+  ASSERT_EQ(driver_.jobSettings.size(), 1u);
+  const std::vector<unsigned char>& job = driver_.jobSettings[0].params;
+  EXPECT_EQ(ReadBlockField<std::int32_t>(job.data(), kDriverJobRangeMode), 3);
+  EXPECT_EQ(ReadBlockField<std::uint32_t>(job.data(), kServiceModuleCodeOffset), kModuleZrkC);
+  EXPECT_EQ(ReadBlockField<std::uint8_t>(job.data(), kDriverJobApiRunFlag), 1);
+  EXPECT_EQ(driver_.runs.size(), 2u);
+  EXPECT_EQ(during.size(), 8u);
+  for (std::size_t i = 3; i < during.size(); i += 4) EXPECT_EQ(during[i], 2);  // while running
+  EXPECT_EQ(GetRunState().phase, kRunPhaseIdle);
 }
 
 }  // namespace

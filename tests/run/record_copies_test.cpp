@@ -153,7 +153,15 @@ TEST_F(RecordCopiesTest, GroupCopiesOnePerPageGroup) {
   struct Case {
     std::int32_t rangeMode, perPage, from, to;
     std::size_t groups;
-  } cases[] = {{1, 2, 1, 5, 3}, {1, 1, 2, 4, 3}, {3, 2, 1, 5, 3}, {5, 3, 1, 9, 3}};
+  } cases[] = {{1, 2, 1, 5, 3},
+               {1, 1, 2, 4, 3},
+               {3, 2, 1, 5, 3},
+               {5, 3, 1, 9, 3},
+               // Ranges that start after the first record count their groups from there.
+               {3, 2, 3, 7, 3},
+               {4, 1, 4, 6, 3},
+               {5, 3, 2, 10, 3},
+               {3, 1, 9, 9, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rangeMode * 100 + c.perPage);
     GroupCopiesList().clear();
@@ -183,6 +191,12 @@ TEST_F(RecordCopiesTest, GroupCopiesFromTheField) {
   user_.PressButton(host::AlertKind::kError, 1, "Duplication: field \"Price\" of record 3");
   EXPECT_EQ(VORACollectGroupCopies(definition_, source, 1, 0, PMString("Price"), 1), 1);
   EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{2, 5}));
+
+  // A stacked range from the second record fetches from there.
+  GroupCopiesList().clear();
+  RequestRange(2, 2);
+  EXPECT_EQ(VORACollectGroupCopies(definition_, source, 3, 0, PMString("Price"), 1), 0);
+  EXPECT_EQ(GroupCopiesList(), (std::vector<std::uint32_t>{5}));
 }
 
 TEST_F(RecordCopiesTest, AMissingSubRecordIsError196) {

@@ -12,7 +12,7 @@
 char* NewPathBlock(std::string_view path) {
   auto* block = static_cast<char*>(NewPtr(static_cast<std::int32_t>(path.size() + 1)));
   if (!block) return nullptr;
-  std::memcpy(block, path.data(), path.size());
+  if (!path.empty()) std::memcpy(block, path.data(), path.size());
   block[path.size()] = '\0';
   return block;
 }

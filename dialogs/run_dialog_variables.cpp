@@ -11,10 +11,16 @@ DataPreviewContext dataPreviewContext;
 PreFltRptContext preFltRptContext;
 DeletePhContext deletePhContext;
 
-bool RunLabelSortDialog(LabelSortSettings* settings) {
+bool RunLabelSortDialog(LabelSortSettings* settings, const UIDRef& document) {
   LabelSortContext& context = labelSortContext;
-  // No values of a caller's: the dialog starts from the settings the document holds.
-  context = LabelSortContext();
+  // The caller's value pointers stay: a sender's values are published there for the dialog.
+  context.document = document;
+  context.cancelled = 0;
+  context.resultColumns = settings->columns;
+  context.resultRows = settings->rows;
+  context.resultStartIndex = settings->order;
+  context.resultFirstOption = settings->padOnLastSheet;
+  context.resultSecondOption = settings->reverse;
   if (!RunModalDialog(kVORALabelSortDialogViewId, &context.cancelled)) return false;
   settings->columns = context.resultColumns;
   settings->rows = context.resultRows;

@@ -48,9 +48,10 @@ struct LabelSortContext {
 };
 extern LabelSortContext labelSortContext;
 inline constexpr DialogViewId kVORALabelSortDialogViewId = 314;
-// Opens the label-sort dialog on the front document's settings: on OK true and *settings the
-// dialog's; false when it was cancelled or could not be opened, *settings unchanged.
-bool RunLabelSortDialog(LabelSortSettings* settings);
+// Opens the label-sort dialog on the document's settings (invalid: the front document's),
+// showing *settings: on OK true and *settings the dialog's; false when it was cancelled or
+// could not be opened, *settings unchanged.
+bool RunLabelSortDialog(LabelSortSettings* settings, const UIDRef& document = UIDRef());
 
 // The record-duplication and copies-per-record dialog ('VIEW' 315).
 struct RecordDuplicationContext {

@@ -37,9 +37,6 @@
 
 namespace {
 
-inline constexpr DialogViewId kLabelSortDialogViewId = 314;
-inline constexpr DialogViewId kCopiesPerRecordDialogViewId = 315;
-
 // Texts the sender hands over NUL-terminated are read no further than this.
 inline constexpr std::size_t kApiTextLimit = 32768;
 
@@ -158,16 +155,13 @@ std::int16_t VORAApiSetRecordCopies(const std::uint16_t* showDialog, const std::
   take(copies, field);
 
   if (showDialog && *showDialog != 0) {
-    RecordDuplicationContext& dialog = recordDuplicationContext;
-    dialog.copiesPerRecord = static_cast<std::int32_t>(g.apiCopiesPerRecord);
-    dialog.copiesField = FromPString(g.apiCopiesField);
-    dialog.cancelled = 0;
-    const bool opened = OpenDialogById(kCopiesPerRecordDialogViewId, 1, 0, -1, -1, 0) != 0;
-    if (!opened || dialog.cancelled != 0) {
-      if (cancelled) *cancelled = 1;
-    } else {
-      const auto count = static_cast<std::uint32_t>(std::max(dialog.copiesPerRecord, 0));
-      take(&count, &dialog.copiesField);
+    std::int32_t count = static_cast<std::int32_t>(g.apiCopiesPerRecord);
+    PMString name = FromPString(g.apiCopiesField);
+    if (RunRecordDuplicationDialog(&count, &name)) {
+      const auto chosen = static_cast<std::uint32_t>(std::max(count, 0));
+      take(&chosen, &name);
+    } else if (cancelled) {
+      *cancelled = 1;
     }
   }
   if (copiesOut) *copiesOut = g.apiCopiesPerRecord;
@@ -231,23 +225,12 @@ std::int16_t VORAApiLabelSort(const LabelSortArgs& args) {
   bool apply = true;
   if (args.showDialog && *args.showDialog != 0) {
     VORAScanRunLinks(&ref);
-    LabelSortContext& dialog = labelSortContext;
-    const LabelSortSettings start = ReadLabelSort(record);
-    dialog.document = ref;
-    dialog.cancelled = 0;
-    dialog.resultColumns = start.columns;
-    dialog.resultRows = start.rows;
-    dialog.resultStartIndex = start.order;
-    dialog.resultFirstOption = start.padOnLastSheet;
-    dialog.resultSecondOption = start.reverse;
-    const bool opened = OpenDialogById(kLabelSortDialogViewId, 1, 0, -1, -1, 0) != 0;
-    if (!opened || dialog.cancelled != 0) {
+    LabelSortSettings chosen = ReadLabelSort(record);
+    if (RunLabelSortDialog(&chosen, ref)) {
+      std::memcpy(record, &chosen, sizeof chosen);
+    } else {
       apply = false;
       if (args.cancelled) *args.cancelled = 1;
-    } else {
-      LabelSortSettings chosen{dialog.resultColumns, dialog.resultRows, dialog.resultStartIndex,
-                               dialog.resultFirstOption, dialog.resultSecondOption};
-      std::memcpy(record, &chosen, sizeof chosen);
     }
   }
   if (apply) {

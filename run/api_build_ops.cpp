@@ -43,13 +43,6 @@ bool IsValid(const UIDRef& ref) {
   return ref.GetDataBase() && ref.GetUID() != kInvalidUID;
 }
 
-// The document given, or the front document for an invalid or missing one.
-UIDRef DocumentOrFront(const UIDRef* document) {
-  if (document && IsValid(*document)) return *document;
-  IDocument* front = VORAGetFrontDocument();
-  return front ? ::GetUIDRef(front) : UIDRef();
-}
-
 template <class T>
 void Clear(T* out) {
   if (out) *out = T{};

@@ -62,17 +62,6 @@ bool IsEmptyName(ConstStr255Param name) {
   return !name || name[0] == 0;
 }
 
-// The document the sender names; an invalid reference (or none) names the front document.
-InterfacePtr<IDocument> ApiDocument(const UIDRef* reference) {
-  UIDRef ref = reference ? *reference : kInvalidUIDRef;
-  if (ref == kInvalidUIDRef) {
-    // The document list keeps its reference: the pointer given out holds one of its own.
-    return InterfacePtr<IDocument>(GetFrontDocument(), IID_IDOCUMENT);
-  }
-  if (!ref.ExistsInDB()) return InterfacePtr<IDocument>();
-  return InstantiateUID<IDocument>(ref);
-}
-
 // Records the engine's document settings (docDefName included) with the document.
 void StoreDocumentSettings(IDocument* document) {
   EngineGlobals& g = Globals();

@@ -17,14 +17,6 @@
 
 namespace {
 
-// The document the sender names; an invalid reference (or none) names the front document.
-InterfacePtr<IDocument> SenderDocument(const UIDRef* reference) {
-  const UIDRef ref = reference ? *reference : kInvalidUIDRef;
-  if (ref == kInvalidUIDRef) return InterfacePtr<IDocument>(VORAGetFrontDocument(), IID_IDOCUMENT);
-  if (!ref.ExistsInDB()) return InterfacePtr<IDocument>();
-  return InstantiateUID<IDocument>(ref);
-}
-
 UIDRef FrontOr(const UIDRef* reference) {
   return reference ? *reference : kInvalidUIDRef;
 }
@@ -32,7 +24,7 @@ UIDRef FrontOr(const UIDRef* reference) {
 }  // namespace
 
 std::int16_t VORAApiConvertTags(const UIDRef* document, ConstStr255Param text) {
-  InterfacePtr<IDocument> doc = SenderDocument(document);
+  InterfacePtr<IDocument> doc = ApiDocument(document);
   if (!doc) return kApiNothing;
   if (!text || text[0] == 0) {
     ConvertTextTagsToVarLinks(doc.get());

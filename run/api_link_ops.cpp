@@ -205,15 +205,6 @@ void ClearTextLinkOutputs(const ApiTextLinkOutputs& out) {
 
 // --- Documents ---------------------------------------------------------------------------
 
-// The document the sender names; an invalid reference (or none) names the front document.
-InterfacePtr<IDocument> ApiDocumentOf(const UIDRef* reference) {
-  if (!reference || *reference == kInvalidUIDRef) {
-    return InterfacePtr<IDocument>(GetFrontDocument(), IID_IDOCUMENT);
-  }
-  if (!reference->ExistsInDB()) return InterfacePtr<IDocument>();
-  return InstantiateUID<IDocument>(*reference);
-}
-
 void EmptyResourceCheckLists() {
   VORAClearFontProblemList();
   VORAClearLinkProblemList();
@@ -394,7 +385,7 @@ std::int16_t VORAApiCollectLinkKeys(Handle* keyList, const PMString* separator,
 
 std::int16_t VORAApiUpdateLinkedFiles(const UIDRef* document, ConstStr255Param text) {
   if (!text || text[0] == 0) return 0;
-  InterfacePtr<IDocument> doc = ApiDocumentOf(document);
+  InterfacePtr<IDocument> doc = ApiDocument(document);
   if (!doc) return 1;
   std::uint32_t frameLinks = 0;
   VORAGetVoFrameLinkCountCallback count(0, &frameLinks, PMString(), kFrameKindAllFrames, nullptr);
@@ -419,7 +410,7 @@ std::int16_t VORAApiUpdateLinkedFilesAndCount(const UIDRef* document, ConstStr25
   const std::int16_t status = VORAApiUpdateLinkedFiles(document, text);
   if (status != 0) return status;
 
-  InterfacePtr<IDocument> doc = ApiDocumentOf(document);
+  InterfacePtr<IDocument> doc = ApiDocument(document);
   const UIDRef docRef = doc ? ::GetUIDRef(doc.get()) : UIDRef();
   Globals().errorWord = VORACheckDocumentResources(&docRef, 1, 0, Globals().errorWord);
   const auto put = [](std::int32_t* out, std::size_t value) {

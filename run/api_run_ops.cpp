@@ -85,13 +85,6 @@ InterfacePtr<IDocument> OpenedDocument(const UIDRef* document) {
   return InstantiateUID<IDocument>(*document);
 }
 
-// The sender's document, or the front document for a missing or invalid one.
-UIDRef DocumentOrFront(const UIDRef* document) {
-  if (document && document->IsValid()) return *document;
-  IDocument* front = VORAGetFrontDocument();
-  return front ? ::GetUIDRef(front) : UIDRef();
-}
-
 // One step of a remap walk over a skipped record: the table entry at the index, or -2.
 std::int64_t MappedAt(std::int64_t index) {
   if (index < 0 || index > INT32_MAX) return index;

@@ -99,14 +99,6 @@ void SetByte(std::size_t offset, const std::uint8_t* value) {
   if (value) PrefsByte(offset) = *value;
 }
 
-IDocument* DocumentOf(const UIDRef& ref) {
-  if (ref.GetDataBase() && ref.GetUID() != kInvalidUID) {
-    InterfacePtr<IDocument> document = InstantiateUID<IDocument>(ref);
-    return document.get();  // the database keeps it
-  }
-  return VORAGetFrontDocument();
-}
-
 }  // namespace
 
 // --- Build options, copies and the label sort -------------------------------------------
@@ -209,7 +201,7 @@ std::int16_t VORAApiLabelSort(const LabelSortArgs& args) {
   Clear(args.option1Out);
   Clear(args.option2Out);
   const UIDRef given = args.document ? *args.document : UIDRef();
-  IDocument* document = DocumentOf(given);
+  InterfacePtr<IDocument> document = ApiDocument(&given);
   // Settings that could not land where the caller asked are not taken at all.
   if (!document) return kApiNoDocument;
   const UIDRef ref = ::GetUIDRef(document);

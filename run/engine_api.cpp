@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/current_definition.h"
+#include "core/doc_watch.h"
 #include "core/engine_globals.h"
 #include "core/item_marks.h"
 #include "core/messages.h"
@@ -16,6 +17,9 @@
 #include "data/field_table.h"
 #include "data/record_range.h"
 #include "host/base/pm_string.h"
+#include "host/db/database.h"
+#include "host/db/persist.h"
+#include "host/doc/document.h"
 #include "host/layout/selection.h"
 #include "host/object/interface_ptr.h"
 #include "host/object/utils.h"
@@ -641,6 +645,24 @@ void ModuleApiDispatch(ModuleMessage* message) {
 
   ReportApiError();
   if (message->opcode == kApiOpOpenDataFileForRun) Globals().unattendedRun = 0;
+}
+
+// --- Documents a sender names --------------------------------------------------------------
+
+InterfacePtr<IDocument> ApiDocument(const UIDRef* reference) {
+  const UIDRef ref = reference ? *reference : kInvalidUIDRef;
+  if (ref == kInvalidUIDRef) {
+    // The document list keeps its reference: the pointer given out holds one of its own.
+    return InterfacePtr<IDocument>(VORAGetFrontDocument(), IID_IDOCUMENT);
+  }
+  if (!ref.ExistsInDB()) return InterfacePtr<IDocument>();
+  return InstantiateUID<IDocument>(ref);
+}
+
+UIDRef DocumentOrFront(const UIDRef* document) {
+  if (document && document->IsValid()) return *document;
+  IDocument* front = VORAGetFrontDocument();
+  return front ? ::GetUIDRef(front) : UIDRef();
 }
 
 // --- The asynchronous answer -----------------------------------------------------------------

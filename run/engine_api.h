@@ -20,6 +20,10 @@
 
 #include "core/module_gateway.h"
 #include "core/sibling_modules.h"
+#include "host/db/uid_ref.h"
+#include "host/object/interface_ptr.h"
+
+class IDocument;
 
 // --- The caller record as the engine API reads it --------------------------------------------
 
@@ -110,6 +114,14 @@ class ApiArgs {
  private:
   ModuleArgumentBlock* block_;
 };
+
+// --- Documents a sender names --------------------------------------------------------------
+
+// The document a sender's reference names, opened: an invalid reference (or none) names the
+// front document; a reference its database does not hold names none.
+InterfacePtr<IDocument> ApiDocument(const UIDRef* reference);
+// The reference given when it is valid, else the front document's (invalid without one).
+UIDRef DocumentOrFront(const UIDRef* document);
 
 // --- Status codes of the engine API ----------------------------------------------------------
 

@@ -168,11 +168,6 @@ struct ReadLink {
 
 // --- Text links --------------------------------------------------------------------------
 
-ISelectionManager* FrontSelection() {
-  Utils<ISelectionUtils> utils;
-  return utils ? utils->GetActiveSelection() : nullptr;
-}
-
 // Puts the selection's caret at the position of the story; false when the selection holds
 // nothing or the story is not the selection's document's.
 bool PutCaret(ISelectionManager* manager, const UIDRef& story, std::int32_t position) {

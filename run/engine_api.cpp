@@ -388,12 +388,6 @@ void OpReselectDefinition(ModuleCallerRecord*, const ApiArgs&) {
   SelectCurrentDbDef(name);
 }
 
-// The front document's selection; null without a front document.
-ISelectionManager* FrontSelection() {
-  Utils<ISelectionUtils> utils;
-  return utils ? utils->GetActiveSelection() : nullptr;
-}
-
 // The selection's target frames (F0 keeps groups) into the sender's list, only when the frame
 // suite answers 0.
 void OpSelectionTargetFrames(ModuleCallerRecord* caller, const ApiArgs& args) {
@@ -663,6 +657,11 @@ UIDRef DocumentOrFront(const UIDRef* document) {
   if (document && document->IsValid()) return *document;
   IDocument* front = VORAGetFrontDocument();
   return front ? ::GetUIDRef(front) : UIDRef();
+}
+
+ISelectionManager* FrontSelection() {
+  Utils<ISelectionUtils> utils;
+  return utils ? utils->GetActiveSelection() : nullptr;
 }
 
 // --- The asynchronous answer -----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "host/object/interface_ptr.h"
 
 class IDocument;
+class ISelectionManager;
 
 // --- The caller record as the engine API reads it --------------------------------------------
 
@@ -122,6 +123,8 @@ class ApiArgs {
 InterfacePtr<IDocument> ApiDocument(const UIDRef* reference);
 // The reference given when it is valid, else the front document's (invalid without one).
 UIDRef DocumentOrFront(const UIDRef* document);
+// The front document's selection; null without a front document.
+ISelectionManager* FrontSelection();
 
 // --- Status codes of the engine API ----------------------------------------------------------
 

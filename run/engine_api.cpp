@@ -1,6 +1,8 @@
 #include "run/engine_api.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -600,6 +602,24 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
 };
 // clang-format on
 
+// The slot kinds stand in a table of their own, row for row beside this one.
+constexpr bool SameOpcodesAsSlotRows() {
+  if (std::size(kApiOpcodes) != std::size(kApiSlotRows)) return false;
+  for (std::size_t i = 0; i < std::size(kApiOpcodes); ++i) {
+    if (kApiOpcodes[i].opcode != kApiSlotRows[i].opcode) return false;
+  }
+  return true;
+}
+static_assert(SameOpcodesAsSlotRows(), "every opcode needs its row of slot kinds, in order");
+
+// Every entry has its operation (not asserted while operations are still being built).
+[[maybe_unused]] constexpr bool EveryApiOpcodeBuilt() {
+  for (const ApiOpcodeEntry& entry : kApiOpcodes) {
+    if (!entry.operation) return false;
+  }
+  return true;
+}
+
 constexpr bool AscendingOpcodes() {
   for (std::size_t i = 1; i < std::size(kApiOpcodes); ++i) {
     if (kApiOpcodes[i - 1].opcode >= kApiOpcodes[i].opcode) return false;
@@ -625,7 +645,8 @@ void ModuleApiDispatch(ModuleMessage* message) {
   if (!entry || !entry->operation) return;
 
   auto* caller = static_cast<ModuleCallerRecord*>(message->params);
-  const ApiArgs args(static_cast<ModuleArgumentBlock*>(message->extra));
+  const ApiSlotRow* row = &kApiSlotRows[entry - std::begin(kApiOpcodes)];
+  const ApiArgs args(static_cast<ModuleArgumentBlock*>(message->extra), row);
   if (entry->kind == ApiDispatchKind::kTop) {
     entry->operation(caller, args);
   } else {
@@ -666,4 +687,88 @@ void RememberApiCaller(const ModuleCallerRecord* caller, std::int32_t opcode) {
   ModuleReplyBlock& reply = ApiReplyBlock();
   std::memset(&reply, 0, sizeof reply);
   reply.opcode = opcode;
+}
+
+// --- Checked reads of the argument block --------------------------------------------------
+
+namespace {
+
+ApiSlotMismatchHandler gMismatchHandler = nullptr;
+
+const char* ReadClassName(ApiReadClass cls) {
+  switch (cls) {
+    case ApiReadClass::kAny:
+      return "void";
+    case ApiReadClass::kByte:
+      return "unsigned char";
+    case ApiReadClass::kChar:
+      return "char";
+    case ApiReadClass::kInteger:
+      return "an integer";
+    case ApiReadClass::kReal:
+      return "a real";
+    case ApiReadClass::kHostString:
+      return "PMString";
+    case ApiReadClass::kHostStringList:
+      return "a host string list";
+    case ApiReadClass::kUIDRef:
+      return "UIDRef";
+    case ApiReadClass::kUIDList:
+      return "UIDList";
+    case ApiReadClass::kPMRect:
+      return "PMRect";
+    case ApiReadClass::kIDFile:
+      return "IDFile";
+    case ApiReadClass::kPointer:
+      return "a pointer";
+    case ApiReadClass::kClass:
+      return "a record type";
+    case ApiReadClass::kOther:
+      break;
+  }
+  return "a type no slot holds";
+}
+
+[[maybe_unused]] void AbortOnMismatch(const ApiSlotMismatch& m) {
+  if (m.area == 'A') {
+    std::fprintf(stderr,
+                 "engine API opcode %d reads A%zu as %s of %zu bytes, but its row names %s "
+                 "(size %u)\n",
+                 static_cast<int>(m.opcode), m.n, ReadClassName(m.read.cls), m.read.size,
+                 ApiSlotKindName(m.slot.kind), static_cast<unsigned>(m.slot.size));
+  } else {
+    std::fprintf(stderr, "engine API opcode %d reads %c%zu, which its row does not name\n",
+                 static_cast<int>(m.opcode), m.area, m.n);
+  }
+  std::abort();
+}
+
+}  // namespace
+
+void ReportApiSlotMismatch(const ApiSlotMismatch& mismatch) {
+  if (gMismatchHandler) return gMismatchHandler(mismatch);
+#ifdef VTD_CHECK_API_SLOTS
+  AbortOnMismatch(mismatch);
+#endif
+}
+
+void SetApiSlotMismatchHandlerForTesting(ApiSlotMismatchHandler handler) {
+  gMismatchHandler = handler;
+}
+
+void ApiArgs::CheckSlot(std::size_t n, ApiRead read) const {
+  const ApiSlot slot = n >= 1 && n <= kMaxApiSlots ? row_->slots[n - 1] : ApiSlot{};
+  if (!ApiSlotTakes(slot, read)) ReportApiSlotMismatch({row_->opcode, 'A', n, slot, read});
+}
+
+void ApiArgs::CheckFlag(std::size_t n) const {
+  if (n >= kApiFlagBytes || (row_->flags & (1u << n)) == 0) {
+    ReportApiSlotMismatch({row_->opcode, 'F', n, {}, {}});
+  }
+}
+
+void ApiArgs::CheckValue(std::size_t n) const {
+  if (n < 1 || n > kApiValueCount || (row_->values & (1u << (n - 1))) == 0) {
+    ReportApiSlotMismatch({row_->opcode, 'B', n, {}, {}});
+  }
 }

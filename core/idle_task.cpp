@@ -13,6 +13,7 @@
 #include "run/document_pass.h"
 #include "run/run_phase.h"
 #include "run/sibling_module_clients.h"
+#include "ui/menus.h"
 #include "ui/var_link_panel.h"
 
 namespace {
@@ -62,6 +63,11 @@ void RunIdleTaskTick() {
   gBusy = 1;
   EngineGlobals& g = Globals();
 
+  // A module whose presence changes the menus asked for them anew.
+  if (!g.menusBuilt) {
+    RebuildMenusForMode(g.productMode);
+    g.menusBuilt = 1;
+  }
   IdleRefreshPanels();
   if (g.rehiliteRequested == 1) {
     // Toggling twice keeps the switch but draws the highlight anew.

@@ -27,6 +27,7 @@
 #include "links/selection_suites.h"
 #include "run/api_build_ops.h"
 #include "run/api_data_ops.h"
+#include "run/api_top_ops.h"
 #include "run/output_drivers.h"
 #include "run/page_flags.h"
 #include "run/run_queries.h"
@@ -461,13 +462,13 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {542, kR, nullptr},
     {543, kR, nullptr},
     {545, kT, OpProductModulePresent},
-    {546, kT, nullptr},
+    {546, kT, OpEnsureDocumentDdf},
     {547, kR, nullptr},
     {548, kR, nullptr},
     {549, kR, nullptr},
     {550, kP, OpPrepareDocumentPass},
     {553, kP, nullptr},
-    {556, kT, nullptr},
+    {556, kT, OpDataModulesPresent},
     {557, kP, nullptr},
     {558, kP, OpSelectDefinition},
     {559, kP, nullptr},
@@ -477,7 +478,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {566, kP, OpRuleContext},
     {567, kP, OpGetPassStatus},
     {568, kR, nullptr},
-    {569, kT, nullptr},
+    {569, kT, OpBarcode2DPresent},
     {570, kR, nullptr},
     {571, kR, OpNothing},
     {572, kR, nullptr},
@@ -491,7 +492,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {582, kR, nullptr},
     {583, kR, nullptr},
     {584, kR, OpExtractionRecordType},
-    {585, kT, nullptr},
+    {585, kT, OpStylesEnablerPresent},
     {586, kR, nullptr},
     {587, kR, nullptr},
     {588, kR, nullptr},
@@ -506,7 +507,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {597, kV, nullptr},
     {598, kV, nullptr},
     {599, kP, nullptr},
-    {609, kT, nullptr},
+    {609, kT, OpHttpTransferPresent},
     {610, kV, OpSetRecordRangeText},
     {611, kV, nullptr},
     {612, kR, nullptr},
@@ -516,7 +517,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {616, kR, nullptr},
     {617, kR, nullptr},
     {618, kR, nullptr},
-    {619, kT, nullptr},
+    {619, kT, OpActionFrameRulesPresent},
     {1203, kV, OpRuleContext},
     {1204, kV, nullptr},
     {1205, kV, nullptr},
@@ -589,8 +590,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1293, kV, nullptr},
     {1294, kV, nullptr},
     {1306, kR, OpNothing},
-    {1400, kT, nullptr},
-    {1401, kT, nullptr},
+    {1400, kT, OpRegisterVariableDataModule},
+    {1401, kT, OpRegisterPricingModule},
     {1404, kR, OpExportDdf},
     {1405, kR, OpLoadDdf},
     {1406, kR, OpControlBoxKind},

@@ -257,8 +257,13 @@ TEST_F(EngineApiTest, WithoutACallerRecordRequestsAnswerMinusOneAndTopLevelOpcod
 }
 
 TEST_F(EngineApiTest, OpcodesOutsideTheTableOrNotYetBuiltChangeNothing) {
+  // Outside the table, and every entry whose operation is still to come.
+  std::vector<std::int32_t> opcodes = {600, 1300};
+  for (const ApiSlotRow& row : kApiSlotRows) {
+    if (!FindApiOpcode(row.opcode)->operation) opcodes.push_back(row.opcode);
+  }
   Globals().errorWord = 7;
-  for (std::int32_t opcode : {600, 1300, 59, 1210, 1209, 2024}) {
+  for (std::int32_t opcode : opcodes) {
     SCOPED_TRACE(opcode);
     ASSERT_TRUE(opcode == 600 || opcode == 1300 || FindApiOpcode(opcode));
     EXPECT_EQ(FindApiOpcode(opcode) ? FindApiOpcode(opcode)->operation : nullptr, nullptr);

@@ -22,10 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "core/current_definition.h"
 #include "core/idle_task.h"
 #include "core/memory.h"
-#include "data/ddf_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "host/base/idfile.h"
 #include "host/base/pm_geometry.h"
@@ -37,6 +35,7 @@
 #include "run/api_slot_kinds.h"
 #include "run/engine_api.h"
 #include "run/run_state.h"
+#include "tests/data/engine_state.h"
 
 namespace {
 
@@ -227,9 +226,7 @@ void PrepareEngine() {
     fuzz::WriteFile(std::string(kFolder) + "\\Prices.txt", kData, sizeof kData - 1);
     folderMade = true;
   }
-  char path[kDDFPathSize] = {};
-  Str255 name = {};
-  if (OpenDefaultDDF(0, path, name, 0) == 0) SelectCurrentDbDef(name);
+  engine_state::SelectDefaultDefinition();
 }
 
 void Send(const std::uint8_t* data, std::size_t size) {

@@ -1,20 +1,5 @@
 #include "run/api_slot_kinds.h"
 
-#include <algorithm>
-
-namespace {
-
-constexpr bool AscendingRows() {
-  for (std::size_t i = 1; i < std::size(kApiSlotRows); ++i) {
-    if (kApiSlotRows[i - 1].opcode >= kApiSlotRows[i].opcode) return false;
-  }
-  return true;
-}
-// FindApiSlotRow searches the rows by halves.
-static_assert(AscendingRows());
-
-}  // namespace
-
 const char* ApiSlotKindName(ApiSlotKind kind) {
   switch (kind) {
     case ApiSlotKind::kNone:
@@ -58,9 +43,5 @@ const char* ApiSlotKindName(ApiSlotKind kind) {
 }
 
 const ApiSlotRow* FindApiSlotRow(std::int32_t opcode) {
-  auto* end = std::end(kApiSlotRows);
-  auto* row =
-      std::lower_bound(std::begin(kApiSlotRows), end, opcode,
-                       [](const ApiSlotRow& r, std::int32_t value) { return r.opcode < value; });
-  return row != end && row->opcode == opcode ? row : nullptr;
+  return FindByOpcode(kApiSlotRows, opcode);
 }

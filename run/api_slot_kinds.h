@@ -46,6 +46,33 @@ class UIDList;
 class PMRect;
 class IDFile;
 
+// --- Tables by opcode ------------------------------------------------------------------------
+
+// Both tables of the engine API hold one row per opcode in ascending order and are searched
+// by halves.
+template <class Row, std::size_t N>
+constexpr bool AscendingByOpcode(const Row (&rows)[N]) {
+  for (std::size_t i = 1; i < N; ++i) {
+    if (rows[i - 1].opcode >= rows[i].opcode) return false;
+  }
+  return true;
+}
+// The row of the opcode, or null.
+template <class Row, std::size_t N>
+const Row* FindByOpcode(const Row (&rows)[N], std::int32_t opcode) {
+  std::size_t low = 0;
+  std::size_t high = N;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (rows[mid].opcode < opcode) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < N && rows[low].opcode == opcode ? &rows[low] : nullptr;
+}
+
 // --- Kinds of a slot -------------------------------------------------------------------------
 
 enum class ApiSlotKind : std::uint8_t {
@@ -453,6 +480,7 @@ inline constexpr ApiSlotRow kApiSlotRows[] = {
 }  // namespace api_slot
 
 using api_slot::kApiSlotRows;
+static_assert(AscendingByOpcode(kApiSlotRows));
 
 // The row of the opcode, or null for an opcode outside the table.
 const ApiSlotRow* FindApiSlotRow(std::int32_t opcode);

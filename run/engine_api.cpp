@@ -621,23 +621,13 @@ static_assert(SameOpcodesAsSlotRows(), "every opcode needs its row of slot kinds
   return true;
 }
 
-constexpr bool AscendingOpcodes() {
-  for (std::size_t i = 1; i < std::size(kApiOpcodes); ++i) {
-    if (kApiOpcodes[i - 1].opcode >= kApiOpcodes[i].opcode) return false;
-  }
-  return true;
-}
 // FindApiOpcode searches the table by halves.
-static_assert(AscendingOpcodes());
+static_assert(AscendingByOpcode(kApiOpcodes));
 
 }  // namespace
 
 const ApiOpcodeEntry* FindApiOpcode(std::int32_t opcode) {
-  auto* end = std::end(kApiOpcodes);
-  auto* entry = std::lower_bound(
-      std::begin(kApiOpcodes), end, opcode,
-      [](const ApiOpcodeEntry& e, std::int32_t value) { return e.opcode < value; });
-  return entry != end && entry->opcode == opcode ? entry : nullptr;
+  return FindByOpcode(kApiOpcodes, opcode);
 }
 
 void ModuleApiDispatch(ModuleMessage* message) {

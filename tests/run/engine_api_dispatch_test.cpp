@@ -116,10 +116,7 @@ class EngineApiDispatchTest : public ::testing::Test {
     SetDefaultPrefs(0);
     GetRunState() = RunState{};
     ASSERT_EQ(AllocIndexHeaderBuffer(0), 0);
-    char path[kDDFPathSize] = {};
-    Str255 name = {};
-    ASSERT_EQ(OpenDefaultDDF(0, path, name, 0), 0);
-    SelectCurrentDbDef(name);
+    ASSERT_EQ(engine_state::SelectDefaultDefinition(), 0);
     ASSERT_EQ(Globals().errorWord, 0);
     Mismatches().clear();
     SetApiSlotMismatchHandlerForTesting(
@@ -411,3 +408,13 @@ TEST_F(EngineApiDispatchTest, ModulePresenceIsKeptAndTheStylesEnablerRebuildsThe
 }
 
 }  // namespace
+
+#ifdef VTD_CHECK_API_SLOTS
+// Sanitizer and fuzz builds stop at the first read of the wrong kind, naming it.
+TEST(EngineApiSlotCheckDeathTest, AReadOfAnotherKindAbortsNamingTheOpcodeAndTheSlot) {
+  ModuleArgumentBlock block{};
+  const ApiArgs args(&block, FindApiSlotRow(kApiOpShowAlerts));
+  EXPECT_DEATH(args.Pointer<double>(1), "opcode 1213 reads A1 as a real of 8 bytes");
+  EXPECT_DEATH(args.Value(2), "opcode 1213 reads B2, which its row does not name");
+}
+#endif

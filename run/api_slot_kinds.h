@@ -22,7 +22,7 @@
 //   std::int64_t ...              multiple of the width (a list of such values)
 //   float, double                 a real of that width
 //   PMString                      a host string
-//   K2Vector<PMString>            a host string list (ApiHostStringList)
+//   std::vector<PMString>         a host string list (ApiHostStringList)
 //   UIDRef, UIDList, PMRect,      those kinds, each only itself
 //   IDFile
 //   any pointer type (T = U*)     a pointer out (a new block the sender frees), a pointer out
@@ -37,10 +37,10 @@
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
-#include "host/base/k2_vector.h"
+#include "host/base/pm_string.h"
 
-class PMString;
 class UIDRef;
 class UIDList;
 class PMRect;
@@ -101,8 +101,9 @@ struct ApiSlot {
   std::uint16_t size = 0;
 };
 
-// The host string list that slots of kind kHostStringList hold.
-using ApiHostStringList = K2Vector<PMString>;
+// The host string list that slots of kind kHostStringList hold: a vector of host strings,
+// the host's list of them.
+using ApiHostStringList = std::vector<PMString>;
 
 inline constexpr std::size_t kMaxApiSlots = 26;
 inline constexpr std::size_t kApiFlagBytes = 5;   // F0 to F4

@@ -295,6 +295,11 @@ void Send(const std::uint8_t* data, std::size_t size) {
   for (int tick = 0; tick < kWindDownTicks && GetRunState().phase != kRunPhaseIdle; ++tick) {
     RunIdleTaskTick();
   }
+  // Each input starts as the first: no build armed, no pass counted, no caller to answer.
+  RunState& run = GetRunState();
+  run.apiBuildState = 0;
+  run.passCount = 0;
+  run.driverFlag2 = 0;
   RememberedCaller() = 0;
   host::DocumentList& documents = fuzz::Session().session().Documents();
   for (std::int32_t open = documents.Count(); open > 0; --open) {

@@ -182,7 +182,7 @@ void SetPDFPageNumberTag(const UIDRef& item, std::uint32_t pageNumber) {
   if (sequence) sequence->SetName(PMString(kPdfPageNumberSequence));
   unsigned char bytes[4];
   PutLittleEndian(pageNumber, bytes);
-  PutItemSlugChunk(item, kSlugTagPdfPageNumber, bytes, 4, 0);
+  PutItemSlugChunkCopy(item, kSlugTagPdfPageNumber, bytes, 4, 0);
   ProcessAdornmentCommand(kAddPageItemAdornmentCmdBoss, item, kPdfPageNumberAdornmentBoss);
   if (sequence) CmdUtils::EndCommandSequence(sequence);
 }
@@ -267,7 +267,7 @@ const char* ControlBoxColorName(std::uint32_t kind) {
 void MakeControlBox(const UIDRef& frame, std::uint32_t kind) {
   unsigned char bytes[4];
   PutLittleEndian(kind, bytes);
-  PutItemSlugChunk(frame, kSlugTagControlBoxKind, bytes, 4, 0);
+  PutItemSlugChunkCopy(frame, kSlugTagControlBoxKind, bytes, 4, 0);
   {
     QVLGraphicHelper helper(frame);
     const UID swatch =

@@ -24,19 +24,6 @@ std::uint16_t gFirstTickDone = 0;
 // The copy-fit module's method 1 answers only when the module is installed.
 constexpr std::int16_t kCopyFitProbeMethod = 1;
 
-// The pending error word becomes one alert, with its argument text when there is one; both
-// are then cleared, so that an error is reported once.
-void ReportErrorWord(EngineGlobals& g) {
-  // The argument block is null when start-up could not allocate it: there is no text then.
-  if (g.errorArgText && g.errorArgText[0] != 0) {
-    VORAErrorAlertArgs(nullptr, g.errorWord, g.errorArgText, nullptr, nullptr);
-    g.errorArgText[0] = 0;
-  } else {
-    VORAErrorAlert(nullptr, g.errorWord);
-  }
-  g.errorWord = 0;
-}
-
 // Whether copy fitting is installed is learnt once per start-up and kept in the preferences
 // for the merge dialog.
 void ProbeCopyFitModule() {
@@ -79,7 +66,7 @@ void RunIdleTaskTick() {
   }
   g.errorWord = IdleSaveDDF(g.errorWord);
   g.errorWord = DeleteQueuedIndexFiles(g.errorWord);
-  if (g.errorWord != 0) ReportErrorWord(g);
+  ReportEngineErrorWord();
   // What these two leave is reported by the next tick.
   g.errorWord = VORARunDocumentPass(g.errorWord);
   g.errorWord = VORARunIdleStep(g.errorWord);

@@ -53,21 +53,6 @@ std::int16_t SwitchApiMode(std::uint16_t mode) {
   return VORASetActiveMode(mode, 1);
 }
 
-// After every listed request: a pending engine error is reported once and cleared.
-void ReportApiError() {
-  EngineGlobals& g = Globals();
-  if (g.errorWord == 0) return;
-  if (g.errorArgText && g.errorArgText[0] != 0) {
-    Str255 argument;
-    PStrCopy(argument, g.errorArgText);
-    g.errorArgText[0] = 0;
-    VORAErrorAlertArgs(nullptr, g.errorWord, argument, nullptr, nullptr);
-  } else {
-    VORAErrorAlert(nullptr, g.errorWord);
-  }
-  g.errorWord = 0;
-}
-
 // The requests that finish on later idle ticks and answer their sender then.
 bool RemembersCaller(std::int32_t opcode) {
   static constexpr std::int32_t kOpcodes[] = {530, 531, 532, 533, 534, 570, 572};
@@ -657,7 +642,7 @@ void ModuleApiDispatch(ModuleMessage* message) {
     }
   }
 
-  ReportApiError();
+  ReportEngineErrorWord();
   if (message->opcode == kApiOpOpenDataFileForRun) Globals().unattendedRun = 0;
 }
 

@@ -74,9 +74,8 @@ std::int16_t StoreDocumentChunk(IDocument* document, std::uint32_t tag, const vo
   void* block = NewPtr(length);
   if (!block && length > 0) return 1;
   if (length > 0) std::memcpy(block, bytes, static_cast<std::size_t>(length));
-  const std::int16_t stored = PutDocSlugChunk(ref, tag, block, length);
-  DisposePtr(block);
-  return stored == 1 ? 0 : 1;
+  // The store takes the block and frees it.
+  return PutDocSlugChunk(ref, tag, block, length) == 1 ? 0 : 1;
 }
 
 // 16.16 fixed point, rounded to nearest.

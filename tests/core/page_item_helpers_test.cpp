@@ -72,7 +72,9 @@ class PageItemHelpersTest : public ::testing::Test {
 
 TEST_F(PageItemHelpersTest, DocumentChunksAsGivenOnTheFrontDocument) {
   const char bytes[21] = "0123456789abcdefghij";
+  const std::uint64_t foreign = session_.memory().ForeignFrees();
   EXPECT_EQ(SetDocumentBlockData(nullptr, bytes), 0);
+  EXPECT_EQ(session_.memory().ForeignFrees(), foreign) << "the store frees the block, once";
   EXPECT_EQ(DocChunk(doc_.document(), kSlugTagLabelSort), std::string(bytes, 20));
   EXPECT_EQ(SetDocumentBlockData(doc_.document(), nullptr), 1);
   EXPECT_EQ(SetDocumentStringData(doc_.document(), PMString(u"{\"\u00E9\"}")), 0);

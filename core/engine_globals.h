@@ -191,6 +191,19 @@ struct EngineGlobals {
 
   // `TaggedNewLineAsReturn`: the tagged-text conversion turns a new line into a return.
   std::uint16_t taggedNewLineAsReturn = 0;
+
+  // --- Product modules and module presence, as the engine API hears of them --------------
+
+  // Per product mode (indexed by the mode): the 1,508-byte settings block its product module
+  // handed over when it registered; the module owns it. Null until then.
+  void* productModeSettings[2] = {nullptr, nullptr};
+  // The product mode the preferences held when the variable-data module registered; the
+  // pricing module's registration switches to the pricing mode when it is 1.
+  std::uint16_t modeToRestore = 0;
+  std::uint8_t variableDataModuleRegistered = 0;
+  // The menus stand as the current mode and the modules present make them. A module whose
+  // presence changes them clears it; the next idle tick rebuilds the menus and sets it.
+  std::uint8_t menusBuilt = 1;
 };
 static_assert(sizeof(UIDRef) == 16);
 

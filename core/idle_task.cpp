@@ -13,6 +13,7 @@
 #include "run/document_pass.h"
 #include "run/run_phase.h"
 #include "run/sibling_module_clients.h"
+#include "ui/menus.h"
 #include "ui/var_link_panel.h"
 
 namespace {
@@ -22,19 +23,6 @@ std::uint16_t gFirstTickDone = 0;
 
 // The copy-fit module's method 1 answers only when the module is installed.
 constexpr std::int16_t kCopyFitProbeMethod = 1;
-
-// The pending error word becomes one alert, with its argument text when there is one; both
-// are then cleared, so that an error is reported once.
-void ReportErrorWord(EngineGlobals& g) {
-  // The argument block is null when start-up could not allocate it: there is no text then.
-  if (g.errorArgText && g.errorArgText[0] != 0) {
-    VORAErrorAlertArgs(nullptr, g.errorWord, g.errorArgText, nullptr, nullptr);
-    g.errorArgText[0] = 0;
-  } else {
-    VORAErrorAlert(nullptr, g.errorWord);
-  }
-  g.errorWord = 0;
-}
 
 // Whether copy fitting is installed is learnt once per start-up and kept in the preferences
 // for the merge dialog.
@@ -62,6 +50,11 @@ void RunIdleTaskTick() {
   gBusy = 1;
   EngineGlobals& g = Globals();
 
+  // A module whose presence changes the menus asked for them anew.
+  if (!g.menusBuilt) {
+    RebuildMenusForMode(g.productMode);
+    g.menusBuilt = 1;
+  }
   IdleRefreshPanels();
   if (g.rehiliteRequested == 1) {
     // Toggling twice keeps the switch but draws the highlight anew.
@@ -73,7 +66,7 @@ void RunIdleTaskTick() {
   }
   g.errorWord = IdleSaveDDF(g.errorWord);
   g.errorWord = DeleteQueuedIndexFiles(g.errorWord);
-  if (g.errorWord != 0) ReportErrorWord(g);
+  ReportEngineErrorWord();
   // What these two leave is reported by the next tick.
   g.errorWord = VORARunDocumentPass(g.errorWord);
   g.errorWord = VORARunIdleStep(g.errorWord);

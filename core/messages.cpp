@@ -222,6 +222,21 @@ std::int16_t VORAErrorAlertArgs(ConstStr255Param text, std::int32_t n, ConstStr2
   return 1;
 }
 
+void ReportEngineErrorWord() {
+  EngineGlobals& g = Globals();
+  if (g.errorWord == 0) return;
+  // The argument block is null when start-up could not allocate it: there is no text then.
+  if (g.errorArgText && g.errorArgText[0] != 0) {
+    Str255 argument;
+    PStrCopy(argument, g.errorArgText);
+    g.errorArgText[0] = 0;
+    VORAErrorAlertArgs(nullptr, g.errorWord, argument, nullptr, nullptr);
+  } else {
+    VORAErrorAlert(nullptr, g.errorWord);
+  }
+  g.errorWord = 0;
+}
+
 void VORAErrorAlertKey(const char* key) {
   ShowErrorText(TranslatedKey(key));
 }

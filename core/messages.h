@@ -62,6 +62,10 @@ std::int16_t VORAErrorAlert(ConstStr255Param text, std::int32_t n);
 // null text meets an n outside the error table.
 std::int16_t VORAErrorAlertArgs(ConstStr255Param text, std::int32_t n, ConstStr255Param a1,
                                 ConstStr255Param a2, ConstStr255Param a3);
+// A pending engine error word becomes one alert, with the replaceable-parameter text as its
+// argument when that text is not empty; the word and the text are then cleared, so that an
+// error is reported once. Nothing without a pending word.
+void ReportEngineErrorWord();
 // The translated key.
 void VORAErrorAlertKey(const char* key);
 // The translated key after VORAReplaceMessageArgs with the arguments.

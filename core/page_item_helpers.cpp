@@ -74,9 +74,8 @@ std::int16_t StoreDocumentChunk(IDocument* document, std::uint32_t tag, const vo
   void* block = NewPtr(length);
   if (!block && length > 0) return 1;
   if (length > 0) std::memcpy(block, bytes, static_cast<std::size_t>(length));
-  const std::int16_t stored = PutDocSlugChunk(ref, tag, block, length);
-  DisposePtr(block);
-  return stored == 1 ? 0 : 1;
+  // The store takes the block and frees it.
+  return PutDocSlugChunk(ref, tag, block, length) == 1 ? 0 : 1;
 }
 
 // 16.16 fixed point, rounded to nearest.
@@ -182,7 +181,7 @@ void SetPDFPageNumberTag(const UIDRef& item, std::uint32_t pageNumber) {
   if (sequence) sequence->SetName(PMString(kPdfPageNumberSequence));
   unsigned char bytes[4];
   PutLittleEndian(pageNumber, bytes);
-  PutItemSlugChunk(item, kSlugTagPdfPageNumber, bytes, 4, 0);
+  PutItemSlugChunkCopy(item, kSlugTagPdfPageNumber, bytes, 4, 0);
   ProcessAdornmentCommand(kAddPageItemAdornmentCmdBoss, item, kPdfPageNumberAdornmentBoss);
   if (sequence) CmdUtils::EndCommandSequence(sequence);
 }
@@ -267,7 +266,7 @@ const char* ControlBoxColorName(std::uint32_t kind) {
 void MakeControlBox(const UIDRef& frame, std::uint32_t kind) {
   unsigned char bytes[4];
   PutLittleEndian(kind, bytes);
-  PutItemSlugChunk(frame, kSlugTagControlBoxKind, bytes, 4, 0);
+  PutItemSlugChunkCopy(frame, kSlugTagControlBoxKind, bytes, 4, 0);
   {
     QVLGraphicHelper helper(frame);
     const UID swatch =

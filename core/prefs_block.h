@@ -224,7 +224,7 @@ struct PrefsBlock {
   std::uint8_t PriceStylesInVariableData;
   std::uint8_t Use2DBarcodes;
   std::uint8_t HttpAssetsEnabled;
-  std::uint8_t reserved19581[1];
+  std::uint8_t actionFrameRulesPresent;  // set by the module's announcement; read by no rule
   std::uint8_t batchPassOptionA;
   std::uint8_t reserved19583[1];
   std::uint16_t u16_19584;
@@ -616,6 +616,7 @@ static_assert(offsetof(PrefsBlock, u8_19577) == 19577);
 static_assert(offsetof(PrefsBlock, PriceStylesInVariableData) == 19578);
 static_assert(offsetof(PrefsBlock, Use2DBarcodes) == 19579);
 static_assert(offsetof(PrefsBlock, HttpAssetsEnabled) == 19580);
+static_assert(offsetof(PrefsBlock, actionFrameRulesPresent) == 19581);
 static_assert(offsetof(PrefsBlock, batchPassOptionA) == 19582);
 static_assert(offsetof(PrefsBlock, u16_19584) == 19584);
 static_assert(offsetof(PrefsBlock, DocPassIncludeMasters) == 19586);

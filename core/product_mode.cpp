@@ -57,6 +57,7 @@ std::int16_t VORASetActiveMode(std::uint16_t mode, std::int16_t onlyIfChanged) {
   SavePrefsFile();
 
   RebuildMenusForMode(mode);
+  g.menusBuilt = 1;
   g.productMode = mode;
   if (IsVarLinkPaletteVisible()) {
     LayoutPaletteForMode(mode);

@@ -278,6 +278,14 @@ std::int16_t PutItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* d
   return changed;
 }
 
+std::int16_t PutItemSlugChunkCopy(const UIDRef& pageItem, std::uint32_t tag, const void* data,
+                                  std::int32_t length, std::int16_t pricing) {
+  void* block = NewPtr(length);
+  if (block == nullptr) return 0;
+  std::memcpy(block, data, static_cast<std::size_t>(length));
+  return PutItemSlugChunk(pageItem, tag, block, length, pricing);
+}
+
 bool StoreItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* data, std::int32_t length,
                         std::int16_t pricing) {
   return PutItemSlugChunk(pageItem, tag, data, length, pricing) == 1 &&

@@ -126,6 +126,10 @@ std::int16_t PutDocSlugChunk(const UIDRef& document, std::uint32_t tag, void* da
 // failed; 0 without a store or when memory ran out.
 std::int16_t PutItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* data,
                               std::int32_t length, std::int16_t pricing);
+// PutItemSlugChunk with a copy of the caller's bytes in a new block, for data the caller keeps
+// (on its stack or elsewhere): the store frees what it is handed. 0 when no copy can be made.
+std::int16_t PutItemSlugChunkCopy(const UIDRef& pageItem, std::uint32_t tag, const void* data,
+                                  std::int32_t length, std::int16_t pricing);
 // PutItemSlugChunk judged by whether the chunk was stored (or deleted): the blob changed
 // and the slug command left the host's error code clear.
 bool StoreItemSlugChunk(const UIDRef& pageItem, std::uint32_t tag, void* data, std::int32_t length,

@@ -1,6 +1,8 @@
 #include "run/engine_api.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -33,6 +35,7 @@
 #include "run/api_link_ops.h"
 #include "run/api_run_ops.h"
 #include "run/api_settings_ops.h"
+#include "run/api_top_ops.h"
 #include "run/output_drivers.h"
 #include "run/page_flags.h"
 #include "run/run_queries.h"
@@ -56,21 +59,6 @@ std::int16_t SwitchApiMode(std::uint16_t mode) {
   if (g.productMode == mode) return kApiDone;
   if (!g.productModeAvailable[mode]) return kApiModeUnavailable;
   return VORASetActiveMode(mode, 1);
-}
-
-// After every listed request: a pending engine error is reported once and cleared.
-void ReportApiError() {
-  EngineGlobals& g = Globals();
-  if (g.errorWord == 0) return;
-  if (g.errorArgText && g.errorArgText[0] != 0) {
-    Str255 argument;
-    PStrCopy(argument, g.errorArgText);
-    g.errorArgText[0] = 0;
-    VORAErrorAlertArgs(nullptr, g.errorWord, argument, nullptr, nullptr);
-  } else {
-    VORAErrorAlert(nullptr, g.errorWord);
-  }
-  g.errorWord = 0;
 }
 
 // The requests that finish on later idle ticks and answer their sender then.
@@ -421,9 +409,7 @@ constexpr ApiDispatchKind kR = ApiDispatchKind::kRequest;
 constexpr ApiDispatchKind kV = ApiDispatchKind::kVariable;
 constexpr ApiDispatchKind kP = ApiDispatchKind::kPricing;
 
-// Every opcode of the engine API, in ascending order. An entry whose operation is null is
-// not built yet and is answered as an opcode outside the table: message result 0, the
-// sender's blocks untouched, no mode switch and no error report.
+// Every opcode of the engine API, in ascending order.
 // clang-format off
 constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {59, kR, OpDeleteGroupPictures},
@@ -451,13 +437,13 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {542, kR, OpPageGroupInfo},
     {543, kR, OpPageInfo},
     {545, kT, OpProductModulePresent},
-    {546, kT, nullptr},
+    {546, kT, OpEnsureDocumentDdf},
     {547, kR, OpControlBoxText},
     {548, kR, OpDocumentHasLinks},
     {549, kR, OpOpenDbDefsDialog},
     {550, kP, OpPrepareDocumentPass},
     {553, kP, OpChangeKeys},
-    {556, kT, nullptr},
+    {556, kT, OpDataModulesPresent},
     {557, kP, OpInsertTextLink},
     {558, kP, OpSelectDefinition},
     {559, kP, OpOpenDataFileForPass},
@@ -467,7 +453,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {566, kP, OpRuleContext},
     {567, kP, OpGetPassStatus},
     {568, kR, OpCollectLinkKeys},
-    {569, kT, nullptr},
+    {569, kT, OpBarcode2DPresent},
     {570, kR, OpResourceCheck},
     {571, kR, OpNothing},
     {572, kR, OpCollectDocumentFonts},
@@ -481,7 +467,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {582, kR, OpSetFrameLinkOnItems},
     {583, kR, OpClearFrameLinksOnItems},
     {584, kR, OpExtractionRecordType},
-    {585, kT, nullptr},
+    {585, kT, OpStylesEnablerPresent},
     {586, kR, OpRestorePageMapFor},
     {587, kR, OpImagePassThrough},
     {588, kR, OpCollectControlBoxes},
@@ -496,7 +482,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {597, kV, OpGetTextLink},
     {598, kV, OpGetFrameLink},
     {599, kP, OpGetDefinitionInfo},
-    {609, kT, nullptr},
+    {609, kT, OpHttpTransferPresent},
     {610, kV, OpSetRecordRangeText},
     {611, kV, OpLabelSort},
     {612, kR, OpTagsReport},
@@ -506,7 +492,7 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {616, kR, OpCloneFromPreflightInfo},
     {617, kR, OpProcessCloneList},
     {618, kR, OpCheckPreflightInfo},
-    {619, kT, nullptr},
+    {619, kT, OpActionFrameRulesPresent},
     {1203, kV, OpRuleContext},
     {1204, kV, OpSetRunLogPath},
     {1205, kV, OpSetBuildOptions},
@@ -579,8 +565,8 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
     {1293, kV, OpMapRecordRange},
     {1294, kV, OpGroupCopies},
     {1306, kR, OpNothing},
-    {1400, kT, nullptr},
-    {1401, kT, nullptr},
+    {1400, kT, OpRegisterVariableDataModule},
+    {1401, kT, OpRegisterPricingModule},
     {1404, kR, OpExportDdf},
     {1405, kR, OpLoadDdf},
     {1406, kR, OpControlBoxKind},
@@ -592,32 +578,42 @@ constexpr ApiOpcodeEntry kApiOpcodes[] = {
 };
 // clang-format on
 
-constexpr bool AscendingOpcodes() {
-  for (std::size_t i = 1; i < std::size(kApiOpcodes); ++i) {
-    if (kApiOpcodes[i - 1].opcode >= kApiOpcodes[i].opcode) return false;
+// The slot kinds stand in a table of their own, row for row beside this one.
+constexpr bool SameOpcodesAsSlotRows() {
+  if (std::size(kApiOpcodes) != std::size(kApiSlotRows)) return false;
+  for (std::size_t i = 0; i < std::size(kApiOpcodes); ++i) {
+    if (kApiOpcodes[i].opcode != kApiSlotRows[i].opcode) return false;
   }
   return true;
 }
+static_assert(SameOpcodesAsSlotRows(), "every opcode needs its row of slot kinds, in order");
+
+constexpr bool EveryApiOpcodeBuilt() {
+  for (const ApiOpcodeEntry& entry : kApiOpcodes) {
+    if (!entry.operation) return false;
+  }
+  return true;
+}
+// The dispatcher calls an entry's operation without asking whether it has one.
+static_assert(EveryApiOpcodeBuilt(), "every opcode needs its operation");
+
 // FindApiOpcode searches the table by halves.
-static_assert(AscendingOpcodes());
+static_assert(AscendingByOpcode(kApiOpcodes));
 
 }  // namespace
 
 const ApiOpcodeEntry* FindApiOpcode(std::int32_t opcode) {
-  auto* end = std::end(kApiOpcodes);
-  auto* entry = std::lower_bound(
-      std::begin(kApiOpcodes), end, opcode,
-      [](const ApiOpcodeEntry& e, std::int32_t value) { return e.opcode < value; });
-  return entry != end && entry->opcode == opcode ? entry : nullptr;
+  return FindByOpcode(kApiOpcodes, opcode);
 }
 
 void ModuleApiDispatch(ModuleMessage* message) {
   message->result = 0;
   const ApiOpcodeEntry* entry = FindApiOpcode(message->opcode);
-  if (!entry || !entry->operation) return;
+  if (!entry) return;
 
   auto* caller = static_cast<ModuleCallerRecord*>(message->params);
-  const ApiArgs args(static_cast<ModuleArgumentBlock*>(message->extra));
+  const ApiSlotRow* row = &kApiSlotRows[entry - std::begin(kApiOpcodes)];
+  const ApiArgs args(static_cast<ModuleArgumentBlock*>(message->extra), row);
   if (entry->kind == ApiDispatchKind::kTop) {
     entry->operation(caller, args);
   } else {
@@ -637,7 +633,7 @@ void ModuleApiDispatch(ModuleMessage* message) {
     }
   }
 
-  ReportApiError();
+  ReportEngineErrorWord();
   if (message->opcode == kApiOpOpenDataFileForRun) Globals().unattendedRun = 0;
 }
 
@@ -681,4 +677,88 @@ void RememberApiCaller(const ModuleCallerRecord* caller, std::int32_t opcode) {
   ModuleReplyBlock& reply = ApiReplyBlock();
   std::memset(&reply, 0, sizeof reply);
   reply.opcode = opcode;
+}
+
+// --- Checked reads of the argument block --------------------------------------------------
+
+namespace {
+
+ApiSlotMismatchHandler gMismatchHandler = nullptr;
+
+const char* ReadClassName(ApiReadClass cls) {
+  switch (cls) {
+    case ApiReadClass::kAny:
+      return "void";
+    case ApiReadClass::kByte:
+      return "unsigned char";
+    case ApiReadClass::kChar:
+      return "char";
+    case ApiReadClass::kInteger:
+      return "an integer";
+    case ApiReadClass::kReal:
+      return "a real";
+    case ApiReadClass::kHostString:
+      return "PMString";
+    case ApiReadClass::kHostStringList:
+      return "a host string list";
+    case ApiReadClass::kUIDRef:
+      return "UIDRef";
+    case ApiReadClass::kUIDList:
+      return "UIDList";
+    case ApiReadClass::kPMRect:
+      return "PMRect";
+    case ApiReadClass::kIDFile:
+      return "IDFile";
+    case ApiReadClass::kPointer:
+      return "a pointer";
+    case ApiReadClass::kClass:
+      return "a record type";
+    case ApiReadClass::kOther:
+      break;
+  }
+  return "a type no slot holds";
+}
+
+[[maybe_unused]] void AbortOnMismatch(const ApiSlotMismatch& m) {
+  if (m.area == 'A') {
+    std::fprintf(stderr,
+                 "engine API opcode %d reads A%zu as %s of %zu bytes, but its row names %s "
+                 "(size %u)\n",
+                 static_cast<int>(m.opcode), m.n, ReadClassName(m.read.cls), m.read.size,
+                 ApiSlotKindName(m.slot.kind), static_cast<unsigned>(m.slot.size));
+  } else {
+    std::fprintf(stderr, "engine API opcode %d reads %c%zu, which its row does not name\n",
+                 static_cast<int>(m.opcode), m.area, m.n);
+  }
+  std::abort();
+}
+
+}  // namespace
+
+void ReportApiSlotMismatch(const ApiSlotMismatch& mismatch) {
+  if (gMismatchHandler) return gMismatchHandler(mismatch);
+#ifdef VTD_CHECK_API_SLOTS
+  AbortOnMismatch(mismatch);
+#endif
+}
+
+void SetApiSlotMismatchHandlerForTesting(ApiSlotMismatchHandler handler) {
+  gMismatchHandler = handler;
+}
+
+void ApiArgs::CheckSlot(std::size_t n, ApiRead read) const {
+  const ApiSlot slot = n >= 1 && n <= kMaxApiSlots ? row_->slots[n - 1] : ApiSlot{};
+  if (!ApiSlotTakes(slot, read)) ReportApiSlotMismatch({row_->opcode, 'A', n, slot, read});
+}
+
+void ApiArgs::CheckFlag(std::size_t n) const {
+  if (n >= kApiFlagBytes || (row_->flags & (1u << n)) == 0) {
+    ReportApiSlotMismatch({row_->opcode, 'F', n, {}, {}});
+  }
+}
+
+void ApiArgs::CheckValue(std::size_t n) const {
+  if (n < 1 || n > kApiValueCount || (row_->values & (1u << (n - 1))) == 0) {
+    ReportApiSlotMismatch({row_->opcode, 'B', n, {}, {}});
+  }
 }

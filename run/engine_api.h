@@ -22,6 +22,7 @@
 #include "core/sibling_modules.h"
 #include "host/db/uid_ref.h"
 #include "host/object/interface_ptr.h"
+#include "run/api_slot_kinds.h"
 
 class IDocument;
 class ISelectionManager;
@@ -89,31 +90,57 @@ inline constexpr std::size_t kFetchBlockPath = 592;             // pointer out
 inline constexpr std::size_t kFetchBlockKey = 904;              // Str255 in
 inline constexpr std::size_t kFetchBlockSearchCriteria = 1160;  // Str255 in
 
+// A read of a slot, flag or value that the opcode's row does not name as read (or a slot
+// read as a type its kind does not take). Builds with VTD_CHECK_API_SLOTS abort, naming
+// the opcode, the slot and both kinds; other builds do nothing unless a test asked to hear
+// of it.
+struct ApiSlotMismatch {
+  std::int32_t opcode;
+  char area;  // 'A' a slot, 'F' a flag byte, 'B' a value
+  std::size_t n;
+  ApiSlot slot;  // what the row names (kNone for a flag or value it does not name)
+  ApiRead read;
+};
+void ReportApiSlotMismatch(const ApiSlotMismatch& mismatch);
+using ApiSlotMismatchHandler = void (*)(const ApiSlotMismatch& mismatch);
+// A test's handler hears every mismatch instead (in every build); null restores the default.
+void SetApiSlotMismatchHandlerForTesting(ApiSlotMismatchHandler handler);
+
 // The sender's arguments as an operation sees them. A missing block reads as all pointers
-// null and all values 0.
+// null and all values 0. Made by the dispatcher with the opcode's row, every read is
+// checked against the row (null block or not); made with a block only, nothing is checked.
 class ApiArgs {
  public:
   explicit ApiArgs(ModuleArgumentBlock* block) : block_(block) {}
+  ApiArgs(ModuleArgumentBlock* block, const ApiSlotRow* row) : block_(block), row_(row) {}
 
   ModuleArgumentBlock* Block() const { return block_; }
   // An, counted from 1; null past the block's slots.
   template <class T = void>
   T* Pointer(std::size_t n) const {
+    if (row_) CheckSlot(n, ApiReadOf<T>());
     if (!block_ || n < 1 || n > kModuleArgumentSlotCount) return nullptr;
     return static_cast<T*>(block_->slots[n - 1].pointer);
   }
   // Fn, counted from 0.
   std::uint8_t Flag(std::size_t n) const {
+    if (row_) CheckFlag(n);
     return block_ && n < kArgFlagCount ? block_->reserved[n] : 0;
   }
   // Bn, counted from 1.
   std::int32_t Value(std::size_t n) const {
+    if (row_) CheckValue(n);
     if (!block_ || n < 1 || n > kArgValueCount) return 0;
     return ReadBlockField<std::int32_t>(block_, kArgValuesOffset + 4 * (n - 1));
   }
 
  private:
+  void CheckSlot(std::size_t n, ApiRead read) const;
+  void CheckFlag(std::size_t n) const;
+  void CheckValue(std::size_t n) const;
+
   ModuleArgumentBlock* block_;
+  const ApiSlotRow* row_ = nullptr;
 };
 
 // --- Documents a sender names --------------------------------------------------------------
@@ -224,9 +251,7 @@ using ApiOperation = void (*)(ModuleCallerRecord* caller, const ApiArgs& args);
 struct ApiOpcodeEntry {
   std::int32_t opcode;
   ApiDispatchKind kind;
-  // Null while the operation is not built: the opcode is then answered as one outside the
-  // table (message result 0, nothing else).
-  ApiOperation operation;
+  ApiOperation operation;  // never null
 };
 
 // The table's entry of the opcode, or null for an opcode outside it.

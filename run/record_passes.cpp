@@ -18,6 +18,7 @@
 #include "core/slug_store.h"
 #include "host/command/cmd_utils.h"
 #include "host/command/command.h"
+#include "host/command/error_utils.h"
 #include "host/db/database.h"
 #include "host/doc/document.h"
 #include "host/doc/layout_utils.h"
@@ -548,7 +549,11 @@ std::int32_t VORASetItemName(const UIDRef& item, ConstStr255Param name) {
   chunk.version[2] = static_cast<unsigned char>(version >> 8);
   chunk.version[3] = static_cast<unsigned char>(version);
   std::memcpy(chunk.name, name, static_cast<std::size_t>(name[0]) + 1);
-  return StoreItemSlugChunk(item, kSlugTagRunMark, &chunk, sizeof(chunk), pricing) ? 0 : 1;
+  // The store frees the block it is given: it takes a copy of this one.
+  const bool stored =
+      PutItemSlugChunkCopy(item, kSlugTagRunMark, &chunk, sizeof(chunk), pricing) == 1 &&
+      ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+  return stored ? 0 : 1;
 }
 
 std::int32_t VORAGetItemName(const UIDRef& item, StringPtr name) {

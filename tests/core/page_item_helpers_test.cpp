@@ -72,7 +72,9 @@ class PageItemHelpersTest : public ::testing::Test {
 
 TEST_F(PageItemHelpersTest, DocumentChunksAsGivenOnTheFrontDocument) {
   const char bytes[21] = "0123456789abcdefghij";
+  const std::uint64_t foreign = session_.memory().ForeignFrees();
   EXPECT_EQ(SetDocumentBlockData(nullptr, bytes), 0);
+  EXPECT_EQ(session_.memory().ForeignFrees(), foreign) << "the store frees the block, once";
   EXPECT_EQ(DocChunk(doc_.document(), kSlugTagLabelSort), std::string(bytes, 20));
   EXPECT_EQ(SetDocumentBlockData(doc_.document(), nullptr), 1);
   EXPECT_EQ(SetDocumentStringData(doc_.document(), PMString(u"{\"\u00E9\"}")), 0);
@@ -90,6 +92,35 @@ TEST_F(PageItemHelpersTest, PdfPageNumberTagWithItsAdornment) {
   const std::size_t count = sequences.size();
   SetPDFPageNumberTag(UIDRef(), 3);
   EXPECT_EQ(sequences.size(), count) << "an invalid item: nothing";
+}
+
+// The store frees the block it is handed, so the writers of small chunks hand it blocks of
+// the memory layer, never their own bytes.
+TEST_F(PageItemHelpersTest, ChunkWritersHandTheStoreBlocksItMayFree) {
+  struct Case {
+    const char* name;
+    void (*write)(const UIDRef& frame);
+    std::uint32_t tag;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"PDF page number",
+       [](const UIDRef& f) { SetPDFPageNumberTag(f, 7); },
+       kSlugTagPdfPageNumber,
+       {7, 0, 0, 0}},
+      {"control box",
+       [](const UIDRef& f) { MakeControlBox(f, 3); },
+       kSlugTagControlBoxKind,
+       {3, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UIDRef frame = doc_.AddFrame(PMRect(0, 0, 10, 10));
+    const std::uint64_t foreign = session_.memory().ForeignFrees();
+    c.write(frame);
+    EXPECT_EQ(session_.memory().ForeignFrees(), foreign);
+    EXPECT_EQ(ItemChunk(frame, c.tag), c.bytes);
+  }
 }
 
 // Rows by top within half the distance, each row by left; columns alike.

@@ -36,6 +36,7 @@
 #include "run/module_classes.h"
 #include "run/run_state.h"
 #include "tests/core/pstr.h"
+#include "tests/data/engine_state.h"
 #include "tests/data/source_fixture.h"
 
 namespace {
@@ -97,10 +98,7 @@ class EngineApiTest : public ::testing::Test {
     SetDefaultPrefs(0);
     Prefs().alwaysUseDocumentDef = 0;  // index files take the definition's name
     ASSERT_EQ(AllocIndexHeaderBuffer(0), 0);
-    char path[kDDFPathSize] = {};
-    Str255 name = {};
-    ASSERT_EQ(OpenDefaultDDF(0, path, name, 0), 0);
-    SelectCurrentDbDef(name);
+    ASSERT_EQ(engine_state::SelectDefaultDefinition(), 0);
     ASSERT_EQ(Globals().errorWord, 0);
 
     std::error_code ec;

@@ -297,7 +297,9 @@ TEST_F(RecordPassesTest, TheDocumentsFontsAreCollectedOnceEach) {
 TEST_F(RecordPassesTest, AnItemsNameIsABigEndianChunkOf260BytesFoundByPageAndAnyCase) {
   const UIDRef first = doc_.AddFrame(PMRect(36, 36, 100, 100), 0);
   const UIDRef second = doc_.AddFrame(PMRect(36, 36, 100, 100), 1);
+  const std::uint64_t foreign = test_.memory().ForeignFrees();
   ASSERT_EQ(VORASetItemName(first, PStr("Logo")), 0);
+  EXPECT_EQ(test_.memory().ForeignFrees(), foreign) << "the store frees its own copy";
   ASSERT_EQ(VORASetItemName(second, PStr("logo")), 0);
   void* data = nullptr;
   std::int32_t length = 0;

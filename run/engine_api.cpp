@@ -588,15 +588,6 @@ constexpr bool SameOpcodesAsSlotRows() {
 }
 static_assert(SameOpcodesAsSlotRows(), "every opcode needs its row of slot kinds, in order");
 
-constexpr bool EveryApiOpcodeBuilt() {
-  for (const ApiOpcodeEntry& entry : kApiOpcodes) {
-    if (!entry.operation) return false;
-  }
-  return true;
-}
-// The dispatcher calls an entry's operation without asking whether it has one.
-static_assert(EveryApiOpcodeBuilt(), "every opcode needs its operation");
-
 // FindApiOpcode searches the table by halves.
 static_assert(AscendingByOpcode(kApiOpcodes));
 

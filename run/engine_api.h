@@ -246,12 +246,13 @@ enum class ApiDispatchKind : std::uint8_t {
 
 // The operation of an opcode. It writes into the caller record what its opcode answers; an
 // engine request is only run with a caller record.
-using ApiOperation = void (*)(ModuleCallerRecord* caller, const ApiArgs& args);
+using ApiOperation = void(ModuleCallerRecord* caller, const ApiArgs& args);
 
 struct ApiOpcodeEntry {
   std::int32_t opcode;
   ApiDispatchKind kind;
-  ApiOperation operation;  // never null
+  // A reference, so that the table cannot hold an entry without its operation.
+  ApiOperation& operation;
 };
 
 // The table's entry of the opcode, or null for an opcode outside it.

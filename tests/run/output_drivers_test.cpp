@@ -327,15 +327,6 @@ std::int16_t StartDriverBuildStandIn(std::uint32_t driverId) {
   return kApiDone;
 }
 
-// Sends the opcode's message as the driver, or, while the dispatcher has no operation for
-// it, calls the operation behind it.
-std::int32_t CallEngine(host::testing::FakeOutputDriver& driver, std::int32_t opcode,
-                        ModuleArgumentBlock& args, const std::function<std::int16_t()>& standIn) {
-  const ApiOpcodeEntry* entry = FindApiOpcode(opcode);
-  if (entry && entry->operation) return driver.Call(opcode, &args);
-  return standIn();
-}
-
 TEST_F(OutputDriversTest, ADriverBuildHandsTheRunToTheRegisteredDriver) {
   ASSERT_NE(OpenData(WriteData("K1,Apple,1\r\nK2,Pear,2\r\nK3,Fig,3\r\n")), nullptr);
   Prefs().recordBaseOne = 0;  // no header record
@@ -352,19 +343,13 @@ TEST_F(OutputDriversTest, ADriverBuildHandsTheRunToTheRegisteredDriver) {
   std::vector<std::int32_t> answers;  // 539, 542, 543 on each step
   driver_->duringRun = [&](host::testing::FakeOutputDriver& d, std::int32_t) {
     ModuleArgumentBlock args{};
-    std::uint32_t total = 99, inWindow = 99, usable = 99, group = 99, page = 99;
+    std::uint32_t total = 99;
     args.slots[0].pointer = const_cast<UIDRef*>(&document);
     args.slots[1].pointer = &total;
-    answers.push_back(CallEngine(d, 539, args, [&] {
-      return VORAApiCountPageGroups(&document, 0, 10, &total, &inWindow, &usable);
-    }));
-    answers.push_back(CallEngine(d, 542, args, [&] {
-      return VORAApiGetPageGroupInfo(&document, 0, nullptr, &group, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr);
-    }));
-    answers.push_back(CallEngine(d, 543, args, [&] {
-      return VORAApiGetPageInfo(&document, 0, &group, &page, nullptr, nullptr);
-    }));
+    WriteBlockField<std::int32_t>(&args, kArgValuesOffset + 4, 10);  // B2: the window's end
+    answers.push_back(d.Call(539, &args));
+    answers.push_back(d.Call(542, &args));
+    answers.push_back(d.Call(543, &args));
   };
 
   ModuleArgumentBlock arm{};

@@ -375,10 +375,10 @@ std::unique_ptr<Database> NewDocumentDatabase(const DocumentSettings& settings,
 
   bool ok = true;
   for (const auto& [uid, name] : {std::pair{hostLayer, "[Host]"}, std::pair{layer, "Layer 1"}}) {
-    ok = ok && LoadForm(db, uid, IID_IDOCUMENTLAYER, [name](JsonWriter& w) {
+    ok = ok && LoadForm(db, uid, IID_IDOCUMENTLAYER, [layerName = name](JsonWriter& w) {
            w.StartObject();
            w.Key("name");
-           w.String(name);
+           w.String(layerName);
            w.Key("locked");
            w.Bool(false);
            w.EndObject();

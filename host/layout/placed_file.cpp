@@ -2,10 +2,6 @@
 
 #define POINTERHOLDER_TRANSITION 4
 #include <utf8.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +13,7 @@
 #include "host/doc/document.h"
 #include "host/doc/page_items.h"
 #include "host/io/document_file.h"
+#include "host/layout/pdf_pages.h"
 #include "host/object/interface_ptr.h"
 #include "platform/text.h"
 
@@ -384,50 +381,23 @@ std::optional<PageHeader> ReadPDFPage(std::string_view bytes, std::int32_t pageN
     error = "not a PDF";
     return std::nullopt;
   }
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("placed PDF", bytes.data(), bytes.size());
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (pages.empty()) {
-      error = "the PDF has no pages";
-      return std::nullopt;
-    }
-    PageHeader page;
-    page.pageCount = static_cast<std::int32_t>(std::min<std::size_t>(pages.size(), INT32_MAX));
-    page.pageIndex = pageNumber >= 1 && pageNumber <= page.pageCount ? pageNumber - 1 : 0;
-    QPDFPageObjectHelper& chosen = pages[static_cast<std::size_t>(page.pageIndex)];
-    QPDFObjectHandle box = chosen.getCropBox();
-    if (!box.isRectangle()) {
-      error = "the page has no box";
-      return std::nullopt;
-    }
-    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    page.cropBox = PMRect(std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
-                          std::max(r.lly, r.ury));
-    if (page.cropBox.IsEmpty()) {
-      error = "the page's box has no area";
-      return std::nullopt;
-    }
-    QPDFObjectHandle resources = chosen.getAttribute("/Resources", false);
-    QPDFObjectHandle fonts =
-        resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
-    if (fonts.isDictionary()) {
-      for (const std::string& key : fonts.getKeys()) {
-        QPDFObjectHandle font = fonts.getKey(key);
-        if (!font.isDictionary()) continue;
-        QPDFObjectHandle name = font.getKey("/BaseFont");
-        if (!name.isName()) continue;
-        std::string text = name.getName().substr(1);
-        if (std::find(page.fonts.begin(), page.fonts.end(), text) == page.fonts.end())
-          page.fonts.push_back(std::move(text));
-      }
-    }
-    return page;
-  } catch (const std::exception& exception) {
-    error = std::string("the PDF cannot be read: ") + exception.what();
+  PdfPageFacts facts;
+  if (!ReadPdfPageFacts(bytes.data(), bytes.size(), pageNumber, facts, error)) return std::nullopt;
+  if (!facts.hasBox) {
+    error = "the page has no box";
     return std::nullopt;
   }
+  PageHeader page;
+  page.pageCount = facts.pageCount;
+  page.pageIndex = facts.pageIndex;
+  page.cropBox = PMRect(std::min(facts.llx, facts.urx), std::min(facts.lly, facts.ury),
+                        std::max(facts.llx, facts.urx), std::max(facts.lly, facts.ury));
+  if (page.cropBox.IsEmpty()) {
+    error = "the page's box has no area";
+    return std::nullopt;
+  }
+  page.fonts = std::move(facts.fonts);
+  return page;
 }
 
 std::optional<std::u16string> ReadStoryText(std::string_view bytes) {

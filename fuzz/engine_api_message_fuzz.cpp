@@ -34,6 +34,7 @@
 #include "links/link_record.h"
 #include "run/api_slot_kinds.h"
 #include "run/engine_api.h"
+#include "run/page_map.h"
 #include "run/run_state.h"
 #include "tests/data/engine_state.h"
 
@@ -301,6 +302,8 @@ void Send(const std::uint8_t* data, std::size_t size) {
   run.passCount = 0;
   run.driverFlag2 = 0;
   RememberedCaller() = 0;
+  // The page map a build keeps lasts until the next build resets it; an input leaves none.
+  VORAFreePageMap(0);
   host::DocumentList& documents = fuzz::Session().session().Documents();
   for (std::int32_t open = documents.Count(); open > 0; --open) {
     documents.CloseDocument(documents.At(open - 1));

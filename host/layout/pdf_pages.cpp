@@ -45,6 +45,10 @@ bool ReadPdfPageFacts(const char* bytes, std::size_t size, std::int32_t pageNumb
         QPDFObjectHandle name = font.getKey("/BaseFont");
         if (!name.isName()) continue;
         std::string text = name.getName().substr(1);
+        // An empty name, or one whose escapes make control characters, names no font.
+        const bool control = std::any_of(text.begin(), text.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 32; });
+        if (text.empty() || control) continue;
         if (std::find(facts.fonts.begin(), facts.fonts.end(), text) == facts.fonts.end())
           facts.fonts.push_back(std::move(text));
       }

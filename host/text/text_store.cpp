@@ -182,7 +182,8 @@ bool TextStore::Load(std::u16string text, std::vector<CharRun> chars, std::vecto
   TextIndex previous = 0;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const ThreadSpan& span = spans[i];
-    if (span.end <= previous) return Fail(error, "the threads are not in text order");
+    if (span.end <= previous || span.end > length)
+      return Fail(error, "the threads are not in text order");
     previous = span.end;
     const char16_t closing = text[static_cast<std::size_t>(span.end - 1)];
     const bool cell = span.table != kInvalidUID;

@@ -43,11 +43,6 @@ bool IsValid(const UIDRef& ref) {
   return ref.GetDataBase() && ref.GetUID() != kInvalidUID;
 }
 
-template <class T>
-void Clear(T* out) {
-  if (out) *out = T{};
-}
-
 }  // namespace
 
 std::int16_t VORAApiSetRecordRange(const std::int32_t* first, const std::int32_t* last,
@@ -100,8 +95,8 @@ std::int16_t VORAApiArmBuild(const UIDRef* document, const PMString* jobText1,
                              const std::uint32_t* jobNumber2, std::int32_t* totalLinks,
                              std::int32_t* recordsPerPage, const PMString* jobText3,
                              const std::uint32_t* jobNumber3) {
-  Clear(totalLinks);
-  Clear(recordsPerPage);
+  ClearOutput(totalLinks);
+  ClearOutput(recordsPerPage);
   if (BuildRunning()) return kApiBuildRunning;
 
   RunState& run = GetRunState();
@@ -237,12 +232,12 @@ std::int16_t FillRunStatus(const std::uint8_t* driverFlag, const std::uint8_t* s
        {out.buildState, out.percentDone, out.fontCount, out.oversetFrameCount, out.oversetTextCount,
         out.driverCounters[0], out.driverCounters[1], out.driverCounters[2], out.missingRecordCount,
         out.moduleDataFailures, out.dataErrors}) {
-    Clear(value);
+    ClearOutput(value);
   }
   if (out.warningCodes)
     std::fill(out.warningCodes, out.warningCodes + std::size(run.warningCodes), 0u);
-  Clear(out.assetsFound);
-  Clear(out.assetsMissing);
+  ClearOutput(out.assetsFound);
+  ClearOutput(out.assetsMissing);
 
   if (driverFlag) run.driverFlag1 |= *driverFlag;
   if (stepFlag) run.driverFlag2 = *stepFlag;

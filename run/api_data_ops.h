@@ -23,18 +23,6 @@
 #include "run/api_search_result.h"
 #include "run/engine_api.h"
 
-// The engine API status codes of these operations besides engine_api.h's.
-inline constexpr std::int16_t kApiLinkListFailed = -6028;
-inline constexpr std::int16_t kApiBadDdfResetCode = -6040;
-inline constexpr std::int16_t kApiBadPrefsResetCode = -6041;
-inline constexpr std::int16_t kApiNoRule = -6046;
-inline constexpr std::int16_t kApiRulesModuleAbsent = -6050;
-inline constexpr std::int16_t kApiEmptySearchName = -6072;
-inline constexpr std::int16_t kApiNoSearchRecord = -6073;
-inline constexpr std::int16_t kApiNoResultRecord = -6074;
-inline constexpr std::int16_t kApiSearchValueFailed = -6075;
-inline constexpr std::int16_t kApiResultValueFailed = -6076;
-
 // The opcodes of these operations that vtd and the tests name.
 inline constexpr std::int32_t kApiOpAttachRuleSet = 2021;
 inline constexpr std::int32_t kApiOpAttachRuleSetData = 2024;

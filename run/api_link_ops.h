@@ -100,9 +100,6 @@ struct ApiTextLinkOutputs {
   double* bounds[4] = {};
 };
 
-inline constexpr std::int16_t kApiBadBoundsKind = -6077;
-inline constexpr std::int16_t kApiBoundsFailed = -6078;
-
 // The next (or previous) text link of the current product mode from the position: 0 when
 // found, 1 when nothing is (also for a missing reference or position, or one that is no
 // story or text frame as the query says), kApiBadBoundsKind for a bounds kind outside 0 to 4

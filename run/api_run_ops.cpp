@@ -56,13 +56,6 @@ constexpr std::int64_t kNoPageLimitPages = 250;
 constexpr std::uint32_t kCreatedItemsModule = kModuleZrkD;
 constexpr std::uint32_t kLinkedItemsModules[] = {kModuleZRKf, kModuleZRKh};
 
-// A sender's output, cleared when given.
-template <class T>
-T* Cleared(T* out) {
-  if (out) *out = T{};
-  return out;
-}
-
 // A sender's input, or the fallback when the slot is null.
 template <class T>
 T ValueOr(const T* in, T fallback) {
@@ -256,7 +249,7 @@ void OpCloseWorkingCopy(ModuleCallerRecord* caller, const ApiArgs& args) {
   UIDRef* document = args.Pointer<UIDRef>(1);
   UIDRef open;
   VORARunGetTemplateCopy(&open);
-  if (!open.IsValid()) Cleared(document);
+  if (!open.IsValid()) ClearOutput(document);
   if (const std::int16_t err = VORAApiCloseWorkingCopy(document, 0)) KeepError(err);
   SetCallerStatus(caller, kApiDone);
 }
@@ -330,7 +323,7 @@ void OpCheckPreflightInfo(ModuleCallerRecord* caller, const ApiArgs& args) {
 // --- Documents, items and their links ------------------------------------------------------
 
 void OpDeleteGroupPictures(ModuleCallerRecord* caller, const ApiArgs& args) {
-  auto* aborted = Cleared(args.Pointer<std::uint8_t>(2));
+  auto* aborted = ClearOutput(args.Pointer<std::uint8_t>(2));
   std::int16_t abort = 0;
   const std::int32_t status =
       VORADeleteGroupPicturesPass(OpenedDocument(args.Pointer<const UIDRef>(1)).get(), &abort);
@@ -339,7 +332,7 @@ void OpDeleteGroupPictures(ModuleCallerRecord* caller, const ApiArgs& args) {
 }
 
 void OpDocumentHasLinks(ModuleCallerRecord* caller, const ApiArgs& args) {
-  auto* hasLinks = Cleared(args.Pointer<std::uint8_t>(2));
+  auto* hasLinks = ClearOutput(args.Pointer<std::uint8_t>(2));
   std::uint8_t found = 0;
   const std::int32_t status = VORADocumentHasLinks(args.Pointer<const UIDRef>(1), &found);
   if (hasLinks) *hasLinks = found;
@@ -348,13 +341,13 @@ void OpDocumentHasLinks(ModuleCallerRecord* caller, const ApiArgs& args) {
 
 void OpMasterHasLinks(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller, VORAApiMasterHasLinks(args.Pointer<const UIDRef>(1),
-                                                Cleared(args.Pointer<std::uint8_t>(2))));
+                                                ClearOutput(args.Pointer<std::uint8_t>(2))));
 }
 
 void OpFrameExtraction(ModuleCallerRecord* caller, const ApiArgs& args) {
   SetCallerStatus(caller,
                   VORAApiGetFrameExtraction(args.Pointer<const UIDRef>(1),
-                                            Cleared(args.Pointer<std::uint16_t>(2)), nullptr));
+                                            ClearOutput(args.Pointer<std::uint16_t>(2)), nullptr));
 }
 
 void OpFindNamedObject(ModuleCallerRecord* caller, const ApiArgs& args) {

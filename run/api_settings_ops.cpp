@@ -40,10 +40,6 @@ namespace {
 // Texts the sender hands over NUL-terminated are read no further than this.
 inline constexpr std::size_t kApiTextLimit = 32768;
 
-template <class T>
-void Clear(T* out) {
-  if (out) *out = T{};
-}
 void ClearPString(unsigned char* out) {
   if (out) out[0] = 0;
 }
@@ -130,9 +126,9 @@ std::int16_t VORAApiSetBuildOptions(const BuildOptionsArgs& args) {
 std::int16_t VORAApiSetRecordCopies(const std::uint16_t* showDialog, const std::uint32_t* copies,
                                     const PMString* field, std::int32_t* cancelled,
                                     std::uint32_t* copiesOut, PMString* fieldOut) {
-  Clear(cancelled);
-  Clear(copiesOut);
-  Clear(fieldOut);
+  ClearOutput(cancelled);
+  ClearOutput(copiesOut);
+  ClearOutput(fieldOut);
   EngineGlobals& g = Globals();
   // A field that names the copies leaves no fixed count beside it.
   auto take = [&g](const std::uint32_t* count, const PMString* name) {
@@ -194,12 +190,12 @@ LabelSortSettings ReadLabelSort(const unsigned char* record) {
 }  // namespace
 
 std::int16_t VORAApiLabelSort(const LabelSortArgs& args) {
-  Clear(args.cancelled);
-  Clear(args.columnsOut);
-  Clear(args.rowsOut);
-  Clear(args.orderOut);
-  Clear(args.option1Out);
-  Clear(args.option2Out);
+  ClearOutput(args.cancelled);
+  ClearOutput(args.columnsOut);
+  ClearOutput(args.rowsOut);
+  ClearOutput(args.orderOut);
+  ClearOutput(args.option1Out);
+  ClearOutput(args.option2Out);
   const UIDRef given = args.document ? *args.document : UIDRef();
   InterfacePtr<IDocument> document = ApiDocument(&given);
   // Settings that could not land where the caller asked are not taken at all.
@@ -256,11 +252,11 @@ std::int16_t VORAApiGetRunResults(std::int32_t* fontCount, std::int32_t* overset
 
 std::int16_t VORAApiGetRunMessage(const std::int32_t* n, const std::int32_t* kindFilter,
                                   const RunMessageOutputs& out) {
-  Clear(out.kind);
-  Clear(out.number);
+  ClearOutput(out.kind);
+  ClearOutput(out.number);
   ClearPString(out.label);
-  Clear(out.item);
-  Clear(out.text);
+  ClearOutput(out.item);
+  ClearOutput(out.text);
   const std::int32_t wanted = n ? *n : 0;
   const std::int32_t filter = kindFilter ? *kindFilter : 0;
   if (wanted < 0) return kApiNoRunMessage;
@@ -303,7 +299,7 @@ std::int16_t VORAApiGetRunMessage(const std::int32_t* n, const std::int32_t* kin
 }
 
 std::int16_t VORAApiGetOutputDocumentPath(PMString* path) {
-  Clear(path);
+  ClearOutput(path);
   const RunState& run = GetRunState();
   IDFile file;
   if (IDataBase* database = run.outputDocument.GetDataBase();
@@ -345,8 +341,8 @@ std::int16_t VORAApiAddJobEntry(ConstStr255Param text1, ConstStr255Param text2,
 
 std::int16_t VORAApiGetJobEntry(const std::uint32_t* index, const JobEntryOutputs& out) {
   for (unsigned char* text : out.texts012) ClearPString(text);
-  Clear(out.text3);
-  Clear(out.text4);
+  ClearOutput(out.text3);
+  ClearOutput(out.text4);
   ClearPString(out.text5);
   const std::uint32_t at = index ? *index : 1;
   const std::vector<ApiJobEntry>& entries = ApiJobEntries();
@@ -476,11 +472,11 @@ std::int16_t VORAApiSetNamingOptions(const NamingOptionsIn& in) {
 }
 
 std::int16_t VORAApiGetOutputNaming(const std::int32_t* formatCode, const OutputNaming& out) {
-  Clear(out.extension);
-  Clear(out.affixAfter);
-  Clear(out.affix);
-  Clear(out.pagesPerFile);
-  for (std::uint8_t* option : out.options) Clear(option);
+  ClearOutput(out.extension);
+  ClearOutput(out.affixAfter);
+  ClearOutput(out.affix);
+  ClearOutput(out.pagesPerFile);
+  for (std::uint8_t* option : out.options) ClearOutput(option);
   const PrefsBlock& prefs = Prefs();
   if (formatCode && *formatCode != 0) {
     const OutputFormatExtension* entry = FindExtension(*formatCode);

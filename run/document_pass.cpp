@@ -43,15 +43,13 @@
 #include "walk/chart_tag_callbacks.h"
 #include "walk/document_walker.h"
 #include "walk/first_on_tracker.h"
+#include "walk/frame_callback_base.h"
 #include "walk/pull_frame_callback.h"
 #include "walk/pull_front.h"
 #include "walk/pull_story_callback.h"
 
 namespace {
 
-// The frame kinds of the pull's frame callback: text frames, other frames.
-constexpr std::uint32_t kTextFrames = 0;
-constexpr std::uint32_t kOtherFrames = 1;
 // The walker's item mode of every document and master page.
 constexpr std::uint32_t kAllPages = 2;
 constexpr std::uint16_t kChartReportKind = 3;
@@ -79,10 +77,6 @@ void DropPassTracker() {
 
 bool InBatch() {
   return Globals().batchRequested != 0;
-}
-
-std::int16_t ShowPassProgress() {
-  return Prefs().showProgress ? 1 : 0;
 }
 
 // The item mode of a pass's walks: in a batch, the master pages too when the preferences ask;
@@ -144,7 +138,7 @@ std::int32_t DocPullPass(bool text, IDocument* document, std::uint16_t* errorCod
   }
   VORAPullFrameCallback framesCallback(
       ShowPassProgress(), static_cast<std::int32_t>(frames), PMString(kProcessingFramesMessageKey),
-      text ? kTextFrames : kOtherFrames, &pulled, &g.promptMissingPictures,
+      text ? kFrameKindTextFrames : kFrameKindOtherFrames, &pulled, &g.promptMissingPictures,
       &g.promptUnreadableTextFiles, nullptr, nullptr, 0, nullptr, 0);
   if (const std::int32_t status = TakeErrorInfo(framesCallback, errorCode, errorText))
     return status;

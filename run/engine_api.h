@@ -143,6 +143,14 @@ class ApiArgs {
   const ApiSlotRow* row_ = nullptr;
 };
 
+// An output slot the sender gave, reset to its empty value before an operation fills it (a
+// null slot is skipped); answers the slot.
+template <class T>
+T* ClearOutput(T* out) {
+  if (out) *out = T{};
+  return out;
+}
+
 // --- Documents a sender names --------------------------------------------------------------
 
 // The document a sender's reference names, opened: an invalid reference (or none) names the
@@ -168,27 +176,15 @@ inline constexpr std::int16_t kApiDataTransTableFailed = -6015;
 inline constexpr std::int16_t kApiCountFailed = -6017;
 inline constexpr std::int16_t kApiOpenFailed = -6018;
 inline constexpr std::int16_t kApiControlBoxesFailed = -6019;
+inline constexpr std::int16_t kApiDriverNotRegistered = -6021;
 inline constexpr std::int16_t kApiBuildRunning = -6022;  // or no build armed, for a start
 inline constexpr std::int16_t kApiModeUnavailable = -6023;
 inline constexpr std::int16_t kApiNoLinks = -6024;
-inline constexpr std::int16_t kApiBadRange = -6026;
-inline constexpr std::int16_t kApiNoValue = -6029;
-inline constexpr std::int16_t kApiNoRecord = -6042;  // past the data, or a fetch without data
-inline constexpr std::int16_t kApiFieldNumberBeyond = -6048;
-inline constexpr std::int16_t kApiNoFieldOfName = -6049;
-// The source answered state 2, 3 or 4 when the definition was synchronised with it.
-inline constexpr std::int16_t kApiSyncState2 = -6053;
-inline constexpr std::int16_t kApiSyncState3 = -6054;
-inline constexpr std::int16_t kApiSyncState4 = -6055;
-// The source answered state -5, -6 or -7 when it was opened.
-inline constexpr std::int16_t kApiOpenState5 = -6066;
-inline constexpr std::int16_t kApiOpenState6 = -6067;
-inline constexpr std::int16_t kApiOpenState7 = -6068;
-inline constexpr std::int16_t kApiBadRangeCode = -6081;
-// Of the operations on runs, passes and settings.
-inline constexpr std::int16_t kApiDriverNotRegistered = -6021;
 inline constexpr std::int16_t kApiNoSuchFolder = -6025;  // or a path that does not fit its slot
+inline constexpr std::int16_t kApiBadRange = -6026;
 inline constexpr std::int16_t kApiFoldersFull = -6027;
+inline constexpr std::int16_t kApiLinkListFailed = -6028;
+inline constexpr std::int16_t kApiNoValue = -6029;
 inline constexpr std::int16_t kApiAffixTooLong = -6031;
 inline constexpr std::int16_t kApiPagesPerFileTooMany = -6032;
 inline constexpr std::int16_t kApiExtensionWithoutCode = -6033;
@@ -198,8 +194,31 @@ inline constexpr std::int16_t kApiNoSuchFormatCode = -6036;
 inline constexpr std::int16_t kApiSeparatorTooLong = -6037;
 inline constexpr std::int16_t kApiBadPassSelection = -6038;
 inline constexpr std::int16_t kApiBadCopyFitMethod = -6039;
+inline constexpr std::int16_t kApiBadDdfResetCode = -6040;
+inline constexpr std::int16_t kApiBadPrefsResetCode = -6041;
+inline constexpr std::int16_t kApiNoRecord = -6042;  // past the data, or a fetch without data
+inline constexpr std::int16_t kApiNoRule = -6046;
+inline constexpr std::int16_t kApiFieldNumberBeyond = -6048;
+inline constexpr std::int16_t kApiNoFieldOfName = -6049;
+inline constexpr std::int16_t kApiRulesModuleAbsent = -6050;
 inline constexpr std::int16_t kApiNoRunMessage = -6052;
+// The source answered state 2, 3 or 4 when the definition was synchronised with it.
+inline constexpr std::int16_t kApiSyncState2 = -6053;
+inline constexpr std::int16_t kApiSyncState3 = -6054;
+inline constexpr std::int16_t kApiSyncState4 = -6055;
+// The source answered state -5, -6 or -7 when it was opened.
+inline constexpr std::int16_t kApiOpenState5 = -6066;
+inline constexpr std::int16_t kApiOpenState6 = -6067;
+inline constexpr std::int16_t kApiOpenState7 = -6068;
 inline constexpr std::int16_t kApiNoJobEntry = -6070;
+inline constexpr std::int16_t kApiEmptySearchName = -6072;
+inline constexpr std::int16_t kApiNoSearchRecord = -6073;
+inline constexpr std::int16_t kApiNoResultRecord = -6074;
+inline constexpr std::int16_t kApiSearchValueFailed = -6075;
+inline constexpr std::int16_t kApiResultValueFailed = -6076;
+inline constexpr std::int16_t kApiBadBoundsKind = -6077;
+inline constexpr std::int16_t kApiBoundsFailed = -6078;
+inline constexpr std::int16_t kApiBadRangeCode = -6081;
 
 // --- Opcodes the data job and its tests name -------------------------------------------------
 

@@ -34,6 +34,7 @@
 #include "run/run_state.h"
 #include "run/standin_report_callbacks.h"
 #include "walk/document_walker.h"
+#include "walk/frame_callback_base.h"
 #include "walk/group_picture_callback.h"
 #include "walk/proof_callbacks.h"
 #include "walk/pull_frame_callback.h"
@@ -45,9 +46,6 @@
 namespace {
 
 constexpr std::int32_t kRangeModeDirect = 1;
-// The frame kinds of the callbacks: text frames, other frames.
-constexpr std::uint32_t kTextFrames = 0;
-constexpr std::uint32_t kOtherFrames = 1;
 // The walker's item mode of the proof, report and optimize passes: document and master pages.
 constexpr std::uint32_t kAllPages = 2;
 
@@ -129,9 +127,9 @@ void PullPass(bool text, IPMUnknown* document, std::uint16_t* errorCode, StringP
   PullValues values;
   VORAPullFrameCallback frameCallback(
       text ? 0 : progress, static_cast<std::int32_t>(frames), Key(kProcessingFramesMessageKey),
-      text ? kTextFrames : kOtherFrames, &values.pulled, &globals.promptMissingPictures,
-      &globals.promptUnreadableTextFiles, run.recordDefinition, run.dataSource, run.sourceKind,
-      run.sourceText, run.dataEncoding);
+      text ? kFrameKindTextFrames : kFrameKindOtherFrames, &values.pulled,
+      &globals.promptMissingPictures, &globals.promptUnreadableTextFiles, run.recordDefinition,
+      run.dataSource, run.sourceKind, run.sourceText, run.dataEncoding);
   if (frameCallback.GetStatus() != 0) return Abort(abortFlag);
   std::optional<VORAPullStoryCallback> storyCallback;
   if (text) {
@@ -199,16 +197,13 @@ std::int32_t TextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag,
   return RunPass(
       document, kAllPages, abortFlag, progress != 0,
       [](std::int32_t frames) {
-        return std::make_unique<Frames>(0, frames, Key(kProcessingFramesMessageKey), kTextFrames);
+        return std::make_unique<Frames>(0, frames, Key(kProcessingFramesMessageKey),
+                                        kFrameKindTextFrames);
       },
       [progress](std::int32_t chars) {
         return std::make_unique<Stories>(progress, static_cast<std::uint32_t>(chars),
                                          Key(kProcessingTextMessageKey));
       });
-}
-
-std::int16_t ShowPassProgress() {
-  return Prefs().showProgress ? 1 : 0;
 }
 
 // Clears both list references; the lists they named are the caller's.
@@ -300,7 +295,8 @@ void VORAPullTextAndFramesPass(IPMUnknown* document, std::uint16_t* errorCode, S
 }
 
 void VORAProofFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
-  FramesPass<VORAProofFrameCallback>(document, abortFlag, kOtherFrames, ShowPassProgress());
+  FramesPass<VORAProofFrameCallback>(document, abortFlag, kFrameKindOtherFrames,
+                                     ShowPassProgress());
 }
 
 void VORAProofTextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
@@ -309,7 +305,8 @@ void VORAProofTextAndFramesPass(IPMUnknown* document, std::int16_t* abortFlag) {
 }
 
 void VORAWriteLinkReportFrames(IPMUnknown* document, std::int16_t* abortFlag) {
-  FramesPass<VORAVarLnkRptFrameCallback>(document, abortFlag, kOtherFrames, ShowPassProgress());
+  FramesPass<VORAVarLnkRptFrameCallback>(document, abortFlag, kFrameKindOtherFrames,
+                                         ShowPassProgress());
 }
 
 void VORAWriteLinkReportText(IPMUnknown* document, std::int16_t* abortFlag) {
@@ -319,7 +316,8 @@ void VORAWriteLinkReportText(IPMUnknown* document, std::int16_t* abortFlag) {
 
 void VORAOversetReportPass(IPMUnknown* document, std::int16_t* abortFlag) {
   // The list is emptied once the callback stands, right before the walk.
-  FramesPass<VORAOversetTxtRptFrameCallback>(document, abortFlag, kTextFrames, ShowPassProgress(),
+  FramesPass<VORAOversetTxtRptFrameCallback>(document, abortFlag, kFrameKindTextFrames,
+                                             ShowPassProgress(),
                                              [] { VORAClearOversetTextList(); });
 }
 
@@ -336,7 +334,7 @@ void VORAOptimizePass(const UIDRef& document) {
 
 std::int32_t VORADeleteGroupPicturesPass(IPMUnknown* document, std::int16_t* abortFlag) {
   if (abortFlag != nullptr) *abortFlag = 0;
-  return FramesPass<VORADeleteGroupPictureCallback>(document, abortFlag, kOtherFrames, 0);
+  return FramesPass<VORADeleteGroupPictureCallback>(document, abortFlag, kFrameKindOtherFrames, 0);
 }
 
 std::int32_t VORAFindNamedObject(const UIDRef* document, ConstStr255Param name,
@@ -574,4 +572,8 @@ std::int32_t VORAGetItemName(const UIDRef& item, StringPtr name) {
     std::memcpy(name, bytes + 4, static_cast<std::size_t>(bytes[4]) + 1);
   DisposePtr(data);
   return 0;
+}
+
+std::int16_t ShowPassProgress() {
+  return Prefs().showProgress ? 1 : 0;
 }

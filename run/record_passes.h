@@ -107,6 +107,9 @@ struct PassOutcome {
 PassOutcome VORAWorsePassCode(std::int16_t textCode, const unsigned char* textText,
                               std::int16_t framesCode, const unsigned char* framesText);
 
+// Whether the passes show their progress: the preferences' progress flag as 0 or 1.
+std::int16_t ShowPassProgress();
+
 // The pages whose page rule has actions of kinds 25 to 28.
 std::uint32_t VORACountRulePages(const UIDRef& document);
 // The document's used fonts go into the document font list, each name once; answers 1.
